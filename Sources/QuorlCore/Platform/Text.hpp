@@ -1,0 +1,70 @@
+#pragma once
+// Unicode text services over UTF-8 strings: user-perceived characters,
+// character classes, trimming, line breaks, case mapping and comparison.
+// Every function has an ASCII fast path; none of them ever throws on bad
+// UTF-8: an invalid byte counts as one character of its own (U+FFFD).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorl::text {
+
+/// The code points of `s`; each invalid byte becomes U+FFFD.
+std::u32string codePoints(std::string_view s);
+
+/// The UTF-8 form of one code point (U+FFFD for a surrogate or a value past U+10FFFF).
+std::string encode(char32_t c);
+
+/// The UTF-8 form of a run of code points.
+std::string encode(std::u32string_view s);
+
+/// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUTF8(std::string_view s);
+
+/// The number of user-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view s);
+
+/// The user-perceived characters of `s`, in order.
+std::vector<std::string> characters(std::string_view s);
+
+/// True for a code point of Unicode general category L (any letter).
+bool isLetter(char32_t c);
+
+/// True for a code point of Unicode general category N (any number).
+bool isNumber(char32_t c);
+
+/// True for tab and the space separators (general category Zs).
+bool isSpace(char32_t c);
+
+/// True for the line-break characters: LF, VT, FF, CR, U+0085, U+2028, U+2029.
+bool isLineBreak(char32_t c);
+
+/// `s` without leading and trailing tabs and space separators.
+std::string_view trimmed(std::string_view s);
+
+/// The lines of `s`, split at every line-break character, with CR LF as one
+/// break. Empty lines are kept; a final break does not open an empty line.
+std::vector<std::string_view> lines(std::string_view s);
+
+/// Full Unicode upper- and lower-case mappings (locale independent).
+std::string uppercased(std::string_view s);
+std::string lowercased(std::string_view s);
+
+/// The canonical composition (NFC) of `s`.
+std::string normalizedNFC(std::string_view s);
+
+/// True when `a` and `b` are canonically equivalent.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+/// Code-point order: negative, zero or positive as `a` sorts before, with or after `b`.
+int compareCodePoints(std::string_view a, std::string_view b);
+
+/// Splits at every occurrence of `separator`, keeping empty pieces.
+std::vector<std::string_view> split(std::string_view s, char separator);
+
+/// Splits at every occurrence of `separator`, dropping empty pieces.
+std::vector<std::string_view> splitNonEmpty(std::string_view s, char separator);
+
+}  // namespace quorl::text

@@ -1,0 +1,27 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS QuorlCore EXPORT QuorlCoreTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Sources/QuorlCore"
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  FILES_MATCHING PATTERN "*.hpp")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Resources/"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/Quorl_QuorlCore"
+  PATTERN "tools" EXCLUDE)
+install(EXPORT QuorlCoreTargets
+  NAMESPACE quorl::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QuorlCore)
+configure_package_config_file(
+  "${PROJECT_SOURCE_DIR}/cmake/QuorlCoreConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/QuorlCoreConfig.cmake"
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QuorlCore)
+write_basic_package_version_file(
+  "${PROJECT_BINARY_DIR}/QuorlCoreConfigVersion.cmake"
+  COMPATIBILITY SameMinorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/QuorlCoreConfig.cmake"
+  "${PROJECT_BINARY_DIR}/QuorlCoreConfigVersion.cmake"
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QuorlCore)
