@@ -1,0 +1,89 @@
+#pragma once
+// The Gregorian calendar in one time zone, following the system's zone rules
+// (the zoneinfo database), and the clock the library reads.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "QuorlCore/Platform/Instant.hpp"
+
+namespace quorl {
+
+/// The local date and time of an instant in a calendar.
+struct DateParts {
+    std::int64_t year = 0;
+    std::int64_t month = 0;    ///< 1-12
+    std::int64_t day = 0;      ///< 1-31
+    std::int64_t hour = 0;     ///< 0-23
+    std::int64_t minute = 0;   ///< 0-59
+    std::int64_t second = 0;   ///< 0-59
+    std::int64_t weekday = 0;  ///< 1 = Sunday ... 7 = Saturday
+    std::int64_t nanosecond = 0;
+    auto operator<=>(const DateParts&) const = default;
+};
+
+/// The Gregorian calendar in one time zone. Cheap to copy.
+class Calendar {
+public:
+    /// The Gregorian calendar in the IANA zone `zoneName`, or none when the
+    /// system does not know that zone.
+    static std::optional<Calendar> inZone(std::string_view zoneName);
+    /// The Gregorian calendar in UTC.
+    static Calendar utc();
+    /// The user's current calendar: Gregorian in the system time zone
+    /// ($TZ, then /etc/localtime; UTC when neither names a zone).
+    static Calendar current();
+
+    /// The IANA name of the calendar's zone ("UTC" for UTC).
+    const std::string& timeZoneName() const;
+
+    /// The local date and time of `instant`.
+    DateParts components(Instant instant) const;
+
+    /// The instant at which the given local day begins: its midnight, or the
+    /// first valid moment when midnight is skipped, or the first of two
+    /// midnights. Out-of-range months and days carry into the next ones
+    /// (February 31 is March 3 or 2). None only for years the zone rules
+    /// cannot represent.
+    std::optional<Instant> startOfDay(std::int64_t year, std::int64_t month, std::int64_t day) const;
+
+    /// The instant for the given local date and time, resolved as `startOfDay` resolves midnight.
+    std::optional<Instant> instant(const DateParts& parts) const;
+
+    /// `instant` moved by whole days, keeping the local wall time (resolved
+    /// forward when that time does not exist on the target day).
+    std::optional<Instant> addingDays(Instant instant, std::int64_t days) const;
+
+    /// The offset of local time from UTC at `instant`, in seconds.
+    std::int64_t utcOffsetSeconds(Instant instant) const;
+
+private:
+    struct Zone;
+    explicit Calendar(std::shared_ptr<const Zone> zone);
+    std::shared_ptr<const Zone> zone_;
+};
+
+/// Where the library reads the current time; tests hand in a fixed clock.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Instant now() const = 0;
+    /// The system clock.
+    static const Clock& system();
+};
+
+/// A clock that always reads the instant it was given.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(Instant instant) : instant_(instant) {}
+    Instant now() const override { return instant_; }
+    void set(Instant instant) { instant_ = instant; }
+
+private:
+    Instant instant_;
+};
+
+}  // namespace quorl

@@ -1,0 +1,75 @@
+#pragma once
+// The file system the library works through. `FileSystem::real()` is the
+// operating system's; tests derive from `FileSystem` to fail chosen operations.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace quorl {
+
+/// A failed file operation: the operation ("read", "write", "list", ...), the
+/// path(s) and the operating-system error.
+class FileError : public std::filesystem::filesystem_error {
+public:
+    FileError(std::string operation, const std::filesystem::path& path, std::error_code code);
+    FileError(std::string operation, const std::filesystem::path& path, const std::filesystem::path& other,
+              std::error_code code);
+    const std::string& operation() const noexcept { return operation_; }
+
+private:
+    std::string operation_;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    /// The operating system's file system (stateless, safe from any thread).
+    static const FileSystem& real();
+
+    /// True when an item (file, folder or link target) exists at `path`.
+    virtual bool exists(const std::filesystem::path& path) const;
+    /// True when `path` is a folder (following links).
+    virtual bool isDirectory(const std::filesystem::path& path) const;
+    /// The names of the entries of a folder, in no particular order. Throws `FileError`.
+    virtual std::vector<std::string> entries(const std::filesystem::path& folder) const;
+    /// Creates the folder and its missing parents; an existing folder is fine. Throws `FileError`.
+    virtual void createDirectories(const std::filesystem::path& folder) const;
+    /// The whole file as bytes. Throws `FileError`.
+    virtual std::string readBytes(const std::filesystem::path& path) const;
+    /// The whole file as UTF-8 text. Throws `FileError`, with
+    /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
+    std::string readText(const std::filesystem::path& path) const;
+    /// Writes `bytes` as the whole file, atomically: a temporary file in the
+    /// same folder (named ".<name>.tmp-<random>", which no reader takes for
+    /// data) is written, flushed to disk and renamed over the target, keeping
+    /// the target's mode; on failure the temporary file is removed and the
+    /// target is untouched. The folder must exist. Throws `FileError`.
+    virtual void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const;
+    /// Moves an item with one rename that never replaces an existing target. Throws `FileError`.
+    virtual void move(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    /// Copies a file or a folder tree; never overwrites an existing target. Throws `FileError`.
+    virtual void copy(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    /// Removes a file or an empty folder. Throws `FileError` (also when nothing is there).
+    virtual void remove(const std::filesystem::path& path) const;
+    /// Removes a file or a whole folder tree. Throws `FileError` (also when nothing is there).
+    virtual void removeTree(const std::filesystem::path& path) const;
+};
+
+/// The process environment: variables and the current user's folders.
+class Environment {
+public:
+    virtual ~Environment() = default;
+    /// The operating system's environment.
+    static const Environment& real();
+    /// The value of an environment variable, or none.
+    virtual std::optional<std::string> variable(std::string_view name) const;
+    /// The current user's home folder ($HOME, else the password database).
+    virtual std::filesystem::path homeDirectory() const;
+};
+
+}  // namespace quorl
