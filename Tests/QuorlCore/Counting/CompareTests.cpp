@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,22 +10,24 @@
 namespace quorl {
 namespace {
 
-// A day's hourly keystrokes, read as the comparisons read a tally.
+// A tally with `count` keystrokes in `hour`, split between a key and presses
+// kept without their key code, since both count.
 struct Hours {
-    std::array<std::int64_t, 24> counts{};
-    const std::array<std::int64_t, 24>& byHour() const { return counts; }
-    std::int64_t total() const { return std::accumulate(counts.begin(), counts.end(), std::int64_t{0}); }
-
-    static Hours at(std::int64_t hour, std::int64_t count) {
-        Hours hours;
-        hours.counts[static_cast<std::size_t>(hour)] = count;
-        return hours;
-    }
-    Hours& plus(std::int64_t hour, std::int64_t count) {
-        counts[static_cast<std::size_t>(hour)] += count;
-        return *this;
+    Tally tally;
+    static Hours at(std::int64_t hour, std::int64_t count) { return Hours{}.plus(hour, count); }
+    Hours plus(std::int64_t hour, std::int64_t count) const {
+        Hours next = *this;
+        if (count > 1) next.tally.add(std::uint16_t{4}, hour, count / 2);
+        next.tally.addUnkeyed(count - count / 2 * (count > 1 ? 1 : 0), hour);
+        return next;
     }
 };
+
+std::vector<Tally> tallies(const std::vector<Hours>& days) {
+    std::vector<Tally> result;
+    for (const Hours& day : days) result.push_back(day.tally);
+    return result;
+}
 
 struct Totals {
     std::int64_t keystrokes = 0;
@@ -64,15 +65,15 @@ TEST(CompareTest, TodayAgainstEarlierDays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Compare::today(c.today, c.throughHour, c.earlier), c.expected);
+        EXPECT_EQ(Compare::today(c.today.tally, c.throughHour, tallies(c.earlier)), c.expected);
     }
 }
 
 TEST(CompareTest, TodayWithHugeCountsDoesNotOverflow) {
     constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
-    Hours huge;
-    huge.counts.fill(big);
-    EXPECT_EQ(Compare::today(huge, 23, std::vector<Hours>{huge, huge}), 0);
+    Tally huge;
+    for (std::int64_t hour = 0; hour < Tally::hours; ++hour) huge.addUnkeyed(big, hour);
+    EXPECT_EQ(Compare::today(huge, 23, std::vector<Tally>{huge, huge}), 0);
 }
 
 TEST(CompareTest, PeriodAgainstThePreviousPeriod) {
