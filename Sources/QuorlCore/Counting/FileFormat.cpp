@@ -6,9 +6,7 @@
 
 namespace quorl {
 
-std::string_view FileFormat::rawValue() const {
-    return value == org ? "org" : "markdown";
-}
+std::string_view FileFormat::rawValue() const { return value == org ? "org" : "markdown"; }
 
 std::optional<FileFormat> FileFormat::fromRawValue(std::string_view raw) {
     if (raw == "org") return FileFormat{org};
@@ -16,13 +14,9 @@ std::optional<FileFormat> FileFormat::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view FileFormat::title() const {
-    return value == org ? "Org" : "Markdown";
-}
+std::string_view FileFormat::title() const { return value == org ? "Org" : "Markdown"; }
 
-std::string_view FileFormat::fileExtension() const {
-    return value == org ? "org" : "md";
-}
+std::string_view FileFormat::fileExtension() const { return value == org ? "org" : "md"; }
 
 std::string FileFormat::titleLine(std::string_view text) const {
     std::string line(value == org ? "#+title: " : "# ");
@@ -47,9 +41,7 @@ const std::set<std::string, std::less<>>& FileFormat::knownExtensions() {
     return extensions;
 }
 
-json::Value FileFormat::toJSON() const {
-    return std::string(rawValue());
-}
+json::Value FileFormat::toJSON() const { return std::string(rawValue()); }
 
 FileFormat FileFormat::fromJSON(const json::Value& value, std::string_view path) {
     auto raw = json::asString(value, path);
@@ -68,8 +60,8 @@ void appendPadded(std::string& out, std::string_view cell, std::size_t width, bo
     if (!right) out.append(padding, ' ');
 }
 
-void appendLine(std::string& out, const std::vector<std::string>& cells,
-                const std::vector<std::size_t>& widths, const std::vector<bool>& right) {
+void appendLine(std::string& out, const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                const std::vector<bool>& right) {
     out += "| ";
     for (std::size_t i = 0; i < widths.size(); ++i) {
         if (i > 0) out += " | ";
@@ -79,9 +71,7 @@ void appendLine(std::string& out, const std::vector<std::string>& cells,
     out += " |\n";
 }
 
-bool isHeadingMarker(char c) {
-    return c == '*' || c == '#';
-}
+bool isHeadingMarker(char c) { return c == '*' || c == '#'; }
 
 // A section name: every character a letter (of any script) or "_".
 bool isSectionName(std::string_view name) {
@@ -146,8 +136,7 @@ std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
             std::size_t begin = rest.find_first_not_of(" \t");
             if (begin == std::string_view::npos) continue;
             std::size_t end = rest.find_first_of(" \t", begin);
-            auto name =
-                text::lowercased(rest.substr(begin, end == std::string_view::npos ? end : end - begin));
+            auto name = text::lowercased(rest.substr(begin, end == std::string_view::npos ? end : end - begin));
             if (isSectionName(name)) result.push_back(Section{std::move(name), {}});
             continue;
         }
@@ -161,8 +150,7 @@ std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
         }
         if (line.size() < 2 || line.back() != '|') continue;
         std::vector<std::string> cells;
-        for (auto cell : text::split(line.substr(1, line.size() - 2), '|'))
-            cells.emplace_back(text::trimmed(cell));
+        for (auto cell : text::split(line.substr(1, line.size() - 2), '|')) cells.emplace_back(text::trimmed(cell));
         if (isRuleRow(cells)) continue;
         result.back().rows.push_back(std::move(cells));
     }
