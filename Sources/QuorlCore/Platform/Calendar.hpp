@@ -25,10 +25,10 @@ struct DateParts {
     auto operator<=>(const DateParts&) const = default;
 };
 
-/// The Gregorian calendar in one time zone. After the last transition the
-/// system's zone files list (the year 2037), the offset then in force stays.
-/// Cheap to copy (the zone is
-/// shared), immutable, and safe to use from several threads at once.
+/// The Gregorian calendar in one time zone. Cheap to copy (the zone is
+/// shared), immutable, and safe to use from several threads at once. After
+/// the last transition the system's zone files list (in 2037), the offset
+/// then in force stays.
 class Calendar {
 public:
     /// The Gregorian calendar in the IANA zone `zoneName`, or none when the
