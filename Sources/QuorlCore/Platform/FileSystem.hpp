@@ -52,8 +52,10 @@ public:
     /// Writes `bytes` as the whole file, atomically: a temporary file in the
     /// same folder (named ".<name>.tmp-<random>", which no reader takes for
     /// data) is written, flushed to disk and renamed over the target, keeping
-    /// the target's mode; on failure the temporary file is removed and the
-    /// target is untouched. The folder must exist. Throws `FileError`.
+    /// the target's mode (a new file gets the mode of a normal create); on
+    /// failure the temporary file is removed and the target is untouched. A
+    /// failure to flush the folder after the rename is still thrown, the new
+    /// contents then being in place. The folder must exist. Throws `FileError`.
     virtual void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const;
     /// Moves an item (file or folder) with one rename that never replaces an
     /// existing target: an item at `to` makes it throw `FileError` with

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "QuorlCore/Platform/UserFolders.hpp"
@@ -274,7 +274,14 @@ TEST(WriteAtomicallyTest, AWriterKilledAtAnyMomentLeavesOneWholeVersion) {
     second.front() = 'B';
     second.back() = 'E';
     files.writeAtomically(path, first);
-    const std::regex temporary(R"(\.2024-05-01\.org\.tmp-[A-Za-z0-9]+)");
+    // Only ".2024-05-01.org.tmp-" and a random run of letters and digits.
+    auto isTemporary = [](std::string_view name) {
+        constexpr std::string_view prefix = ".2024-05-01.org.tmp-";
+        if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+        name.remove_prefix(prefix.size());
+        return std::all_of(name.begin(), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    };
 
     std::mt19937 random(20240501);
     std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
@@ -307,7 +314,7 @@ TEST(WriteAtomicallyTest, AWriterKilledAtAnyMomentLeavesOneWholeVersion) {
         ++seen[bytes.front()];
         for (const std::string& name : files.entries(temp.path())) {
             if (name == path.filename()) continue;
-            ASSERT_TRUE(std::regex_match(name, temporary)) << name;
+            ASSERT_TRUE(isTemporary(name)) << name;
             ++strays;
             files.remove(temp / name);
         }
