@@ -1,7 +1,7 @@
 #include "QuorlCore/Counting/Words.hpp"
 
-#include <unistd.h>
-#include <atomic>
+#include "Support/TempFolder.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,15 +19,10 @@ namespace fs = std::filesystem;
 class WordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        root_ = fs::temp_directory_path() /
-                ("quorl-words-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "Words");
         write("en", R"({"_note": "for translators", "greeting": "Hello", "only.en": "English only",
                         "files.one": "{n} file", "files.other": "{n} files", "count": 3})");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void write(const std::string& code, const std::string& text) {
         writeFile(root_ / "Words" / (code + ".json"), text);
@@ -36,9 +31,9 @@ protected:
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
-    ResourceBundle bundle() const { return ResourceBundle(root_); }
+    ResourceBundle bundle() const { return ResourceBundle(root_.path()); }
 
-    fs::path root_;
+    test::TempFolder root_;
 };
 
 TEST_F(WordsTest, LoadsALanguageWithEnglishBehindIt) {
