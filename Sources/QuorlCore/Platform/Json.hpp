@@ -2,6 +2,7 @@
 // JSON: nlohmann::json for parsing and the tree, our own writer for output
 // (files must match byte for byte), and typed readers for decoding records.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -41,13 +42,20 @@ private:
     std::string path_;
 };
 
-/// Writes `value` with object keys sorted by their UTF-8 bytes, numbers in
-/// their shortest round-trip form (a whole double without ".0").
-/// Throws `WriteError`; never writes `null` in place of a bad number.
+/// Writes `value` with object keys sorted by their UTF-8 bytes, integers as
+/// integers, doubles in their shortest round-trip form (a whole double without
+/// ".0", large and small ones with an exponent such as "1e+21"), and strings
+/// with only `"`, `\`, and control characters escaped (non-ASCII verbatim).
+/// Throws `WriteError` for a NaN or infinite number or a string or key that
+/// is not UTF-8; never writes `null` in place of a bad value.
 std::string write(const Value& value, const WriteOptions& options = {});
 
+/// How deep arrays and objects may nest in a parsed document.
+inline constexpr std::size_t maximumDepth = 512;
+
 /// Parses a whole document. Throws `DecodingError` (dataCorrupted) when the
-/// text is not one valid JSON value.
+/// text is not one valid JSON value or nests deeper than `maximumDepth`;
+/// throws no other exception type for bad input.
 Value parse(std::string_view text);
 
 /// Parses a whole document, or none when it is not valid JSON.
@@ -59,13 +67,15 @@ std::optional<Value> tryParse(std::string_view text);
 // `required...` throws keyNotFound when the value is absent. `path` is the
 // object's own path, used in error messages.
 
-std::optional<std::string> optionalString(const Value& object, std::string_view key, std::string_view path = {});
+std::optional<std::string> optionalString(const Value& object, std::string_view key,
+                                          std::string_view path = {});
 std::string requiredString(const Value& object, std::string_view key, std::string_view path = {});
 std::optional<bool> optionalBool(const Value& object, std::string_view key, std::string_view path = {});
 bool requiredBool(const Value& object, std::string_view key, std::string_view path = {});
 std::optional<double> optionalDouble(const Value& object, std::string_view key, std::string_view path = {});
 double requiredDouble(const Value& object, std::string_view key, std::string_view path = {});
-std::optional<std::int64_t> optionalInt(const Value& object, std::string_view key, std::string_view path = {});
+std::optional<std::int64_t> optionalInt(const Value& object, std::string_view key,
+                                        std::string_view path = {});
 std::int64_t requiredInt(const Value& object, std::string_view key, std::string_view path = {});
 
 /// The value as an integer in [min, max]; throws as above.

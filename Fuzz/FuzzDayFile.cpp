@@ -1,0 +1,23 @@
+// Reads arbitrary bytes as a day file. Reading never fails, and once a text has
+// been through one read and write, reading and writing it again is stable.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "QuorlCore/Counting/DayFile.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const quorl::Day day{2026, 3, 5};
+    for (quorl::FileFormat format : quorl::FileFormat::allCases) {
+        auto first = quorl::DayFile::fromText(text);
+        auto written = first.text(format, day);
+        auto second = quorl::DayFile::fromText(written);
+        auto rewritten = second.text(format, day);
+        auto third = quorl::DayFile::fromText(rewritten);
+        if (!(third == second) || third.text(format, day) != rewritten) std::abort();
+    }
+    return 0;
+}

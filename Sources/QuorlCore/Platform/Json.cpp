@@ -1,0 +1,387 @@
+#include "QuorlCore/Platform/Json.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace quorl::json {
+
+namespace {
+
+// Appends `text` as a JSON string literal. Throws WriteError when it is not UTF-8.
+void writeString(std::string& out, std::string_view text, const WriteOptions& options) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            switch (byte) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '/':
+                    out += options.escapeSlash ? "\\/" : "/";
+                    break;
+                default:
+                    if (byte < 0x20) {
+                        out += "\\u00";
+                        out.push_back(hex[byte >> 4]);
+                        out.push_back(hex[byte & 0xF]);
+                    } else {
+                        out.push_back(static_cast<char>(byte));
+                    }
+            }
+            ++i;
+            continue;
+        }
+        // A multi-byte sequence: check its length, continuation bytes, and
+        // that it is neither overlong, a surrogate, nor above U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            length = 2;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            length = 3;
+            if (byte == 0xE0) low = 0xA0;
+            if (byte == 0xED) high = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            length = 4;
+            if (byte == 0xF0) low = 0x90;
+            if (byte == 0xF4) high = 0x8F;
+        } else {
+            throw WriteError("JSON string is not valid UTF-8");
+        }
+        if (text.size() - i < length) throw WriteError("JSON string is not valid UTF-8");
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            const unsigned char min = k == 1 ? low : 0x80;
+            const unsigned char max = k == 1 ? high : 0xBF;
+            if (next < min || next > max) throw WriteError("JSON string is not valid UTF-8");
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    out.push_back('"');
+}
+
+template <typename Number>
+void writeNumber(std::string& out, Number number) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    assert(result.ec == std::errc{});
+    out.append(buffer.data(), result.ptr);
+}
+
+void newline(std::string& out, std::size_t depth) {
+    out.push_back('\n');
+    out.append(depth * 2, ' ');
+}
+
+void writeValue(std::string& out, const Value& value, const WriteOptions& options, std::size_t depth) {
+    switch (value.type()) {
+        case Value::value_t::null:
+            out += "null";
+            return;
+        case Value::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return;
+        case Value::value_t::number_integer:
+            writeNumber(out, value.get<std::int64_t>());
+            return;
+        case Value::value_t::number_unsigned:
+            writeNumber(out, value.get<std::uint64_t>());
+            return;
+        case Value::value_t::number_float: {
+            const double number = value.get<double>();
+            if (!std::isfinite(number)) throw WriteError("JSON cannot hold a NaN or infinite number");
+            // The shortest round-trip form never ends in ".0" and is valid JSON
+            // ("1e+21", "1e-07", "-0").
+            writeNumber(out, number);
+            return;
+        }
+        case Value::value_t::string:
+            writeString(out, value.get_ref<const std::string&>(), options);
+            return;
+        case Value::value_t::array: {
+            const auto& items = value.get_ref<const Value::array_t&>();
+            out.push_back('[');
+            if (items.empty()) {
+                out.push_back(']');
+                return;
+            }
+            bool first = true;
+            for (const auto& item : items) {
+                if (!first) out.push_back(',');
+                first = false;
+                if (options.pretty) newline(out, depth + 1);
+                writeValue(out, item, options, depth + 1);
+            }
+            if (options.pretty) newline(out, depth);
+            out.push_back(']');
+            return;
+        }
+        case Value::value_t::object: {
+            const auto& members = value.get_ref<const Value::object_t&>();
+            out.push_back('{');
+            if (members.empty()) {
+                out.push_back('}');
+                return;
+            }
+            // Sort by the keys' bytes, whatever order the tree keeps them in.
+            std::vector<const Value::object_t::value_type*> sorted;
+            sorted.reserve(members.size());
+            for (const auto& member : members) sorted.push_back(&member);
+            std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+                return std::string_view(a->first) < std::string_view(b->first);
+            });
+            bool first = true;
+            for (const auto* member : sorted) {
+                if (!first) out.push_back(',');
+                first = false;
+                if (options.pretty) newline(out, depth + 1);
+                writeString(out, member->first, options);
+                out += options.pretty ? " : " : ":";
+                writeValue(out, member->second, options, depth + 1);
+            }
+            if (options.pretty) newline(out, depth);
+            out.push_back('}');
+            return;
+        }
+        case Value::value_t::binary:
+            throw WriteError("JSON cannot hold binary data");
+        case Value::value_t::discarded:
+            throw WriteError("JSON value is discarded");
+    }
+    throw WriteError("JSON value of unknown type");
+}
+
+// Whether arrays and objects nest deeper than `maximumDepth` (outside strings).
+bool nestsTooDeep(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumDepth) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::string joined(std::string_view path, std::string_view key) {
+    std::string result(path);
+    if (!result.empty()) result.push_back('.');
+    result.append(key);
+    return result;
+}
+
+std::string describe(std::string_view path) {
+    return path.empty() ? std::string("the document") : "\"" + std::string(path) + "\"";
+}
+
+const char* typeName(const Value& value) {
+    return value.is_number() ? "number" : value.type_name();
+}
+
+[[noreturn]] void mismatch(const Value& value, std::string_view path, std::string_view expected) {
+    throw DecodingError(
+        DecodingError::Kind::typeMismatch, std::string(path),
+        "Expected " + std::string(expected) + " at " + describe(path) + " but found " + typeName(value));
+}
+
+[[noreturn]] void outOfRange(std::string_view path) {
+    throw DecodingError(DecodingError::Kind::valueOutOfRange, std::string(path),
+                        "Number at " + describe(path) + " is out of range");
+}
+
+const Value& requiredMember(const Value& object, std::string_view key, std::string_view path) {
+    asObject(object, path);
+    const Value* found = member(object, key);
+    if (found == nullptr) {
+        const std::string where = joined(path, key);
+        throw DecodingError(DecodingError::Kind::keyNotFound, where, "No value for " + describe(where));
+    }
+    return *found;
+}
+
+const Value* optionalMember(const Value& object, std::string_view key, std::string_view path) {
+    asObject(object, path);
+    return member(object, key);
+}
+
+}  // namespace
+
+DecodingError::DecodingError(Kind kind, std::string path, const std::string& message)
+    : std::runtime_error(message), kind_(kind), path_(std::move(path)) {}
+
+std::string write(const Value& value, const WriteOptions& options) {
+    std::string out;
+    writeValue(out, value, options, 0);
+    if (options.finalNewline) out.push_back('\n');
+    return out;
+}
+
+Value parse(std::string_view text) {
+    if (nestsTooDeep(text)) {
+        throw DecodingError(
+            DecodingError::Kind::dataCorrupted, {},
+            "JSON nests arrays and objects more than " + std::to_string(maximumDepth) + " deep");
+    }
+    try {
+        return Value::parse(text.begin(), text.end());
+    } catch (const Value::exception& error) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
+                            std::string("The data is not valid JSON: ") + error.what());
+    }
+}
+
+std::optional<Value> tryParse(std::string_view text) {
+    try {
+        return parse(text);
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+const Value* member(const Value& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto& members = object.get_ref<const Value::object_t&>();
+    const auto found = members.find(key);
+    if (found == members.end() || found->second.is_null()) return nullptr;
+    return &found->second;
+}
+
+std::int64_t asInt(const Value& value, std::int64_t min, std::int64_t max, std::string_view path) {
+    switch (value.type()) {
+        case Value::value_t::number_integer: {
+            const auto number = value.get<std::int64_t>();
+            if (number < min || number > max) outOfRange(path);
+            return number;
+        }
+        case Value::value_t::number_unsigned: {
+            const auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                outOfRange(path);
+            const auto signedNumber = static_cast<std::int64_t>(number);
+            if (signedNumber < min || signedNumber > max) outOfRange(path);
+            return signedNumber;
+        }
+        case Value::value_t::number_float: {
+            const double number = value.get<double>();
+            if (!std::isfinite(number)) outOfRange(path);
+            if (std::trunc(number) != number) mismatch(value, path, "an integer");
+            // [-2^63, 2^63) holds exactly the doubles that convert to int64.
+            if (number < -0x1p63 || number >= 0x1p63) outOfRange(path);
+            const auto integer = static_cast<std::int64_t>(number);
+            if (integer < min || integer > max) outOfRange(path);
+            return integer;
+        }
+        default:
+            mismatch(value, path, "an integer");
+    }
+}
+
+double asDouble(const Value& value, std::string_view path) {
+    if (!value.is_number()) mismatch(value, path, "a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) outOfRange(path);
+    return number;
+}
+
+std::string asString(const Value& value, std::string_view path) {
+    if (!value.is_string()) mismatch(value, path, "a string");
+    return value.get<std::string>();
+}
+
+const Value& asObject(const Value& value, std::string_view path) {
+    if (!value.is_object()) mismatch(value, path, "an object");
+    return value;
+}
+
+const Value& asArray(const Value& value, std::string_view path) {
+    if (!value.is_array()) mismatch(value, path, "an array");
+    return value;
+}
+
+std::optional<std::string> optionalString(const Value& object, std::string_view key, std::string_view path) {
+    const Value* found = optionalMember(object, key, path);
+    if (found == nullptr) return std::nullopt;
+    return asString(*found, joined(path, key));
+}
+
+std::string requiredString(const Value& object, std::string_view key, std::string_view path) {
+    return asString(requiredMember(object, key, path), joined(path, key));
+}
+
+std::optional<bool> optionalBool(const Value& object, std::string_view key, std::string_view path) {
+    const Value* found = optionalMember(object, key, path);
+    if (found == nullptr) return std::nullopt;
+    if (!found->is_boolean()) mismatch(*found, joined(path, key), "a boolean");
+    return found->get<bool>();
+}
+
+bool requiredBool(const Value& object, std::string_view key, std::string_view path) {
+    const Value& found = requiredMember(object, key, path);
+    if (!found.is_boolean()) mismatch(found, joined(path, key), "a boolean");
+    return found.get<bool>();
+}
+
+std::optional<double> optionalDouble(const Value& object, std::string_view key, std::string_view path) {
+    const Value* found = optionalMember(object, key, path);
+    if (found == nullptr) return std::nullopt;
+    return asDouble(*found, joined(path, key));
+}
+
+double requiredDouble(const Value& object, std::string_view key, std::string_view path) {
+    return asDouble(requiredMember(object, key, path), joined(path, key));
+}
+
+std::optional<std::int64_t> optionalInt(const Value& object, std::string_view key, std::string_view path) {
+    const Value* found = optionalMember(object, key, path);
+    if (found == nullptr) return std::nullopt;
+    return asInt(*found, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                 joined(path, key));
+}
+
+std::int64_t requiredInt(const Value& object, std::string_view key, std::string_view path) {
+    return asInt(requiredMember(object, key, path), std::numeric_limits<std::int64_t>::min(),
+                 std::numeric_limits<std::int64_t>::max(), joined(path, key));
+}
+
+}  // namespace quorl::json

@@ -1,0 +1,294 @@
+#include "QuorlCore/Platform/Text.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+namespace quorl::text {
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Decodes one code point at `i`, advancing it; an invalid sequence yields
+// U+FFFD and advances by one byte.
+char32_t decodeAt(std::string_view s, std::size_t& i) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+    auto length = static_cast<std::int32_t>(s.size());
+    auto index = static_cast<std::int32_t>(i);
+    UChar32 c = 0;
+    U8_NEXT(bytes, index, length, c);
+    i = static_cast<std::size_t>(index);
+    return c < 0 ? replacement : static_cast<char32_t>(c);
+}
+
+icu::UnicodeString toUnicode(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<std::int32_t>(s.size())));
+}
+
+std::string toUTF8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// Character break iterators are costly to create; one is kept per thread.
+icu::BreakIterator* characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return iterator.get();
+}
+
+// The UTF-8 byte offsets at which user-perceived characters begin, plus the end.
+std::vector<std::size_t> characterBoundaries(std::string_view s) {
+    std::vector<std::size_t> bounds;
+    if (isAscii(s)) {
+        bounds.reserve(s.size() + 1);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (i > 0 && s[i] == '\n' && s[i - 1] == '\r') continue;
+            bounds.push_back(i);
+        }
+        bounds.push_back(s.size());
+        return bounds;
+    }
+    // Work on a clean copy so that every invalid byte is one U+FFFD of its own,
+    // and map UTF-16 offsets back to the original bytes.
+    std::u32string points;
+    std::vector<std::size_t> byteOffsets;
+    for (std::size_t i = 0; i < s.size();) {
+        byteOffsets.push_back(i);
+        points.push_back(decodeAt(s, i));
+    }
+    byteOffsets.push_back(s.size());
+    icu::UnicodeString unicode;
+    std::vector<std::size_t> unitToPoint;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        auto units = unicode.length();
+        unicode.append(static_cast<UChar32>(points[p]));
+        for (auto u = units; u < unicode.length(); ++u) unitToPoint.push_back(p);
+    }
+    unitToPoint.push_back(points.size());
+    auto* iterator = characterIterator();
+    if (iterator == nullptr) {
+        bounds = byteOffsets;
+        return bounds;
+    }
+    iterator->setText(unicode);
+    for (auto b = iterator->first(); b != icu::BreakIterator::DONE; b = iterator->next()) {
+        bounds.push_back(byteOffsets[unitToPoint[static_cast<std::size_t>(b)]]);
+    }
+    if (bounds.empty() || bounds.back() != s.size()) bounds.push_back(s.size());
+    return bounds;
+}
+
+const icu::Normalizer2* nfcNormalizer() {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* normalizer = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) ? normalizer : nullptr;
+}
+
+}  // namespace
+
+std::u32string codePoints(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) out.push_back(decodeAt(s, i));
+    return out;
+}
+
+std::string encode(char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = replacement;
+    std::string out;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+std::string encode(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t c : s) out += encode(c);
+    return out;
+}
+
+bool isValidUTF8(std::string_view s) {
+    if (isAscii(s)) return true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+    auto length = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::size_t characterCount(std::string_view s) { return characterBoundaries(s).size() - 1; }
+
+std::vector<std::string> characters(std::string_view s) {
+    auto bounds = characterBoundaries(s);
+    std::vector<std::string> out;
+    out.reserve(bounds.size() - 1);
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) out.emplace_back(s.substr(bounds[i], bounds[i + 1] - bounds[i]));
+    return out;
+}
+
+bool isLetter(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return u_isalpha(static_cast<UChar32>(c)) != 0 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+}
+
+bool isNumber(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+bool isSpace(char32_t c) {
+    if (c < 0x80) return c == ' ' || c == '\t';
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isLineBreak(char32_t c) {
+    return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!isSpace(decodeAt(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        // Step back to the start of the last code point.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t probe = start;
+        // An invalid tail decodes short of `end`; it is no space.
+        if (!isSpace(decodeAt(s, probe)) || probe != end) break;
+        end = start;
+    }
+    return s.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto byte = static_cast<unsigned char>(s[i]);
+        std::size_t breakLength = 0;
+        if (byte == '\r') {
+            breakLength = (i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
+        } else if (byte == '\n' || byte == 0x0B || byte == 0x0C) {
+            breakLength = 1;
+        } else if (byte == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
+            breakLength = 2;
+        } else if (byte == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+            breakLength = 3;
+        }
+        if (breakLength == 0) {
+            ++i;
+            continue;
+        }
+        out.push_back(s.substr(start, i - start));
+        i += breakLength;
+        start = i;
+    }
+    if (start < s.size()) out.push_back(s.substr(start));
+    return out;
+}
+
+std::string uppercased(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    auto unicode = toUnicode(encode(codePoints(s)));
+    unicode.toUpper(icu::Locale::getRoot());
+    return toUTF8(unicode);
+}
+
+std::string lowercased(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    auto unicode = toUnicode(encode(codePoints(s)));
+    unicode.toLower(icu::Locale::getRoot());
+    return toUTF8(unicode);
+}
+
+std::string normalizedNFC(std::string_view s) {
+    if (isAscii(s)) return std::string(s);
+    const auto* normalizer = nfcNormalizer();
+    auto unicode = toUnicode(encode(codePoints(s)));
+    if (normalizer == nullptr) return toUTF8(unicode);
+    UErrorCode status = U_ZERO_ERROR;
+    auto normalized = normalizer->normalize(unicode, status);
+    return U_SUCCESS(status) ? toUTF8(normalized) : toUTF8(unicode);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return normalizedNFC(a) == normalizedNFC(b);
+}
+
+int compareCodePoints(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is code-point order.
+    int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::vector<std::string_view> split(std::string_view s, char separator) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        auto at = s.find(separator, start);
+        if (at == std::string_view::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::vector<std::string_view> splitNonEmpty(std::string_view s, char separator) {
+    auto pieces = split(s, separator);
+    std::erase_if(pieces, [](std::string_view p) { return p.empty(); });
+    return pieces;
+}
+
+}  // namespace quorl::text

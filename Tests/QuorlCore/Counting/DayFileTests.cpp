@@ -1,0 +1,144 @@
+#include "QuorlCore/Counting/DayFile.hpp"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace quorl {
+namespace {
+
+std::string golden(const std::string& name) {
+    std::ifstream in(std::string(QUORL_TEST_DATA) + "/QuorlCore/Counting/Golden/" + name, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+DayFile exampleDay() {
+    DayFile file;
+    file.tally.add(std::uint16_t{0}, 9, 12);
+    file.tally.add(std::uint16_t{49}, 9, 40);
+    file.tally.add(Tally::Chord{Modifiers::command, 8}, 9, 2);
+    file.tally.addUnkeyed(5, 10);
+    file.tally.add(Tally::MouseHour{4, 1, 0, 7, 1200}, 9);
+    file.pausedMinutes = 75;
+    file.peakPerMinute = 88;
+    return file;
+}
+
+const Day march5{2026, 3, 5};
+
+TEST(DayFileTest, WritesTheExampleExactly) {
+    EXPECT_EQ(exampleDay().text(FileFormat::markdown, march5), golden("2026-03-05.md"));
+    EXPECT_EQ(exampleDay().text(FileFormat::org, march5), golden("2026-03-05.org"));
+}
+
+TEST(DayFileTest, RoundTripsInBothFormats) {
+    DayFile file = exampleDay();
+    file.board = "macbook-ansi";
+    file.layout = "";
+    file.otherMeta = {{"note", "hello"}, {"Board", "x"}, {"zeta", "ünï"}};
+    file.tally.add(Tally::Chord{Modifiers::control | Modifiers::shift, 300}, 23, 7);
+    file.tally.add(Tally::MouseHour{0, 0, 0, -2, 0}, 0);
+    for (FileFormat format : FileFormat::allCases) {
+        SCOPED_TRACE(format.rawValue());
+        auto text = file.text(format, march5);
+        auto read = DayFile::fromText(text);
+        EXPECT_EQ(read, file);
+        EXPECT_EQ(read.text(format, march5), text);
+    }
+}
+
+TEST(DayFileTest, EmptyDayWritesOnlyTheFixedSections) {
+    EXPECT_EQ(DayFile().text(FileFormat::markdown, march5),
+              "# 2026-03-05\n\n"
+              "## Keys\n\n| hour | keycode | count |\n| ---: | ------: | ----: |\n\n"
+              "## Chords\n\n| hour | modifiers | keycode | count |\n| ---: | --------- | ------: | ----: |\n\n"
+              "## Day\n\n| key | value |\n| --- | ----- |\n");
+    EXPECT_EQ(DayFile::fromText(DayFile().text(FileFormat::org, march5)), DayFile());
+    DayFile negative;
+    negative.peakPerMinute = -4;
+    negative.pausedMinutes = 0;
+    EXPECT_EQ(DayFile::fromText(negative.text(FileFormat::org, march5)), DayFile());
+}
+
+TEST(DayFileTest, SkipsBadRowsOneByOne) {
+    auto keyCount = [](const DayFile& f, std::int64_t hour, std::uint16_t code) -> std::int64_t {
+        auto& keys = f.tally.keys()[static_cast<std::size_t>(hour)];
+        auto it = keys.find(code);
+        return it == keys.end() ? 0 : it->second;
+    };
+    const std::pair<const char*, DayFile> cases[] = {
+        {"* Keys\n| 24 | 0 | 5 |\n| 9 | 0 | 0 |\n| 9 | 70000 | 5 |\n| 9 | x | 5 |\n| 9 | -1 | 5 |\n| 9 | 0 | 5 | 1 |\n",
+         DayFile()},
+        {"* Chords\n| 9 | shift | 8 | 2 |\n| 9 | cmd+Shift | 8 | 2 |\n| 9 |  | 8 | 2 |\n", DayFile()},
+        {"* Hours\n| 9 | 0 |\n| 24 | 3 |\n| x | 3 |\n", DayFile()},
+        {"* Mouse\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n| 9 | 1 | 1 | 1 | 1 | x |\n", DayFile()},
+        {"* Day\n| peak | fast |\n| paused | 90 |\n| paused | 1:30:00 |\n| key | value |\n", DayFile()},
+        {"* Notes\n| 9 | 0 | 5 |\n* Totals\n| 9 | 0 | 5 |\n", DayFile()},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DayFile::fromText(text), expected);
+    }
+    auto file = DayFile::fromText("* Keys\n| 9 | 300 | 5 |\n| +9 | 0 | 2 |\n| 9 | 0 | 3 |\n* keys\n| 9 | 0 | 1 |\n");
+    EXPECT_EQ(keyCount(file, 9, 300), 5);
+    EXPECT_EQ(keyCount(file, 9, 0), 6);
+}
+
+TEST(DayFileTest, ReadsTheDaySection) {
+    auto file = DayFile::fromText(
+        "* Meta\n| board | |\n| paused | 1:30 |\n| note | one |\n| note | two |\n| Board | x |\n* DAY\n| peak | 12 |\n");
+    EXPECT_EQ(file.board, "");
+    EXPECT_EQ(file.layout, std::nullopt);
+    EXPECT_EQ(file.pausedMinutes, 90);
+    EXPECT_EQ(file.peakPerMinute, 12);
+    EXPECT_EQ(file.otherMeta, (std::map<std::string, std::string>{{"note", "two"}, {"Board", "x"}}));
+    EXPECT_EQ(DayFile::fromText("* Day\n| paused | 0:75 |\n").pausedMinutes, 75);
+    EXPECT_EQ(DayFile::fromText("* Day\n| paused | -1:+5 |\n").pausedMinutes, -55);
+    EXPECT_EQ(DayFile::fromText("* Day\n| peak | 5 |\n| peak | fast |\n").peakPerMinute, 0);
+}
+
+TEST(DayFileTest, SectionOrderAndLegacyRows) {
+    auto written = exampleDay().text(FileFormat::org, march5);
+    auto dayFirst = "* Day\n| paused | 01:15 |\n| peak | 88 |\n" + written;
+    EXPECT_EQ(DayFile::fromText("#+title: x\n* Day\n| paused | 01:15 |\n| peak | 88 |\n* Mouse\n| 9 | 4 | 1 | 0 | 7 | 1200 |\n"
+                                "* Hours\n| 10 | 5 |\n* Chords\n| 9 | cmd | 8 | 2 |\n* Keys\n| 9 | 0 | 12 |\n| 9 | 49 | 40 |\n"),
+              exampleDay());
+    auto legacy = DayFile::fromText("# keys\n9\t0\t12\n9\t 0\t1\n");
+    EXPECT_EQ(legacy.tally.keys()[9].at(0), 12);
+    EXPECT_EQ(legacy.tally.total(), 12);
+}
+
+TEST(DayFileTest, MetadataStaysInsideItsCell) {
+    DayFile file;
+    file.board = "a|b";
+    file.layout = "one\ntwo";
+    file.otherMeta = {{"x|y", "| 9 | 0 | 5 |\n* Keys\n| 9 | 0 | 5 |"}};
+    auto text = file.text(FileFormat::markdown, march5);
+    auto read = DayFile::fromText(text);
+    EXPECT_EQ(read.board, "a b");
+    EXPECT_EQ(read.layout, "one two");
+    EXPECT_TRUE(read.tally.isEmpty());  // no injected rows
+    EXPECT_EQ(DayFile::fromText(read.text(FileFormat::markdown, march5)), read);
+}
+
+TEST(DayFileTest, MergeAddsAStretch) {
+    DayFile file;
+    file.peakPerMinute = 10;
+    Tally hour;
+    hour.add(std::uint16_t{1}, 9, 3);
+    file.merge(hour, 7, 5);
+    file.merge(hour, 12, -2);
+    EXPECT_EQ(file.tally.keys()[9].at(1), 6);
+    EXPECT_EQ(file.peakPerMinute, 12);
+    EXPECT_EQ(file.pausedMinutes, 5);
+    file.pausedMinutes = std::numeric_limits<std::int64_t>::max();
+    file.merge(Tally(), 0, 10);
+    EXPECT_EQ(file.pausedMinutes, std::numeric_limits<std::int64_t>::max());
+}
+
+}  // namespace
+}  // namespace quorl

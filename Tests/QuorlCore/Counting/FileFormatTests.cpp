@@ -1,0 +1,131 @@
+#include "QuorlCore/Counting/FileFormat.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorl {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(FileFormatTest, WordsAndExtensions) {
+    EXPECT_EQ(FileFormat(FileFormat::org).rawValue(), "org");
+    EXPECT_EQ(FileFormat(FileFormat::markdown).fileExtension(), "md");
+    EXPECT_EQ(FileFormat(FileFormat::markdown).title(), "Markdown");
+    EXPECT_EQ(FileFormat::fromRawValue("markdown"), FileFormat::markdown);
+    EXPECT_EQ(FileFormat::fromRawValue("Org"), std::nullopt);
+    EXPECT_EQ(FileFormat(FileFormat::org).readOrder(), (std::array<std::string_view, 3>{"org", "md", "tsv"}));
+    EXPECT_EQ(FileFormat(FileFormat::markdown).readOrder(), (std::array<std::string_view, 3>{"md", "org", "tsv"}));
+    EXPECT_EQ(FileFormat().titleLine("x"), "#+title: x\n");
+    EXPECT_EQ(FileFormat(FileFormat::markdown).heading("Keys"), "## Keys\n");
+    EXPECT_EQ(FileFormat::fromJSON(json::Value("org")), FileFormat::org);
+    EXPECT_THROW(FileFormat::fromJSON(json::Value("md")), json::DecodingError);
+    EXPECT_THROW(FileFormat::fromJSON(json::Value(3)), json::DecodingError);
+}
+
+TEST(TextTableTest, RendersBothFormats) {
+    TextTable table{{"hour", "keycode", "count"}, {true, true, true}, {{"9", "0", "12"}, {"14", "49", "40"}}};
+    EXPECT_EQ(table.render(FileFormat::markdown),
+              "| hour | keycode | count |\n"
+              "| ---: | ------: | ----: |\n"
+              "|    9 |       0 |    12 |\n"
+              "|   14 |      49 |    40 |\n");
+    EXPECT_EQ(table.render(FileFormat::org),
+              "| hour | keycode | count |\n"
+              "|------+---------+-------|\n"
+              "|    9 |       0 |    12 |\n"
+              "|   14 |      49 |    40 |\n");
+}
+
+TEST(TextTableTest, WidthsAreCharactersAndAtLeastThree) {
+    TextTable table{{"x", "ab"}, {false, true}, {{"café", "1"}}};
+    EXPECT_EQ(table.render(FileFormat::markdown),
+              "| x    | ab  |\n"
+              "| ---- | --: |\n"
+              "| café |   1 |\n");
+    TextTable empty{{"x"}, {false}, {}};
+    EXPECT_EQ(empty.render(FileFormat::org), "| x   |\n|-----|\n");
+}
+
+TEST(TextTableTest, ReadsRowsTolerantly) {
+    struct Case {
+        const char* line;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"|a|b|", {{"a", "b"}}},
+        {"| a |  | b |", {{"a", "", "b"}}},
+        {"||", {{""}}},
+        {"|", {}},
+        {"| a | b", {}},
+        {"| --- | :-: |", {}},
+        {"|---+---|", {}},
+        {"| - |", {}},
+        {"| -5 |", {{"-5"}}},
+        {"9\t0\t12", {{"9", "0", "12"}}},
+        {"9\t\t12", {{"9", "", "12"}}},
+        {"no pipe, no tab", {}},
+        {"  \t| padded |\t ", {{"padded"}}},
+        {"|\u00a0x\u3000|", {{"x"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto sections = TextTable::sections(std::string("* Keys\n") + c.line + "\n");
+        ASSERT_EQ(sections.size(), 1u);
+        EXPECT_EQ(sections[0].rows, c.rows);
+    }
+}
+
+TEST(TextTableTest, OpensSectionsFromHeadings) {
+    struct Case {
+        const char* heading;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"* Keys", {"keys"}},         {"## Keys", {"keys"}},   {"# keys", {"keys"}},
+        {"*** KEYS extra words", {"keys"}}, {"#Keys", {"keys"}}, {"*#*# Keys", {"keys"}},
+        {"#+title: 2026-03-05", {}},  {"# 2026-03-05", {}},    {"# Keys:", {}},
+        {"* Day_2", {}},              {"* día", {"día"}},      {"* Ключи", {"ключи"}},
+        {"* big_day", {"big_day"}},   {"***", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        std::vector<std::string> names;
+        for (const auto& section : TextTable::sections(std::string(c.heading) + "\n")) names.push_back(section.name);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST(TextTableTest, DocumentStructure) {
+    const char* document =
+        "| before | any |\n"
+        "* Keys\n"
+        "| a |\n"
+        "# Keys:\n"  // ignored heading: the row joins the section before it
+        "| b |\n"
+        "* Keys\n"
+        "| c |\n";
+    auto sections = TextTable::sections(document);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0], (TextTable::Section{"keys", {{"a"}, {"b"}}}));
+    EXPECT_EQ(sections[1], (TextTable::Section{"keys", {{"c"}}}));
+}
+
+TEST(TextTableTest, EveryLineBreakSplitsLines) {
+    const char* lf = "* Keys\n| 1 |\n| 2 |\n";
+    for (const char* other : {"* Keys\r\n| 1 |\r\n| 2 |\r\n", "* Keys\r| 1 |\v| 2 |\f", "* Keys\u0085| 1 |\u2028| 2 |\u2029",
+                              "\n\n* Keys\n\n| 1 |\n   \n| 2 |"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(TextTable::sections(other), TextTable::sections(lf));
+    }
+}
+
+TEST(TextTableTest, PipeInACellSplitsItUnlessMadeSafe) {
+    TextTable table{{"key", "value"}, {false, false}, {{"board", "a|b"}}};
+    auto sections = TextTable::sections("* Day\n" + table.render(FileFormat::org));
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].rows.back(), (std::vector<std::string>{"board", "a", "b"}));
+    EXPECT_EQ(tableCell("a|b\nc\r\nd\u2028e"), "a b c  d e");
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,98 @@
+#include "QuorlCore/Platform/Text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "QuorlCore/Platform/Numbers.hpp"
+
+namespace quorl {
+namespace {
+
+TEST(TextTest, CountsUserPerceivedCharacters) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"", 0}, {"abc", 3}, {"café", 4}, {"cafe\u0301", 4}, {"\r\n", 1}, {"a\r\nb", 3},
+        {"👍🏽", 1}, {"🇩🇪🇺🇦", 2}, {"\xff\xfe", 2}, {"ї", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(text::characterCount(c.text), c.count);
+        EXPECT_EQ(text::characters(c.text).size(), c.count);
+    }
+    EXPECT_EQ(text::characters("e\u0301x"), (std::vector<std::string>{"e\u0301", "x"}));
+}
+
+TEST(TextTest, ClassesAndTrimming) {
+    EXPECT_TRUE(text::isLetter(U'ж'));
+    EXPECT_TRUE(text::isLetter(U'中'));
+    EXPECT_FALSE(text::isLetter(U'_'));
+    EXPECT_FALSE(text::isLetter(U'\u0301'));
+    EXPECT_TRUE(text::isNumber(U'٣'));
+    EXPECT_TRUE(text::isNumber(U'½'));
+    EXPECT_FALSE(text::isNumber(U'x'));
+    EXPECT_EQ(text::trimmed(" \t\u00a0\u3000 x y \u2009\t"), "x y");
+    EXPECT_EQ(text::trimmed("\n x"), "\n x");  // line breaks are not trimmed
+    EXPECT_EQ(text::trimmed("   "), "");
+    EXPECT_EQ(text::trimmed("x\xff"), "x\xff");
+}
+
+TEST(TextTest, LinesSplitAtEveryBreak) {
+    EXPECT_EQ(text::lines("a\r\nb\rc\nd\ve\ff\u0085g\u2028h\u2029i"),
+              (std::vector<std::string_view>{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    EXPECT_EQ(text::lines("a\n\nb\n"), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_TRUE(text::lines("").empty());
+}
+
+TEST(TextTest, CaseAndComparison) {
+    EXPECT_EQ(text::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(text::lowercased("ÄÖÜ Ї"), "äöü ї");
+    EXPECT_EQ(text::lowercased("KEYS"), "keys");
+    EXPECT_TRUE(text::canonicallyEqual("caf\u00e9", "cafe\u0301"));
+    EXPECT_FALSE(text::canonicallyEqual("cafe", "café"));
+    EXPECT_LT(text::compareCodePoints("Z", "a"), 0);
+    EXPECT_LT(text::compareCodePoints("\uffff", "\U00010000"), 0);
+    EXPECT_TRUE(text::isValidUTF8("ок"));
+    EXPECT_FALSE(text::isValidUTF8("\xc0\xaf"));        // overlong
+    EXPECT_FALSE(text::isValidUTF8("\xed\xa0\x80"));    // surrogate
+    EXPECT_EQ(text::encode(text::codePoints("ж€😀")), "ж€😀");
+}
+
+TEST(NumbersTest, ParsesStrictIntegers) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0}, {"+12", 12}, {"-5", -5}, {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
+        {"", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt},
+        {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt}, {"+-1", std::nullopt},
+        {"١", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseInteger(c.text), c.value);
+    }
+    EXPECT_EQ(parseInteger<std::uint16_t>("65535"), 65535);
+    EXPECT_EQ(parseInteger<std::uint16_t>("65536"), std::nullopt);
+    EXPECT_EQ(parseInteger<std::uint16_t>("-1"), std::nullopt);
+}
+
+TEST(NumbersTest, RoundsHalvesAwayAndSaturates) {
+    EXPECT_EQ(roundToInteger(0.5), 1);
+    EXPECT_EQ(roundToInteger(-0.5), -1);
+    EXPECT_EQ(roundToInteger(2.4999), 2);
+    EXPECT_EQ(roundToInteger(1e300), INT64_MAX);
+    EXPECT_EQ(roundToInteger(-1e300), INT64_MIN);
+    EXPECT_EQ(roundToInteger(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(truncateToInteger(-2.9), -2);
+    EXPECT_EQ(addSaturating(INT64_MAX, 1), INT64_MAX);
+    EXPECT_EQ(addSaturating(INT64_MIN, -1), INT64_MIN);
+    EXPECT_EQ(subtractSaturating(INT64_MIN, 1), INT64_MIN);
+    EXPECT_EQ(multiplySaturating(INT64_MIN, -1), INT64_MAX);
+}
+
+}  // namespace
+}  // namespace quorl
