@@ -16,19 +16,14 @@ std::string child(std::string_view path, std::string_view key) {
     return result;
 }
 
-std::optional<double> optionalNumber(const json::Value& object, std::string_view key, std::string_view path) {
-    const json::Value* value = json::member(object, key);
-    if (value == nullptr) return std::nullopt;
-    return json::asDouble(*value, child(path, key));
-}
-
-double requiredNumber(const json::Value& object, std::string_view key, std::string_view path) {
-    auto value = optionalNumber(object, key, path);
-    if (!value) {
-        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, child(path, key),
-                                  "No value associated with key \"" + std::string(key) + "\"");
+/// The member `key`, which must be present and not null.
+const json::Value& requiredMember(const json::Value& object, std::string_view key, std::string_view path) {
+    const json::Value* found = json::member(object, key);
+    if (found == nullptr) {
+        const std::string where = child(path, key);
+        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, where, "No value for \"" + where + "\"");
     }
-    return *value;
+    return *found;
 }
 
 template <class E>
@@ -120,10 +115,10 @@ json::Value Board::Rect::toJSON() const { return json::Value{{"x", x}, {"y", y},
 Board::Rect Board::Rect::fromJSON(const json::Value& value, std::string_view path) {
     json::asObject(value, path);
     Rect rect;
-    rect.x = requiredNumber(value, "x", path);
-    rect.y = requiredNumber(value, "y", path);
-    rect.w = requiredNumber(value, "w", path);
-    rect.h = requiredNumber(value, "h", path);
+    rect.x = json::requiredDouble(value, "x", path);
+    rect.y = json::requiredDouble(value, "y", path);
+    rect.w = json::requiredDouble(value, "w", path);
+    rect.h = json::requiredDouble(value, "h", path);
     return rect;
 }
 
@@ -153,13 +148,13 @@ Board::Key Board::Key::fromJSON(const json::Value& value, std::string_view path)
     if (const json::Value* code = json::member(value, "keyCode")) {
         key.keyCode = static_cast<std::uint16_t>(json::asInt(*code, 0, 65535, child(path, "keyCode")));
     }
-    key.x = requiredNumber(value, "x", path);
-    key.y = requiredNumber(value, "y", path);
-    key.w = optionalNumber(value, "w", path).value_or(1.0);
-    key.h = optionalNumber(value, "h", path).value_or(1.0);
-    key.r = optionalNumber(value, "r", path).value_or(0.0);
-    key.rx = optionalNumber(value, "rx", path);
-    key.ry = optionalNumber(value, "ry", path);
+    key.x = json::requiredDouble(value, "x", path);
+    key.y = json::requiredDouble(value, "y", path);
+    key.w = json::optionalDouble(value, "w", path).value_or(1.0);
+    key.h = json::optionalDouble(value, "h", path).value_or(1.0);
+    key.r = json::optionalDouble(value, "r", path).value_or(0.0);
+    key.rx = json::optionalDouble(value, "rx", path);
+    key.ry = json::optionalDouble(value, "ry", path);
     if (const json::Value* second = json::member(value, "second")) {
         key.second = Rect::fromJSON(*second, child(path, "second"));
     }
@@ -179,15 +174,10 @@ Board Board::fromJSON(const json::Value& value) {
     board.geometry = requiredWord<Geometry>(value, "geometry", {}, "Geometry");
     board.source = json::optionalString(value, "source");
     board.notes = json::optionalString(value, "notes");
-    const json::Value* keys = json::member(value, "keys");
-    if (keys == nullptr) {
-        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, "keys",
-                                  "No value associated with key \"keys\"");
-    }
-    json::asArray(*keys, "keys");
-    board.keys.reserve(keys->size());
+    const json::Value& keys = json::asArray(requiredMember(value, "keys", {}), "keys");
+    board.keys.reserve(keys.size());
     std::size_t index = 0;
-    for (const json::Value& key : *keys) {
+    for (const json::Value& key : keys) {
         board.keys.push_back(Key::fromJSON(key, "keys." + std::to_string(index)));
         ++index;
     }

@@ -92,7 +92,8 @@ Heatmap::Heatmap(const Board& board, const Legends& legends, const std::map<std:
     const StepFunction stepOf = ranked(boardCounts);
     cells.reserve(board.keys.size());
     for (const Board::Key& key : board.keys) {
-        Cell cell{.key = key};
+        Cell cell;
+        cell.key = key;
         if (key.keyCode) {
             const std::uint16_t code = *key.keyCode;
             if (auto found = counts.find(code); found != counts.end()) cell.count = found->second;

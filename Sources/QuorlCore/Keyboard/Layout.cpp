@@ -13,8 +13,7 @@ Layout Layout::fromJSON(const json::Value& value) {
     layout.notes = json::optionalString(value, "notes");
     const json::Value* legends = json::member(value, "legends");
     if (legends == nullptr) {
-        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, "legends",
-                                  "No value associated with key \"legends\"");
+        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, "legends", "No value for \"legends\"");
     }
     json::asObject(*legends, "legends");
     // Read the whole object's shape first, then its names.
