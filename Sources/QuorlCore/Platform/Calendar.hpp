@@ -25,7 +25,10 @@ struct DateParts {
     auto operator<=>(const DateParts&) const = default;
 };
 
-/// The Gregorian calendar in one time zone. Cheap to copy.
+/// The Gregorian calendar in one time zone. Cheap to copy (the zone is
+/// shared), immutable, and safe to use from several threads at once. After
+/// the last transition the system's zone files list (in 2037), the offset
+/// then in force stays.
 class Calendar {
 public:
     /// The Gregorian calendar in the IANA zone `zoneName`, or none when the
@@ -46,15 +49,21 @@ public:
     /// The instant at which the given local day begins: its midnight, or the
     /// first valid moment when midnight is skipped, or the first of two
     /// midnights. Out-of-range months and days carry into the next ones
-    /// (February 31 is March 3 or 2). None only for years the zone rules
-    /// cannot represent.
+    /// (February 31 is March 3 or 2). None only for dates outside the range
+    /// of `Instant`.
     std::optional<Instant> startOfDay(std::int64_t year, std::int64_t month, std::int64_t day) const;
 
-    /// The instant for the given local date and time, resolved as `startOfDay` resolves midnight.
+    /// The instant for the given local date and time (`weekday` is ignored).
+    /// Out-of-range fields carry as in `startOfDay`. A time that the clocks
+    /// skip is moved later by the length of the skip (02:30 in a gap from
+    /// 02:00 to 03:00 is 03:30); a time that occurs twice is its first
+    /// occurrence. None outside the range of `Instant`.
     std::optional<Instant> instant(const DateParts& parts) const;
 
-    /// `instant` moved by whole days, keeping the local wall time (resolved
-    /// forward when that time does not exist on the target day).
+    /// `instant` moved by whole days (negative goes back), keeping the local
+    /// wall time. A wall time the target day skips is resolved as `instant`
+    /// resolves it; one it has twice keeps the offset of `instant` when it
+    /// can, else takes the first. None outside the range of `Instant`.
     std::optional<Instant> addingDays(Instant instant, std::int64_t days) const;
 
     /// The offset of local time from UTC at `instant`, in seconds.

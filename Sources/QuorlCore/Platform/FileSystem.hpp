@@ -12,12 +12,14 @@
 namespace quorl {
 
 /// A failed file operation: the operation ("read", "write", "list", ...), the
-/// path(s) and the operating-system error.
+/// path(s) (`path1()`, `path2()`) and the operating-system error (`code()`).
+/// `what()` reads like "filesystem error: cannot read: Permission denied [/a/b]".
 class FileError : public std::filesystem::filesystem_error {
 public:
     FileError(std::string operation, const std::filesystem::path& path, std::error_code code);
     FileError(std::string operation, const std::filesystem::path& path, const std::filesystem::path& other,
               std::error_code code);
+    /// The operation that failed, such as "read", "write", "list", "move".
     const std::string& operation() const noexcept { return operation_; }
 
 private:
@@ -32,10 +34,13 @@ public:
     static const FileSystem& real();
 
     /// True when an item (file, folder or link target) exists at `path`.
+    /// Never throws: an item that cannot be examined counts as absent.
     virtual bool exists(const std::filesystem::path& path) const;
-    /// True when `path` is a folder (following links).
+    /// True when `path` is a folder (following links). Never throws.
     virtual bool isDirectory(const std::filesystem::path& path) const;
-    /// The names of the entries of a folder, in no particular order. Throws `FileError`.
+    /// The names of the entries of a folder (without "." and ".."), in no
+    /// particular order. Throws `FileError` when the folder cannot be listed,
+    /// also when it is missing or not a folder.
     virtual std::vector<std::string> entries(const std::filesystem::path& folder) const;
     /// Creates the folder and its missing parents; an existing folder is fine. Throws `FileError`.
     virtual void createDirectories(const std::filesystem::path& folder) const;
@@ -47,16 +52,24 @@ public:
     /// Writes `bytes` as the whole file, atomically: a temporary file in the
     /// same folder (named ".<name>.tmp-<random>", which no reader takes for
     /// data) is written, flushed to disk and renamed over the target, keeping
-    /// the target's mode; on failure the temporary file is removed and the
-    /// target is untouched. The folder must exist. Throws `FileError`.
+    /// the target's mode (a new file gets the mode of a normal create); on
+    /// failure the temporary file is removed and the target is untouched. A
+    /// failure to flush the folder after the rename is still thrown, the new
+    /// contents then being in place. The folder must exist. Throws `FileError`.
     virtual void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const;
-    /// Moves an item with one rename that never replaces an existing target. Throws `FileError`.
+    /// Moves an item (file or folder) with one rename that never replaces an
+    /// existing target: an item at `to` makes it throw `FileError` with
+    /// `std::errc::file_exists`. Both paths must be on one file system.
     virtual void move(const std::filesystem::path& from, const std::filesystem::path& to) const;
-    /// Copies a file or a folder tree; never overwrites an existing target. Throws `FileError`.
+    /// Copies a file or a folder tree (links inside a tree stay links, file
+    /// modes are kept). Never overwrites: an item at `to` makes it throw
+    /// `FileError` with `std::errc::file_exists`. A copy that fails part-way is
+    /// removed again. Throws `FileError`.
     virtual void copy(const std::filesystem::path& from, const std::filesystem::path& to) const;
     /// Removes a file or an empty folder. Throws `FileError` (also when nothing is there).
     virtual void remove(const std::filesystem::path& path) const;
-    /// Removes a file or a whole folder tree. Throws `FileError` (also when nothing is there).
+    /// Removes a file or a whole folder tree (a link is removed, never followed).
+    /// Throws `FileError` (also when nothing is there).
     virtual void removeTree(const std::filesystem::path& path) const;
 };
 
@@ -68,7 +81,9 @@ public:
     static const Environment& real();
     /// The value of an environment variable, or none.
     virtual std::optional<std::string> variable(std::string_view name) const;
-    /// The current user's home folder ($HOME, else the password database).
+    /// The current user's home folder: $HOME (read through `variable`) when it
+    /// is set and not empty, else the password database's entry of the user.
+    /// Throws `FileError` (operation "find home folder") when neither knows it.
     virtual std::filesystem::path homeDirectory() const;
 };
 

@@ -25,13 +25,17 @@ public:
     /// The bundle's resource folder.
     const std::filesystem::path& resourceFolder() const { return folder_; }
 
-    /// The path of `subfolder/name.extension` when that file exists, else none.
-    /// Names holding a path separator, NUL, or being "." or ".." never match.
-    std::optional<std::filesystem::path> url(std::string_view name, std::string_view extension,
+    /// The path of `subfolder/resource.extension` (`resource` alone when
+    /// `extension` is empty) when that file exists, else none. `subfolder` may
+    /// hold several components joined by "/". Never reaches outside the bundle:
+    /// unless `resource`, the file name and every component of `subfolder` are safe path
+    /// components (`isSafePathComponent`), the result is none.
+    std::optional<std::filesystem::path> url(std::string_view resource, std::string_view extension,
                                              std::string_view subfolder = {}) const;
 
-    /// The bytes of `subfolder/name.extension`, or none when it is missing or unreadable.
-    std::optional<std::string> read(std::string_view name, std::string_view extension,
+    /// The bytes of the file `url` finds, or none when it is missing, unsafely
+    /// named or unreadable. Never throws.
+    std::optional<std::string> read(std::string_view resource, std::string_view extension,
                                     std::string_view subfolder = {}) const;
 
     const FileSystem& files() const { return *files_; }

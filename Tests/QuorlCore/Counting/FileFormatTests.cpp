@@ -39,7 +39,7 @@ TEST(TextTableTest, RendersBothFormats) {
 TEST(TextTableTest, WidthsAreCharactersAndAtLeastThree) {
     TextTable table{{"x", "ab"}, {false, true}, {{"café", "1"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
-              "| x    | ab  |\n"
+              "| x    |  ab |\n"
               "| ---- | --: |\n"
               "| café |   1 |\n");
     TextTable empty{{"x"}, {false}, {}};

@@ -1,0 +1,374 @@
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <utility>
+
+namespace quorl {
+
+namespace fs = std::filesystem;
+
+FileError::FileError(std::string operation, const fs::path& path, std::error_code code)
+    : fs::filesystem_error("cannot " + operation, path, code), operation_(std::move(operation)) {}
+
+FileError::FileError(std::string operation, const fs::path& path, const fs::path& other, std::error_code code)
+    : fs::filesystem_error("cannot " + operation, path, other, code), operation_(std::move(operation)) {}
+
+namespace {
+
+[[noreturn]] void fail(const char* operation, const fs::path& path, int error = errno) {
+    throw FileError(operation, path, std::error_code(error, std::generic_category()));
+}
+
+[[noreturn]] void fail(const char* operation, const fs::path& path, const fs::path& other,
+                       int error = errno) {
+    throw FileError(operation, path, other, std::error_code(error, std::generic_category()));
+}
+
+/// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    /// Closes now and reports the result, so a failed close is not lost.
+    int close() {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+int openPath(const fs::path& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+/// Writes all of `bytes`; returns 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+/// True when `s` is well-formed UTF-8: no overlong forms, no surrogates,
+/// nothing past U+10FFFF.
+bool isValidUTF8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+        unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (n - i < length) return false;
+        if (byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+/// A random suffix of letters and digits for temporary names.
+std::string randomSuffix() {
+    static constexpr std::string_view alphabet =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string suffix(12, ' ');
+    for (char& c : suffix) c = alphabet[pick(device)];
+    return suffix;
+}
+
+/// Flushes a folder's entries to disk; file systems that cannot sync a
+/// folder (EINVAL, ENOTSUP) count as done.
+int syncFolder(const fs::path& folder) {
+    Descriptor fd(openPath(folder, O_RDONLY | O_DIRECTORY));
+    if (!fd.valid()) return errno;
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
+    return 0;
+}
+
+void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
+    Descriptor in(openPath(from, O_RDONLY));
+    if (!in.valid()) fail("copy", from, to);
+    Descriptor out(openPath(to, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
+    if (!out.valid()) fail("copy", from, to);
+    auto abandon = [&](int error) {
+        out.close();
+        ::unlink(to.c_str());
+        fail("copy", from, to, error);
+    };
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        if (got == 0) break;
+        if (int error = writeAll(out.get(), {buffer.data(), static_cast<std::size_t>(got)})) abandon(error);
+    }
+    // The mode given to open() is narrowed by the umask; a copy keeps the original's.
+    if (::fchmod(out.get(), mode & 07777) != 0) abandon(errno);
+    if (out.close() != 0) {
+        int error = errno;
+        ::unlink(to.c_str());
+        fail("copy", from, to, error);
+    }
+}
+
+/// Copies the item at `from` (already examined into `status`) to `to`, which
+/// must not exist. Inside a tree links are copied as links.
+void copyItem(const FileSystem& files, const fs::path& from, const fs::path& to, const struct stat& status) {
+    if (S_ISREG(status.st_mode)) {
+        copyFile(from, to, status.st_mode);
+    } else if (S_ISDIR(status.st_mode)) {
+        if (::mkdir(to.c_str(), 0700) != 0) fail("copy", from, to);
+        try {
+            for (const std::string& name : files.entries(from)) {
+                struct stat child;
+                if (::lstat((from / name).c_str(), &child) != 0) fail("copy", from / name, to / name);
+                copyItem(files, from / name, to / name, child);
+            }
+            if (::chmod(to.c_str(), status.st_mode & 07777) != 0) fail("copy", from, to);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove_all(to, ignored);
+            throw;
+        }
+    } else if (S_ISLNK(status.st_mode)) {
+        std::error_code error;
+        fs::path target = fs::read_symlink(from, error);
+        if (error) throw FileError("copy", from, to, error);
+        if (::symlink(target.c_str(), to.c_str()) != 0) fail("copy", from, to);
+    } else {
+        fail("copy", from, to, ENOTSUP);
+    }
+}
+
+}  // namespace
+
+const FileSystem& FileSystem::real() {
+    static const FileSystem instance;
+    return instance;
+}
+
+bool FileSystem::exists(const fs::path& path) const {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool FileSystem::isDirectory(const fs::path& path) const {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<std::string> FileSystem::entries(const fs::path& folder) const {
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) fail("list", folder);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (entry == nullptr) {
+            int error = errno;
+            ::closedir(directory);
+            if (error != 0) fail("list", folder, error);
+            break;
+        }
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+void FileSystem::createDirectories(const fs::path& folder) const {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw FileError("create folder", folder, error);
+    if (!isDirectory(folder)) fail("create folder", folder, EEXIST);
+}
+
+std::string FileSystem::readBytes(const fs::path& path) const {
+    Descriptor fd(openPath(path, O_RDONLY));
+    if (!fd.valid()) fail("read", path);
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0) fail("read", path);
+    if (S_ISDIR(status.st_mode)) fail("read", path, EISDIR);
+    std::string bytes;
+    if (S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail("read", path);
+        }
+        if (got == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+std::string FileSystem::readText(const fs::path& path) const {
+    std::string bytes = readBytes(path);
+    if (!isValidUTF8(bytes))
+        throw FileError("read", path, std::make_error_code(std::errc::illegal_byte_sequence));
+    return bytes;
+}
+
+void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) const {
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") fail("write", path, EISDIR);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+
+    // The target's mode is kept; a new file gets the mode of a normal create.
+    struct stat target;
+    const bool replacing = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = folder / ("." + name.string() + ".tmp-" + randomSuffix());
+        fd = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 8)) fail("write", path);
+    }
+    Descriptor file(fd);
+    auto abandon = [&](int error) {
+        if (file.valid()) file.close();
+        ::unlink(temporary.c_str());
+        fail("write", path, error);
+    };
+    if (int error = writeAll(file.get(), bytes)) abandon(error);
+    if (replacing && ::fchmod(file.get(), target.st_mode & 07777) != 0) abandon(errno);
+    if (::fsync(file.get()) != 0) abandon(errno);
+    if (file.close() != 0) abandon(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
+    // The new contents are in place; a failure to make the rename durable is
+    // still reported, as the write might not survive a power loss.
+    if (int error = syncFolder(folder)) fail("write", path, error);
+}
+
+void FileSystem::move(const fs::path& from, const fs::path& to) const {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail("move", from, to);
+    // The file system cannot rename without replacing. A file is moved by a
+    // hard link (which refuses an existing target) and the removal of the old
+    // name; a folder, which cannot be linked, by a check and a plain rename.
+    struct stat status;
+    if (::lstat(from.c_str(), &status) != 0) fail("move", from, to);
+    if (!S_ISDIR(status.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) != 0) {
+            int error = errno;
+            ::unlink(to.c_str());
+            fail("move", from, to, error);
+        }
+        return;
+    }
+    if (!S_ISDIR(status.st_mode) && errno != EPERM && errno != ENOTSUP) fail("move", from, to);
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0) fail("move", from, to, EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0) fail("move", from, to);
+}
+
+void FileSystem::copy(const fs::path& from, const fs::path& to) const {
+    struct stat status;
+    if (::stat(from.c_str(), &status) != 0) fail("copy", from, to);
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0) fail("copy", from, to, EEXIST);
+    copyItem(*this, from, to, status);
+}
+
+void FileSystem::remove(const fs::path& path) const {
+    if (::remove(path.c_str()) != 0) fail("remove", path);
+}
+
+void FileSystem::removeTree(const fs::path& path) const {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) fail("remove tree", path);
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) throw FileError("remove tree", path, error);
+}
+
+const Environment& Environment::real() {
+    static const Environment instance;
+    return instance;
+}
+
+std::optional<std::string> Environment::variable(std::string_view name) const {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+fs::path Environment::homeDirectory() const {
+    if (auto home = variable("HOME"); home && !home->empty()) return *home;
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+    for (;;) {
+        passwd entry;
+        passwd* found = nullptr;
+        int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0) fail("find home folder", {}, error);
+        if (found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') {
+            fail("find home folder", {}, ENOENT);
+        }
+        return found->pw_dir;
+    }
+}
+
+}  // namespace quorl

@@ -1,0 +1,31 @@
+#pragma once
+// The current user's folders. The names kept beneath the home are the ones the
+// data folder's rules are written in, so every path works unchanged.
+
+#include <filesystem>
+
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+namespace quorl {
+
+struct UserFolders {
+    /// The user's home folder.
+    std::filesystem::path home;
+
+    /// The folders of the user whose home `environment` names. Throws
+    /// `FileError` when the home folder cannot be found.
+    static UserFolders of(const Environment& environment) { return {environment.homeDirectory()}; }
+
+    /// home/"Documents".
+    std::filesystem::path documents() const { return home / "Documents"; }
+    /// iCloud Drive: home/"Library/Mobile Documents/com~apple~CloudDocs".
+    std::filesystem::path iCloudDrive() const {
+        return home / "Library" / "Mobile Documents" / "com~apple~CloudDocs";
+    }
+    /// home/"Library/Application Support".
+    std::filesystem::path applicationSupport() const { return home / "Library" / "Application Support"; }
+
+    bool operator==(const UserFolders&) const = default;
+};
+
+}  // namespace quorl

@@ -1,0 +1,261 @@
+#include "QuorlCore/Platform/Calendar.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace quorl {
+namespace {
+
+// Instants below are UTC seconds since 1970; the zone facts were checked with `zdump -v`.
+constexpr std::int64_t hour = 3600;
+
+}  // namespace
+
+void PrintTo(const Instant& instant, std::ostream* out) {
+    *out << instant.nanosecondsSince1970 << " ns";
+}
+
+namespace {
+
+Instant at(std::int64_t secondsSince1970, std::int64_t nanosecond = 0) {
+    return Instant{secondsSince1970 * 1'000'000'000 + nanosecond};
+}
+
+Calendar zone(const char* name) {
+    auto calendar = Calendar::inZone(name);
+    EXPECT_TRUE(calendar.has_value()) << name;
+    return calendar.value_or(Calendar::utc());
+}
+
+TEST(Calendar, ComponentsInZones) {
+    struct Case {
+        const char* zone;
+        Instant instant;
+        DateParts expected;
+        std::int64_t offset;
+    };
+    const Case cases[] = {
+        {"UTC", at(1685620800), {2023, 6, 1, 12, 0, 0, 5, 0}, 0},
+        {"America/New_York", at(1685620800, 250), {2023, 6, 1, 8, 0, 0, 5, 250}, -4 * hour},
+        {"Asia/Kathmandu", at(1685620800), {2023, 6, 1, 17, 45, 0, 5, 0}, 5 * hour + 45 * 60},
+        {"Pacific/Kiritimati", at(1685620800), {2023, 6, 2, 2, 0, 0, 6, 0}, 14 * hour},
+        // Mexico City kept daylight saving time until October 2022 and has not since.
+        {"America/Mexico_City", at(1654084800), {2022, 6, 1, 7, 0, 0, 4, 0}, -5 * hour},
+        {"America/Mexico_City", at(1685620800), {2023, 6, 1, 6, 0, 0, 5, 0}, -6 * hour},
+        {"America/New_York", at(1909137600), {2030, 7, 1, 8, 0, 0, 2, 0}, -4 * hour},
+        {"America/New_York", at(2130062400), {2037, 7, 1, 8, 0, 0, 4, 0}, -4 * hour},
+        // Before 1970, with a fraction of a second: floor, not truncation.
+        {"UTC", Instant{-500'000'000}, {1969, 12, 31, 23, 59, 59, 4, 500'000'000}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.instant.nanosecondsSince1970));
+        const Calendar calendar = zone(c.zone);
+        EXPECT_EQ(calendar.components(c.instant), c.expected);
+        EXPECT_EQ(calendar.utcOffsetSeconds(c.instant), c.offset);
+        EXPECT_EQ(calendar.instant(c.expected), c.instant);
+    }
+}
+
+TEST(Calendar, StartOfDay) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        std::int64_t year, month, day;
+        std::optional<Instant> expected;
+    };
+    const Case cases[] = {
+        {"plain", "Europe/Berlin", 2023, 6, 1, at(1685570400)},
+        {"gap not at midnight", "America/New_York", 2023, 3, 12, at(1678597200)},
+        // Santiago skips 00:00-01:00 on 2023-09-03: the day begins at 01:00 -03.
+        {"midnight skipped", "America/Santiago", 2023, 9, 3, at(1693713600)},
+        {"midnight skipped in Havana", "America/Havana", 2023, 3, 12, at(1678597200)},
+        // Havana turns 01:00 CDT back to 00:00 CST on 2023-11-05: the first midnight counts.
+        {"two midnights", "America/Havana", 2023, 11, 5, at(1699156800)},
+        {"the day after two midnights", "America/Havana", 2023, 11, 6, at(1699246800)},
+        // Apia skipped 2011-12-30 entirely: it begins when the clocks reach the 31st.
+        {"whole day skipped", "Pacific/Apia", 2011, 12, 30, at(1325239200)},
+        {"February 31 in a common year", "UTC", 2023, 2, 31, at(1677801600)},
+        {"February 31 in a leap year", "UTC", 2024, 2, 31, at(1709337600)},
+        {"month 13", "UTC", 2023, 13, 1, at(1704067200)},
+        {"month 0", "UTC", 2023, 0, 1, at(1669852800)},
+        {"day 0", "UTC", 2023, 3, 0, at(1677542400)},
+        {"negative day", "UTC", 2023, 1, -30, at(1669852800)},
+        {"before 1970", "UTC", 1969, 12, 31, at(-86400)},
+        {"beyond the instant range", "UTC", 3000, 1, 1, std::nullopt},
+        {"huge year", "UTC", std::numeric_limits<std::int64_t>::max(), 1, 1, std::nullopt},
+        {"huge month", "UTC", 2023, std::numeric_limits<std::int64_t>::min(), 1, std::nullopt},
+        {"huge day", "Europe/Berlin", 2023, 1, std::numeric_limits<std::int64_t>::max(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zone(c.zone).startOfDay(c.year, c.month, c.day), c.expected);
+    }
+}
+
+TEST(Calendar, TwoMidnightsBothReadAsTheSameDay) {
+    const Calendar havana = zone("America/Havana");
+    const auto first = havana.components(at(1699156800));
+    const auto second = havana.components(at(1699156800 + hour));
+    EXPECT_EQ(first, (DateParts{2023, 11, 5, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(second, first);
+}
+
+TEST(Calendar, AddingDaysKeepsWallTime) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        Instant from;
+        std::int64_t days;
+        std::optional<Instant> expected;
+    };
+    const Case cases[] = {
+        // New York noon before and after the March 2023 change: 23 hours apart.
+        {"across spring forward", "America/New_York", at(1678554000), 1, at(1678636800)},
+        {"back across spring forward", "America/New_York", at(1678636800), -1, at(1678554000)},
+        // Noon EST on 2023-03-11, a year later noon EDT on 2024-03-11.
+        {"across a whole year", "America/New_York", at(1678554000), 366,
+         at(1678554000 + 366 * 24 * hour - hour)},
+        {"nanoseconds kept", "America/New_York", at(1678554000, 7), 1, at(1678636800, 7)},
+        // 00:30 does not exist in Santiago on 2023-09-03: moved later by the hour skipped.
+        {"into a skipped time", "America/Santiago", at(1693629000), 1, at(1693715400)},
+        // 00:30 occurs twice in Havana on 2023-11-05: from daylight time, the first.
+        {"into a repeated time", "America/Havana", at(1699072200), 1, at(1699158600)},
+        {"the second of a repeated time stays", "America/Havana", at(1699158600 + hour), 0,
+         at(1699158600 + hour)},
+        {"zero days", "Europe/Berlin", at(1685620800, 1), 0, at(1685620800, 1)},
+        {"beyond the instant range", "UTC", at(1685620800), 200'000, std::nullopt},
+        {"huge", "UTC", at(0), std::numeric_limits<std::int64_t>::min(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zone(c.zone).addingDays(c.from, c.days), c.expected);
+    }
+}
+
+TEST(Calendar, InstantOfPartsCarriesAndResolves) {
+    const Calendar newYork = zone("America/New_York");
+    // 02:30 on 2023-03-12 is skipped: read as 03:30 EDT.
+    EXPECT_EQ(newYork.instant({2023, 3, 12, 2, 30, 0, 0, 0}), at(1678606200));
+    // 01:30 on 2023-11-05 occurs twice: the first, EDT.
+    EXPECT_EQ(newYork.instant({2023, 11, 5, 1, 30, 0, 0, 0}), at(1699162200));
+    // Fields out of range carry, and the weekday is ignored.
+    const Calendar utc = Calendar::utc();
+    EXPECT_EQ(utc.instant({2023, 5, 31, 36, 0, 0, 3, 0}), at(1685620800));
+    EXPECT_EQ(utc.instant({2023, 6, 1, 12, 0, -1, 0, 1'500'000'000}), at(1685620800, 500'000'000));
+    EXPECT_EQ(utc.instant({2023, 6, 1, std::numeric_limits<std::int64_t>::max(), 0, 0, 0, 0}), std::nullopt);
+}
+
+TEST(Calendar, Zones) {
+    EXPECT_EQ(Calendar::utc().timeZoneName(), "UTC");
+    EXPECT_EQ(zone("Asia/Tokyo").timeZoneName(), "Asia/Tokyo");
+    for (const char* unknown : {"", "Mars/Olympus_Mons", "../../../etc/passwd", "america/new_york"}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_FALSE(Calendar::inZone(unknown).has_value());
+    }
+    // Copies share their zone and agree.
+    const Calendar original = zone("Europe/Berlin");
+    const Calendar copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(copy.timeZoneName(), original.timeZoneName());
+    EXPECT_EQ(copy.components(at(1685620800)), original.components(at(1685620800)));
+}
+
+// Sets $TZ for one scope and restores it afterwards.
+class ScopedTimeZoneVariable {
+public:
+    explicit ScopedTimeZoneVariable(const char* value) {
+        if (const char* old = std::getenv("TZ")) saved_ = old;
+        if (value) {
+            setenv("TZ", value, 1);
+        } else {
+            unsetenv("TZ");
+        }
+    }
+    ~ScopedTimeZoneVariable() {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+    }
+    ScopedTimeZoneVariable(const ScopedTimeZoneVariable&) = delete;
+    ScopedTimeZoneVariable& operator=(const ScopedTimeZoneVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(Calendar, CurrentFollowsTheTimeZoneVariable) {
+    std::string system;
+    {
+        const ScopedTimeZoneVariable unset(nullptr);
+        system = Calendar::current().timeZoneName();
+        EXPECT_FALSE(system.empty());
+    }
+    struct Case {
+        const char* variable;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Asia/Tokyo", "Asia/Tokyo"},
+        {":Europe/Paris", "Europe/Paris"},
+        {"Not/A_Zone", system},
+        {"", system},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const ScopedTimeZoneVariable variable(c.variable);
+        EXPECT_EQ(Calendar::current().timeZoneName(), c.expected);
+    }
+}
+
+TEST(Instant, Conversions) {
+    EXPECT_EQ(Instant::fromSecondsSince2001(0), at(978307200));
+    EXPECT_EQ(at(978307200).secondsSince2001(), 0.0);
+    EXPECT_EQ(Instant::fromSecondsSince1970(1.5), Instant{1'500'000'000});
+    EXPECT_EQ(Instant::fromSecondsSince1970(-0.25), Instant{-250'000'000});
+    EXPECT_EQ(Instant::fromSecondsSince2001(-1.5).secondsSince2001(), -1.5);
+    EXPECT_EQ(Instant{-1'500'000'000}.secondsSince1970(), -1.5);
+    // A recent instant keeps microseconds through the double.
+    EXPECT_NEAR(static_cast<double>(Instant::fromSecondsSince1970(1685620800.123456).nanosecondsSince1970 -
+                                    at(1685620800, 123'456'000).nanosecondsSince1970),
+                0.0, 1000.0);
+    EXPECT_DOUBLE_EQ(at(1685620800, 123'456'000).secondsSince1970(), 1685620800.123456);
+    EXPECT_EQ(at(100).adding(-0.5), at(99, 500'000'000));
+    EXPECT_EQ(at(100).secondsSince(at(40)), 60.0);
+    EXPECT_EQ(at(40).secondsSince(at(100)), -60.0);
+    // Outside the range: saturates instead of overflowing.
+    constexpr auto largest = std::numeric_limits<std::int64_t>::max();
+    constexpr auto smallest = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(Instant::fromSecondsSince1970(1e300), Instant{largest});
+    EXPECT_EQ(Instant::fromSecondsSince1970(-INFINITY), Instant{smallest});
+    EXPECT_EQ(Instant::fromSecondsSince1970(std::nan("")), Instant{0});
+    EXPECT_EQ(Instant{largest}.adding(1), Instant{largest});
+    EXPECT_GT(Instant{largest}.secondsSince(Instant{smallest}), 1.8e10);
+}
+
+TEST(Clock, SystemAndFixed) {
+    const auto before = std::chrono::system_clock::now();
+    const Instant now = Clock::system().now();
+    const auto after = std::chrono::system_clock::now();
+    const auto nanoseconds = [](auto time) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    };
+    EXPECT_LE(nanoseconds(before), now.nanosecondsSince1970);
+    EXPECT_GE(nanoseconds(after), now.nanosecondsSince1970);
+
+    FixedClock fixed(at(1685620800));
+    const Clock& clock = fixed;
+    EXPECT_EQ(clock.now(), at(1685620800));
+    fixed.set(at(1));
+    EXPECT_EQ(clock.now(), at(1));
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,540 @@
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "QuorlCore/Platform/UserFolders.hpp"
+#include "Support/FakeEnvironment.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FaultyFileSystem;
+using test::TempFolder;
+using ::testing::UnorderedElementsAre;
+
+const FileSystem& files = FileSystem::real();
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::vector<std::string> sortedEntries(const fs::path& folder) {
+    auto names = files.entries(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Runs `action` and returns the FileError it throws (failing the test when it throws none).
+FileError errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no FileError thrown";
+    return FileError("nothing", {}, {});
+}
+
+TEST(FileErrorTest, CarriesOperationPathsAndCode) {
+    FileError error("move", "/a/from", "/b/to", std::make_error_code(std::errc::file_exists));
+    EXPECT_EQ(error.operation(), "move");
+    EXPECT_EQ(error.path1(), "/a/from");
+    EXPECT_EQ(error.path2(), "/b/to");
+    EXPECT_EQ(error.code(), std::errc::file_exists);
+    std::string what = error.what();
+    EXPECT_THAT(what, ::testing::HasSubstr("cannot move"));
+    EXPECT_THAT(what, ::testing::HasSubstr("/a/from"));
+    EXPECT_THAT(what, ::testing::HasSubstr("/b/to"));
+    EXPECT_THAT(what, ::testing::HasSubstr(std::make_error_code(std::errc::file_exists).message()));
+    // Callers that know only the standard type still see it.
+    EXPECT_THROW(throw error, std::filesystem::filesystem_error);
+}
+
+TEST(FileSystemTest, EachFailureNamesItsOperationPathAndError) {
+    TempFolder temp;
+    const fs::path file = temp / "file.txt";
+    const fs::path folder = temp / "folder";
+    const fs::path missing = temp / "missing";
+    files.writeAtomically(file, "x");
+    files.createDirectories(folder / "inner");
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::string operation;
+        std::errc code;
+        fs::path path1;
+        fs::path path2 = {};
+    };
+    const Case cases[] = {
+        {"read missing", [&] { files.readBytes(missing); }, "read", std::errc::no_such_file_or_directory,
+         missing},
+        {"read folder", [&] { files.readBytes(folder); }, "read", std::errc::is_a_directory, folder},
+        {"list missing", [&] { files.entries(missing); }, "list", std::errc::no_such_file_or_directory,
+         missing},
+        {"list file", [&] { files.entries(file); }, "list", std::errc::not_a_directory, file},
+        {"create under file", [&] { files.createDirectories(file / "sub"); }, "create folder",
+         std::errc::not_a_directory, file / "sub"},
+        {"create over file", [&] { files.createDirectories(file); }, "create folder",
+         std::errc::not_a_directory, file},
+        {"write into missing folder", [&] { files.writeAtomically(missing / "x.org", "x"); }, "write",
+         std::errc::no_such_file_or_directory, missing / "x.org"},
+        {"write over folder", [&] { files.writeAtomically(folder, "x"); }, "write", std::errc::is_a_directory,
+         folder},
+        {"move missing", [&] { files.move(missing, temp / "to"); }, "move",
+         std::errc::no_such_file_or_directory, missing, temp / "to"},
+        {"copy missing", [&] { files.copy(missing, temp / "to"); }, "copy",
+         std::errc::no_such_file_or_directory, missing, temp / "to"},
+        {"remove missing", [&] { files.remove(missing); }, "remove", std::errc::no_such_file_or_directory,
+         missing},
+        {"remove full folder", [&] { files.remove(folder); }, "remove", std::errc::directory_not_empty,
+         folder},
+        {"remove tree missing", [&] { files.removeTree(missing); }, "remove tree",
+         std::errc::no_such_file_or_directory, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileError error = errorOf(c.action);
+        EXPECT_EQ(error.operation(), c.operation);
+        EXPECT_EQ(error.code(), c.code) << error.code().message();
+        EXPECT_EQ(error.path1(), c.path1);
+        EXPECT_EQ(error.path2(), c.path2);
+    }
+    // Nothing above left anything behind.
+    EXPECT_THAT(sortedEntries(temp.path()), ::testing::ElementsAre("file.txt", "folder"));
+    EXPECT_EQ(files.readBytes(file), "x");
+}
+
+TEST(FileSystemTest, ExistenceAndFolderTests) {
+    TempFolder temp;
+    files.writeAtomically(temp / "file", "");
+    files.createDirectories(temp / "folder");
+    fs::create_symlink(temp / "folder", temp / "link-to-folder");
+    fs::create_symlink(temp / "nowhere", temp / "dangling");
+
+    struct Case {
+        const char* name;
+        bool exists;
+        bool isDirectory;
+    };
+    const Case cases[] = {
+        {"file", true, false},      {"folder", true, true},    {"link-to-folder", true, true},
+        {"dangling", false, false}, {"missing", false, false}, {"file/below", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.exists(temp / c.name), c.exists);
+        EXPECT_EQ(files.isDirectory(temp / c.name), c.isDirectory);
+    }
+}
+
+TEST(FileSystemTest, EntriesListEveryNameButDotAndDotDot) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a.org", "");
+    files.writeAtomically(temp / ".hidden", "");
+    files.createDirectories(temp / "sub" / "deeper");
+    EXPECT_THAT(files.entries(temp.path()), UnorderedElementsAre("a.org", ".hidden", "sub"));
+    EXPECT_THAT(files.entries(temp / "sub" / "deeper"), ::testing::IsEmpty());
+}
+
+TEST(FileSystemTest, CreateDirectoriesMakesParentsAndAcceptsAnExistingFolder) {
+    TempFolder temp;
+    files.createDirectories(temp / "a" / "b" / "c");
+    EXPECT_TRUE(files.isDirectory(temp / "a" / "b" / "c"));
+    EXPECT_NO_THROW(files.createDirectories(temp / "a" / "b"));
+}
+
+TEST(FileSystemTest, ReadTextAcceptsOnlyUTF8) {
+    TempFolder temp;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"ascii", "hello\n", true},
+        {"two three and four bytes", "\xC3\xBC \xE2\x82\xAC \xF0\x9D\x84\x9E", true},
+        {"last code point", "\xF4\x8F\xBF\xBF", true},
+        {"NUL is text", std::string("a\0b", 3), true},
+        {"lone continuation", "a\x80", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"truncated at the end", "ok \xE2\x82", false},
+        {"truncated before ASCII", "\xE2\x82z", false},
+        {"invalid byte", "\xFF", false},
+        {"Latin-1", "caf\xE9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = temp / "text";
+        files.writeAtomically(path, c.bytes);
+        EXPECT_EQ(files.readBytes(path), c.bytes);
+        if (c.valid) {
+            EXPECT_EQ(files.readText(path), c.bytes);
+        } else {
+            FileError error = errorOf([&] { files.readText(path); });
+            EXPECT_EQ(error.operation(), "read");
+            EXPECT_EQ(error.path1(), path);
+            EXPECT_EQ(error.code(), std::errc::illegal_byte_sequence);
+        }
+    }
+}
+
+TEST(FileSystemTest, ReadBytesReadsLargeFilesWhole) {
+    TempFolder temp;
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i % 251);
+    files.writeAtomically(temp / "big", bytes);
+    EXPECT_EQ(files.readBytes(temp / "big"), bytes);
+}
+
+TEST(WriteAtomicallyTest, WritesAndReplacesLeavingOnlyTheTarget) {
+    TempFolder temp;
+    const fs::path path = temp / "2024-05-01.org";
+    files.writeAtomically(path, "first");
+    EXPECT_EQ(files.readBytes(path), "first");
+    files.writeAtomically(path, "second, longer");
+    EXPECT_EQ(files.readBytes(path), "second, longer");
+    files.writeAtomically(path, "");
+    EXPECT_EQ(files.readBytes(path), "");
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("2024-05-01.org"));
+}
+
+TEST(WriteAtomicallyTest, KeepsTheModeOfTheFileItReplaces) {
+    TempFolder temp;
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0444}}) {
+        SCOPED_TRACE(mode);
+        const fs::path path = temp / "kept";
+        files.writeAtomically(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        files.writeAtomically(path, "new");
+        EXPECT_EQ(modeOf(path), mode);
+        EXPECT_EQ(files.readBytes(path), "new");
+        files.remove(path);
+    }
+}
+
+TEST(WriteAtomicallyTest, GivesANewFileTheModeOfANormalCreate) {
+    TempFolder temp;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    files.writeAtomically(temp / "new", "x");
+    EXPECT_EQ(modeOf(temp / "new"), 0666 & ~mask);
+}
+
+TEST(WriteAtomicallyTest, LeavesNoTemporaryFileAndTheTargetUntouchedOnFailure) {
+    TempFolder temp;
+    files.createDirectories(temp / "occupied" / "inner");
+    // The rename over a folder fails after the temporary file was written.
+    EXPECT_THROW(files.writeAtomically(temp / "occupied", "data"), FileError);
+    EXPECT_TRUE(files.isDirectory(temp / "occupied" / "inner"));
+    EXPECT_THROW(files.writeAtomically(temp / "missing" / "x.org", "data"), FileError);
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("occupied"));
+}
+
+TEST(WriteAtomicallyTest, WritesRelativeToTheCurrentFolder) {
+    TempFolder temp;
+    const fs::path before = fs::current_path();
+    fs::current_path(temp.path());
+    files.writeAtomically("plain.txt", "here");
+    fs::current_path(before);
+    EXPECT_EQ(files.readBytes(temp / "plain.txt"), "here");
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("plain.txt"));
+}
+
+// A writer killed at any moment leaves the old file or the new one whole, and
+// at most temporary files that no reader takes for data.
+TEST(WriteAtomicallyTest, AWriterKilledAtAnyMomentLeavesOneWholeVersion) {
+    TempFolder temp;
+    const fs::path path = temp / "2024-05-01.org";
+    const std::string first(256 * 1024, 'a');
+    std::string second(200 * 1024, 'b');
+    second.front() = 'B';
+    second.back() = 'E';
+    files.writeAtomically(path, first);
+    // Only ".2024-05-01.org.tmp-" and a random run of letters and digits.
+    auto isTemporary = [](std::string_view name) {
+        constexpr std::string_view prefix = ".2024-05-01.org.tmp-";
+        if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+        name.remove_prefix(prefix.size());
+        return std::all_of(name.begin(), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    };
+
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 12000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int rounds = 0, strays = 0;
+    std::map<char, int> seen;
+    while (std::chrono::steady_clock::now() < deadline && rounds < 300) {
+        ++rounds;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    files.writeAtomically(path, first);
+                    files.writeAtomically(path, second);
+                } catch (...) {
+                    ::_exit(2);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+        const std::string bytes = files.readBytes(path);
+        ASSERT_TRUE(bytes == first || bytes == second)
+            << "round " << rounds << ": " << bytes.size() << " bytes";
+        ++seen[bytes.front()];
+        for (const std::string& name : files.entries(temp.path())) {
+            if (name == path.filename()) continue;
+            ASSERT_TRUE(isTemporary(name)) << name;
+            ++strays;
+            files.remove(temp / name);
+        }
+    }
+    RecordProperty("rounds", rounds);
+    RecordProperty("interrupted writes", strays);
+    RecordProperty("old versions", seen['a']);
+    RecordProperty("new versions", seen['B']);
+}
+
+TEST(MoveTest, MovesFilesAndFolders) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a.org", "day");
+    files.move(temp / "a.org", temp / "b.org");
+    EXPECT_FALSE(files.exists(temp / "a.org"));
+    EXPECT_EQ(files.readBytes(temp / "b.org"), "day");
+
+    files.createDirectories(temp / "Tovrin" / "days");
+    files.writeAtomically(temp / "Tovrin" / "days" / "x.org", "x");
+    files.move(temp / "Tovrin", temp / "Dorvane");
+    EXPECT_FALSE(files.exists(temp / "Tovrin"));
+    EXPECT_EQ(files.readBytes(temp / "Dorvane" / "days" / "x.org"), "x");
+}
+
+TEST(MoveTest, NeverReplacesAnExistingTarget) {
+    TempFolder temp;
+    files.writeAtomically(temp / "from.org", "from");
+    files.writeAtomically(temp / "to.org", "to");
+    files.createDirectories(temp / "fromFolder" / "inner");
+    files.createDirectories(temp / "emptyFolder");
+
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    // A plain rename would replace the file and the empty folder.
+    const Case cases[] = {{"from.org", "to.org"},
+                          {"fromFolder", "emptyFolder"},
+                          {"from.org", "emptyFolder"},
+                          {"fromFolder", "to.org"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        FileError error = errorOf([&] { files.move(temp / c.from, temp / c.to); });
+        EXPECT_EQ(error.operation(), "move");
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+        EXPECT_EQ(error.path1(), temp / c.from);
+        EXPECT_EQ(error.path2(), temp / c.to);
+    }
+    EXPECT_EQ(files.readBytes(temp / "from.org"), "from");
+    EXPECT_EQ(files.readBytes(temp / "to.org"), "to");
+    EXPECT_TRUE(files.isDirectory(temp / "fromFolder" / "inner"));
+    EXPECT_TRUE(files.entries(temp / "emptyFolder").empty());
+}
+
+TEST(CopyTest, CopiesAFileWithItsMode) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a", "bytes");
+    ASSERT_EQ(::chmod((temp / "a").c_str(), 0600), 0);
+    files.copy(temp / "a", temp / "b");
+    EXPECT_EQ(files.readBytes(temp / "b"), "bytes");
+    EXPECT_EQ(modeOf(temp / "b"), 0600u);
+    EXPECT_EQ(files.readBytes(temp / "a"), "bytes");
+}
+
+TEST(CopyTest, CopiesATreeWithItsLinks) {
+    TempFolder temp;
+    const fs::path from = temp / "from";
+    files.createDirectories(from / "days");
+    files.createDirectories(from / "empty");
+    files.writeAtomically(from / "days" / "2024-05-01.org", "one");
+    files.writeAtomically(from / ".quorl-mac", "{}");
+    fs::create_symlink("days/2024-05-01.org", from / "latest");
+
+    files.copy(from, temp / "to");
+    EXPECT_EQ(files.readBytes(temp / "to" / "days" / "2024-05-01.org"), "one");
+    EXPECT_EQ(files.readBytes(temp / "to" / ".quorl-mac"), "{}");
+    EXPECT_TRUE(files.isDirectory(temp / "to" / "empty"));
+    EXPECT_EQ(fs::read_symlink(temp / "to" / "latest"), "days/2024-05-01.org");
+    EXPECT_THAT(files.entries(temp / "to"), UnorderedElementsAre("days", "empty", ".quorl-mac", "latest"));
+}
+
+TEST(CopyTest, NeverOverwritesAnExistingTarget) {
+    TempFolder temp;
+    files.writeAtomically(temp / "file", "new");
+    files.writeAtomically(temp / "existing", "old");
+    files.createDirectories(temp / "tree" / "days");
+    files.writeAtomically(temp / "tree" / "days" / "x.org", "new");
+    files.createDirectories(temp / "backup" / "days");
+    files.writeAtomically(temp / "backup" / "days" / "x.org", "old");
+    fs::create_symlink("nowhere", temp / "dangling");
+
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {{"file", "existing"}, {"tree", "backup"}, {"file", "backup"}, {"file", "dangling"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        FileError error = errorOf([&] { files.copy(temp / c.from, temp / c.to); });
+        EXPECT_EQ(error.operation(), "copy");
+        EXPECT_EQ(error.code(), std::errc::file_exists);
+    }
+    EXPECT_EQ(files.readBytes(temp / "existing"), "old");
+    EXPECT_EQ(files.readBytes(temp / "backup" / "days" / "x.org"), "old");
+    EXPECT_FALSE(files.exists(temp / "nowhere"));
+}
+
+TEST(CopyTest, RemovesAPartialTreeCopy) {
+    TempFolder temp;
+    files.createDirectories(temp / "from" / "days");
+    files.writeAtomically(temp / "from" / "days" / "x.org", "x");
+    ASSERT_EQ(::mkfifo((temp / "from" / "days" / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(files.copy(temp / "from", temp / "to"), FileError);
+    EXPECT_FALSE(files.exists(temp / "to"));
+}
+
+TEST(RemoveTest, RemovesAFileOrAnEmptyFolderOnly) {
+    TempFolder temp;
+    files.writeAtomically(temp / "file", "");
+    files.createDirectories(temp / "empty");
+    files.createDirectories(temp / "full" / "inner");
+    files.remove(temp / "file");
+    files.remove(temp / "empty");
+    EXPECT_THROW(files.remove(temp / "full"), FileError);
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("full"));
+}
+
+TEST(RemoveTest, RemoveTreeRemovesEverythingBelowButNotThroughLinks) {
+    TempFolder temp;
+    files.createDirectories(temp / "keep");
+    files.writeAtomically(temp / "keep" / "precious", "x");
+    files.createDirectories(temp / "tree" / "a" / "b");
+    files.writeAtomically(temp / "tree" / "a" / "b" / "f", "x");
+    fs::create_symlink(temp / "keep", temp / "tree" / "link");
+    fs::create_symlink(temp / "keep", temp / "top-link");
+
+    files.removeTree(temp / "tree");
+    files.removeTree(temp / "top-link");
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("keep"));
+    EXPECT_EQ(files.readBytes(temp / "keep" / "precious"), "x");
+    files.removeTree(temp / "keep" / "precious");
+    EXPECT_TRUE(files.entries(temp / "keep").empty());
+}
+
+TEST(FaultyFileSystemTest, FailsOnlyTheChosenOperationOnTheChosenPath) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a.org", "a");
+    files.writeAtomically(temp / "b.org", "b");
+    FaultyFileSystem faulty;
+    faulty.fail(FaultyFileSystem::Operation::read, temp / "sub" / ".." / "a.org");
+    faulty.fail(FaultyFileSystem::Operation::write, temp / "b.org", std::errc::no_space_on_device);
+
+    FileError read = errorOf([&] { faulty.readText(temp / "a.org"); });
+    EXPECT_EQ(read.operation(), "read");
+    EXPECT_EQ(read.code(), std::errc::permission_denied);
+    EXPECT_EQ(read.path1(), temp / "a.org");
+    EXPECT_EQ(faulty.readBytes(temp / "b.org"), "b");
+
+    EXPECT_EQ(errorOf([&] { faulty.writeAtomically(temp / "b.org", "lost"); }).code(),
+              std::errc::no_space_on_device);
+    EXPECT_EQ(files.readBytes(temp / "b.org"), "b");
+    faulty.writeAtomically(temp / "a.org", "written");
+
+    faulty.heal();
+    EXPECT_EQ(faulty.readBytes(temp / "a.org"), "written");
+    faulty.writeAtomically(temp / "b.org", "now");
+    EXPECT_EQ(files.readBytes(temp / "b.org"), "now");
+}
+
+TEST(FaultyFileSystemTest, FailsMovesAndRemovalsEverywhereWhenAsked) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a", "a");
+    FaultyFileSystem faulty;
+    faulty.failEverywhere(FaultyFileSystem::Operation::move);
+    faulty.failEverywhere(FaultyFileSystem::Operation::remove);
+    EXPECT_EQ(errorOf([&] { faulty.move(temp / "a", temp / "b"); }).code(), std::errc::io_error);
+    EXPECT_THROW(faulty.remove(temp / "a"), FileError);
+    EXPECT_NO_THROW(faulty.copy(temp / "a", temp / "b"));
+    EXPECT_THAT(files.entries(temp.path()), UnorderedElementsAre("a", "b"));
+}
+
+/// An environment with chosen variables that keeps the real home lookup.
+class VariablesOnly : public Environment {
+public:
+    VariablesOnly(std::initializer_list<std::pair<const std::string, std::string>> variables)
+        : variables_(variables) {}
+    std::optional<std::string> variable(std::string_view name) const override {
+        auto found = variables_.find(name);
+        if (found == variables_.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>> variables_;
+};
+
+TEST(EnvironmentTest, HomeIsHOMEElseThePasswordDatabase) {
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(VariablesOnly({{"HOME", "/somewhere/else"}}).homeDirectory(), "/somewhere/else");
+    EXPECT_EQ(VariablesOnly({{"HOME", ""}}).homeDirectory(), user->pw_dir);
+    EXPECT_EQ(VariablesOnly({}).homeDirectory(), user->pw_dir);
+}
+
+TEST(EnvironmentTest, RealVariablesAreTheProcessEnvironment) {
+    const char* path = std::getenv("PATH");
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Environment::real().variable("PATH"), std::optional<std::string>(path));
+    EXPECT_EQ(Environment::real().variable("QUORL_SURELY_NOT_SET_ANYWHERE"), std::nullopt);
+}
+
+TEST(UserFoldersTest, LieBeneathTheHome) {
+    TempFolder temp;
+    const UserFolders folders = UserFolders::of(test::FakeEnvironment::withHome(temp.path()));
+    EXPECT_EQ(folders.home, temp.path());
+    EXPECT_EQ(folders.documents(), temp / "Documents");
+    EXPECT_EQ(folders.iCloudDrive(), temp / "Library/Mobile Documents/com~apple~CloudDocs");
+    EXPECT_EQ(folders.applicationSupport(), temp / "Library/Application Support");
+    EXPECT_THROW(UserFolders::of(test::FakeEnvironment()), FileError);
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,112 @@
+#include "QuorlCore/Platform/ResourceBundle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "Support/FakeEnvironment.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+const FileSystem& files = FileSystem::real();
+
+TEST(SafePathComponentTest, AcceptsOneComponentOnly) {
+    struct Case {
+        std::string name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"en", true},      {"words.json", true}, {".quorl-mac", true}, {"...", true},
+        {"Zed Mac", true}, {"", false},          {".", false},         {"..", false},
+        {"a/b", false},    {"/", false},         {"../x", false},      {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isSafePathComponent(c.name), c.safe);
+    }
+}
+
+class ResourceBundleTest : public ::testing::Test {
+protected:
+    ResourceBundleTest() {
+        files.createDirectories(temp / "bundle" / "words");
+        files.createDirectories(temp / "bundle" / "boards" / "ansi");
+        files.writeAtomically(temp / "bundle" / "words" / "en.json", "{}");
+        files.writeAtomically(temp / "bundle" / "boards" / "ansi" / "keys.json", "[]");
+        files.writeAtomically(temp / "bundle" / "LICENSE", "text");
+        files.writeAtomically(temp / "secret.txt", "outside");
+    }
+    TempFolder temp;
+    ResourceBundle bundle{temp / "bundle"};
+};
+
+TEST_F(ResourceBundleTest, FindsFilesInTheBundle) {
+    EXPECT_EQ(bundle.url("en", "json", "words"), temp / "bundle" / "words" / "en.json");
+    EXPECT_EQ(bundle.url("keys", "json", "boards/ansi"), temp / "bundle" / "boards" / "ansi" / "keys.json");
+    EXPECT_EQ(bundle.url("LICENSE", ""), temp / "bundle" / "LICENSE");
+    EXPECT_EQ(bundle.read("en", "json", "words"), "{}");
+    EXPECT_EQ(bundle.url("de", "json", "words"), std::nullopt);
+    EXPECT_EQ(bundle.read("de", "json", "words"), std::nullopt);
+}
+
+TEST_F(ResourceBundleTest, NeverReachesOutsideTheBundle) {
+    struct Case {
+        std::string name;
+        std::string extension;
+        std::string subfolder;
+    };
+    const Case cases[] = {
+        {"secret", "txt", ".."},
+        {"secret", "txt", "words/../.."},
+        {"..", "", ""},
+        {"../secret", "txt", ""},
+        {"x", "/../../secret.txt", ""},
+        {"secret", "txt", (temp / "").string()},
+        {"secret", "txt", "words//.."},
+        {"en", "json", "words/"},
+        {std::string("en\0", 3), "json", "words"},
+        {"", "json", "words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " . " + c.extension + " in " + c.subfolder);
+        EXPECT_EQ(bundle.url(c.name, c.extension, c.subfolder), std::nullopt);
+        EXPECT_EQ(bundle.read(c.name, c.extension, c.subfolder), std::nullopt);
+    }
+}
+
+TEST_F(ResourceBundleTest, AnUnreadableFileReadsAsNone) {
+    test::FaultyFileSystem faulty;
+    faulty.fail(test::FaultyFileSystem::Operation::read, temp / "bundle" / "words" / "en.json");
+    ResourceBundle failing(temp / "bundle", faulty);
+    EXPECT_TRUE(failing.url("en", "json", "words").has_value());
+    EXPECT_EQ(failing.read("en", "json", "words"), std::nullopt);
+    EXPECT_EQ(failing.read("LICENSE", ""), "text");
+}
+
+TEST(ResourceBundleLocatedTest, PrefersTheFolderNamedByTheEnvironment) {
+    TempFolder temp;
+    const test::FakeEnvironment chosen{{"QUORL_RESOURCES", temp.path().string()}};
+    EXPECT_EQ(ResourceBundle::located(chosen).resourceFolder(), temp.path());
+}
+
+TEST(ResourceBundleLocatedTest, OtherwiseTheInstalledOrTheSourceBundle) {
+    const test::FakeEnvironment unset;
+    const test::FakeEnvironment empty{{"QUORL_RESOURCES", ""}};
+    for (const Environment* environment : std::initializer_list<const Environment*>{&unset, &empty}) {
+        const fs::path folder = ResourceBundle::located(*environment).resourceFolder();
+        EXPECT_FALSE(folder.empty());
+        if (folder != fs::path(QUORL_SOURCE_RESOURCES)) {
+            EXPECT_EQ(folder.filename(), ResourceBundle::name);
+            EXPECT_TRUE(files.isDirectory(folder));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorl

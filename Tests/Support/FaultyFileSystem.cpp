@@ -1,0 +1,76 @@
+#include "Support/FaultyFileSystem.hpp"
+
+namespace quorl::test {
+
+namespace fs = std::filesystem;
+
+void FaultyFileSystem::fail(Operation operation, const fs::path& path, std::errc code) {
+    rules_.push_back({operation, path.lexically_normal(), code});
+}
+
+void FaultyFileSystem::failEverywhere(Operation operation, std::errc code) {
+    rules_.push_back({operation, std::nullopt, code});
+}
+
+void FaultyFileSystem::check(Operation operation, std::string_view name, const fs::path& path,
+                             const fs::path* other) const {
+    for (const Rule& rule : rules_) {
+        if (rule.operation != operation) continue;
+        bool matches = !rule.path || *rule.path == path.lexically_normal() ||
+                       (other != nullptr && *rule.path == other->lexically_normal());
+        if (!matches) continue;
+        auto code = std::make_error_code(rule.code);
+        if (other != nullptr) throw FileError(std::string(name), path, *other, code);
+        throw FileError(std::string(name), path, code);
+    }
+}
+
+bool FaultyFileSystem::exists(const fs::path& path) const {
+    return inner_->exists(path);
+}
+
+bool FaultyFileSystem::isDirectory(const fs::path& path) const {
+    return inner_->isDirectory(path);
+}
+
+std::vector<std::string> FaultyFileSystem::entries(const fs::path& folder) const {
+    check(Operation::list, "list", folder);
+    return inner_->entries(folder);
+}
+
+void FaultyFileSystem::createDirectories(const fs::path& folder) const {
+    check(Operation::createDirectories, "create folder", folder);
+    inner_->createDirectories(folder);
+}
+
+std::string FaultyFileSystem::readBytes(const fs::path& path) const {
+    check(Operation::read, "read", path);
+    return inner_->readBytes(path);
+}
+
+void FaultyFileSystem::writeAtomically(const fs::path& path, std::string_view bytes) const {
+    check(Operation::write, "write", path);
+    inner_->writeAtomically(path, bytes);
+}
+
+void FaultyFileSystem::move(const fs::path& from, const fs::path& to) const {
+    check(Operation::move, "move", from, &to);
+    inner_->move(from, to);
+}
+
+void FaultyFileSystem::copy(const fs::path& from, const fs::path& to) const {
+    check(Operation::copy, "copy", from, &to);
+    inner_->copy(from, to);
+}
+
+void FaultyFileSystem::remove(const fs::path& path) const {
+    check(Operation::remove, "remove", path);
+    inner_->remove(path);
+}
+
+void FaultyFileSystem::removeTree(const fs::path& path) const {
+    check(Operation::removeTree, "remove tree", path);
+    inner_->removeTree(path);
+}
+
+}  // namespace quorl::test

@@ -1,0 +1,62 @@
+#pragma once
+// A file system that works like the real one but fails chosen operations on
+// chosen paths, for the failures a test cannot cause on disk (tests run as
+// root, so permissions do not stop reads).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+namespace quorl::test {
+
+class FaultyFileSystem : public FileSystem {
+public:
+    /// The operations that can be made to fail (those that may throw).
+    enum class Operation { list, createDirectories, read, write, move, copy, remove, removeTree };
+
+    /// Delegates to `inner` (the real file system by default) until told to fail.
+    explicit FaultyFileSystem(const FileSystem& inner = FileSystem::real()) : inner_(&inner) {}
+
+    /// From now on `operation` on `path` throws `FileError` with `code`, before
+    /// touching anything. Paths are compared after lexical normalisation; for
+    /// move and copy either end matches; `readText` fails with `read`.
+    /// Configure before use: rules are not guarded against concurrent change.
+    void fail(Operation operation, const std::filesystem::path& path,
+              std::errc code = std::errc::permission_denied);
+    /// From now on `operation` throws on every path.
+    void failEverywhere(Operation operation, std::errc code = std::errc::io_error);
+    /// Drops every rule: all operations work again.
+    void heal() { rules_.clear(); }
+
+    bool exists(const std::filesystem::path& path) const override;
+    bool isDirectory(const std::filesystem::path& path) const override;
+    std::vector<std::string> entries(const std::filesystem::path& folder) const override;
+    void createDirectories(const std::filesystem::path& folder) const override;
+    std::string readBytes(const std::filesystem::path& path) const override;
+    void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const override;
+    void move(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+    void copy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+    void remove(const std::filesystem::path& path) const override;
+    void removeTree(const std::filesystem::path& path) const override;
+
+private:
+    struct Rule {
+        Operation operation = Operation::read;
+        std::optional<std::filesystem::path> path;  // none: every path
+        std::errc code = std::errc::permission_denied;
+    };
+
+    /// Throws the error of the first rule for `operation` matching `path` (or `other`).
+    void check(Operation operation, std::string_view name, const std::filesystem::path& path,
+               const std::filesystem::path* other = nullptr) const;
+
+    const FileSystem* inner_;
+    std::vector<Rule> rules_;
+};
+
+}  // namespace quorl::test
