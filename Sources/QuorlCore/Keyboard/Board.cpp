@@ -21,18 +21,21 @@ const json::Value& requiredMember(const json::Value& object, std::string_view ke
     const json::Value* found = json::member(object, key);
     if (found == nullptr) {
         const std::string where = child(path, key);
-        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, where, "No value for \"" + where + "\"");
+        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, where,
+                                  "No value for \"" + where + "\"");
     }
     return *found;
 }
 
 template <class E>
-E requiredWord(const json::Value& object, std::string_view key, std::string_view path, std::string_view type) {
+E requiredWord(const json::Value& object, std::string_view key, std::string_view path,
+               std::string_view type) {
     std::string word = json::requiredString(object, key, path);
     auto value = fromRawValue<E>(word);
     if (!value) {
-        throw json::DecodingError(json::DecodingError::Kind::dataCorrupted, child(path, key),
-                                  "Cannot initialize " + std::string(type) + " from invalid String value " + word);
+        throw json::DecodingError(
+            json::DecodingError::Kind::dataCorrupted, child(path, key),
+            "Cannot initialize " + std::string(type) + " from invalid String value " + word);
     }
     return *value;
 }
@@ -46,46 +49,64 @@ std::optional<E> findWord(std::string_view word, const std::array<E, N>& cases) 
 }
 
 /// Ids compare as texts: canonically equivalent spellings are the same id.
-std::string idKey(std::string_view id) { return text::normalizedNFC(id); }
+std::string idKey(std::string_view id) {
+    return text::normalizedNFC(id);
+}
 
 }  // namespace
 
 std::string_view rawValue(Board::Hand hand) {
     switch (hand) {
-        case Board::Hand::left: return "left";
-        case Board::Hand::right: return "right";
+        case Board::Hand::left:
+            return "left";
+        case Board::Hand::right:
+            return "right";
     }
     return {};
 }
 
 std::string_view rawValue(Board::Finger finger) {
     switch (finger) {
-        case Board::Finger::pinky: return "pinky";
-        case Board::Finger::ring: return "ring";
-        case Board::Finger::middle: return "middle";
-        case Board::Finger::index: return "index";
-        case Board::Finger::thumb: return "thumb";
+        case Board::Finger::pinky:
+            return "pinky";
+        case Board::Finger::ring:
+            return "ring";
+        case Board::Finger::middle:
+            return "middle";
+        case Board::Finger::index:
+            return "index";
+        case Board::Finger::thumb:
+            return "thumb";
     }
     return {};
 }
 
 std::string_view rawValue(Board::Row row) {
     switch (row) {
-        case Board::Row::function: return "function";
-        case Board::Row::number: return "number";
-        case Board::Row::upper: return "upper";
-        case Board::Row::home: return "home";
-        case Board::Row::lower: return "lower";
-        case Board::Row::bottom: return "bottom";
-        case Board::Row::thumb: return "thumb";
+        case Board::Row::function:
+            return "function";
+        case Board::Row::number:
+            return "number";
+        case Board::Row::upper:
+            return "upper";
+        case Board::Row::home:
+            return "home";
+        case Board::Row::lower:
+            return "lower";
+        case Board::Row::bottom:
+            return "bottom";
+        case Board::Row::thumb:
+            return "thumb";
     }
     return {};
 }
 
 std::string_view rawValue(Board::Geometry geometry) {
     switch (geometry) {
-        case Board::Geometry::exact: return "exact";
-        case Board::Geometry::approximate: return "approximate";
+        case Board::Geometry::exact:
+            return "exact";
+        case Board::Geometry::approximate:
+            return "approximate";
     }
     return {};
 }
@@ -110,7 +131,9 @@ std::optional<Board::Geometry> fromRawValue<Board::Geometry>(std::string_view wo
     return findWord(word, std::array{Board::Geometry::exact, Board::Geometry::approximate});
 }
 
-json::Value Board::Rect::toJSON() const { return json::Value{{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
+json::Value Board::Rect::toJSON() const {
+    return json::Value{{"x", x}, {"y", y}, {"w", w}, {"h", h}};
+}
 
 Board::Rect Board::Rect::fromJSON(const json::Value& value, std::string_view path) {
     json::asObject(value, path);
@@ -184,7 +207,9 @@ Board Board::fromJSON(const json::Value& value) {
     return board;
 }
 
-Board Board::decode(std::string_view bytes) { return fromJSON(json::parse(bytes)); }
+Board Board::decode(std::string_view bytes) {
+    return fromJSON(json::parse(bytes));
+}
 
 json::Value Board::toJSON() const {
     json::Value object = json::Value::object();
@@ -225,16 +250,18 @@ std::vector<std::string> Board::problems() const {
         if (key.keyCode) {
             std::uint16_t code = *key.keyCode;
             if (code >= 128) {
-                lines.push_back(id + ": " + key.id + " sends " + std::to_string(code) + ", beyond what is counted");
+                lines.push_back(id + ": " + key.id + " sends " + std::to_string(code) +
+                                ", beyond what is counted");
             }
             auto [claim, isNew] = claimed.emplace(code, &key.id);
             if (!isNew) {
-                lines.push_back(id + ": key code " + std::to_string(code) + " is claimed by both " + *claim->second +
-                                " and " + key.id);
+                lines.push_back(id + ": key code " + std::to_string(code) + " is claimed by both " +
+                                *claim->second + " and " + key.id);
             }
         }
         if (key.w <= 0 || key.h <= 0) lines.push_back(id + ": " + key.id + " has no size");
-        if (key.r != 0 && (!key.rx || !key.ry)) lines.push_back(id + ": " + key.id + " is rotated about no point");
+        if (key.r != 0 && (!key.rx || !key.ry))
+            lines.push_back(id + ": " + key.id + " is rotated about no point");
     }
     return lines;
 }

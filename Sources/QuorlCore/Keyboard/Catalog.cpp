@@ -14,7 +14,9 @@ namespace {
 
 /// Texts compare as the platform's strings do: by code point after canonical
 /// composition, so canonically equivalent spellings are equal.
-bool sameText(std::string_view a, std::string_view b) { return a == b || text::canonicallyEqual(a, b); }
+bool sameText(std::string_view a, std::string_view b) {
+    return a == b || text::canonicallyEqual(a, b);
+}
 
 /// Sorts `items` stably by the keys `keyOf` gives (a list of texts compared in turn).
 template <class T, class KeyOf>
@@ -45,8 +47,9 @@ void sortBoards(std::vector<Board>& boards) {
 
 void sortLayouts(std::vector<Layout>& layouts) {
     if (layouts.empty()) return;
-    stableSortByText(layouts,
-                     [](const Layout& layout) { return std::array<std::string, 1>{text::normalizedNFC(layout.name)}; });
+    stableSortByText(layouts, [](const Layout& layout) {
+        return std::array<std::string, 1>{text::normalizedNFC(layout.name)};
+    });
 }
 
 template <class Record, class Decode>
@@ -93,8 +96,11 @@ std::vector<std::string> duplicateIDs(const std::vector<T>& items) {
 
 }  // namespace
 
-Catalog::FileError::FileError(std::string file, std::exception_ptr underlying, const std::string& underlyingText)
-    : std::runtime_error(file + ": " + underlyingText), file_(std::move(file)), underlying_(std::move(underlying)) {}
+Catalog::FileError::FileError(std::string file, std::exception_ptr underlying,
+                              const std::string& underlyingText)
+    : std::runtime_error(file + ": " + underlyingText),
+      file_(std::move(file)),
+      underlying_(std::move(underlying)) {}
 
 Catalog::Catalog(std::vector<Board> boards, std::vector<Layout> layouts)
     : boards_(std::move(boards)), layouts_(std::move(layouts)) {
@@ -104,13 +110,16 @@ Catalog::Catalog(std::vector<Board> boards, std::vector<Layout> layouts)
 
 Catalog Catalog::load(const std::filesystem::path& boardsFolder, const std::filesystem::path& layoutsFolder,
                       const FileSystem& files) {
-    auto boards = readFolder<Board>(files, boardsFolder, [](const std::string& bytes) { return Board::decode(bytes); });
-    auto layouts =
-        readFolder<Layout>(files, layoutsFolder, [](const std::string& bytes) { return Layout::decode(bytes); });
+    auto boards =
+        readFolder<Board>(files, boardsFolder, [](const std::string& bytes) { return Board::decode(bytes); });
+    auto layouts = readFolder<Layout>(files, layoutsFolder,
+                                      [](const std::string& bytes) { return Layout::decode(bytes); });
     return Catalog(std::move(boards), std::move(layouts));
 }
 
-Catalog Catalog::bundled() { return bundled(ResourceBundle::located()); }
+Catalog Catalog::bundled() {
+    return bundled(ResourceBundle::located());
+}
 
 Catalog Catalog::bundled(const ResourceBundle& bundle) {
     const std::filesystem::path& root = bundle.resourceFolder();
@@ -157,7 +166,8 @@ std::vector<std::string> Catalog::problems() const {
         lines.insert(lines.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     }
     for (const std::string& id : duplicateIDs(boards_)) lines.push_back("board id " + id + " is used twice");
-    for (const std::string& id : duplicateIDs(layouts_)) lines.push_back("layout id " + id + " is used twice");
+    for (const std::string& id : duplicateIDs(layouts_))
+        lines.push_back("layout id " + id + " is used twice");
 
     std::vector<std::set<std::uint16_t>> boardCodes;
     boardCodes.reserve(boards_.size());
@@ -199,8 +209,8 @@ std::vector<std::string> Catalog::problems() const {
         // Legend counts.
         for (const auto& [code, texts] : resolved) {
             if (texts.empty() || texts.size() > 2) {
-                lines.push_back(id + ": key code " + std::to_string(code) + " needs one or two legends, has " +
-                                std::to_string(texts.size()));
+                lines.push_back(id + ": key code " + std::to_string(code) +
+                                " needs one or two legends, has " + std::to_string(texts.size()));
             }
         }
     }

@@ -25,17 +25,27 @@ constexpr std::array<Family, 8> families = {{
     {"graphite", 0.6, 0},
 }};
 
-const Family& family(MapColor color) { return families[static_cast<std::size_t>(color.value)]; }
+const Family& family(MapColor color) {
+    return families[static_cast<std::size_t>(color.value)];
+}
 
-double linearised(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double linearised(double c) {
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 }  // namespace
 
-double MapColor::hue() const { return family(*this).hue; }
+double MapColor::hue() const {
+    return family(*this).hue;
+}
 
-double MapColor::saturation() const { return family(*this).saturation; }
+double MapColor::saturation() const {
+    return family(*this).saturation;
+}
 
-std::string_view MapColor::rawValue() const { return family(*this).word; }
+std::string_view MapColor::rawValue() const {
+    return family(*this).word;
+}
 
 std::optional<MapColor> MapColor::fromRawValue(std::string_view word) {
     for (Value value : allCases) {
@@ -44,7 +54,9 @@ std::optional<MapColor> MapColor::fromRawValue(std::string_view word) {
     return std::nullopt;
 }
 
-json::Value MapColor::toJSON() const { return std::string(rawValue()); }
+json::Value MapColor::toJSON() const {
+    return std::string(rawValue());
+}
 
 MapColor MapColor::fromJSON(const json::Value& value, std::string_view path) {
     std::string word = json::asString(value, path);
@@ -89,12 +101,18 @@ RGB rgb(double h, double s, double v) {
     const double q = v * (1 - s * f);
     const double u = v * (1 - s * (1 - f));
     switch (static_cast<int>(i) % 6) {
-        case 0: return {v, u, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, u};
-        case 3: return {p, q, v};
-        case 4: return {u, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, u, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, u};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {u, p, v};
+        default:
+            return {v, p, q};
     }
 }
 

@@ -22,7 +22,8 @@ struct MapColor {
     Value value = usual;
 
     constexpr MapColor() = default;
-    constexpr MapColor(Value v) : value(v) {}  // NOLINT(google-explicit-constructor): a case reads as its family
+    constexpr MapColor(Value v)
+        : value(v) {}  // NOLINT(google-explicit-constructor): a case reads as its family
     auto operator<=>(const MapColor&) const = default;
 
     /// The family's hue, a fraction of a full turn.

@@ -73,7 +73,8 @@ int Heatmap::step(std::int64_t count, std::int64_t busiest) {
     return clampStep(std::ceil(value));
 }
 
-Heatmap::Heatmap(const Board& board, const Legends& legends, const std::map<std::uint16_t, std::int64_t>& counts,
+Heatmap::Heatmap(const Board& board, const Legends& legends,
+                 const std::map<std::uint16_t, std::int64_t>& counts,
                  const std::set<std::uint16_t>& leftOut) {
     std::vector<std::int64_t> boardCounts;
     boardCounts.reserve(board.keys.size());
@@ -199,7 +200,8 @@ std::optional<std::string> layoutID(std::string_view identifier) {
     const std::string id = text::lowercased(identifier);
     auto has = [&](std::string_view word) { return id.find(word) != std::string::npos; };
     auto endsWithAny = [&](std::initializer_list<std::string_view> words) {
-        return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return id.ends_with(word); });
+        return std::any_of(words.begin(), words.end(),
+                           [&](std::string_view word) { return id.ends_with(word); });
     };
     if (has("colemak")) {
         if (has("dh") && (has("matrix") || has("ortho"))) return "colemak-dh-matrix";

@@ -13,7 +13,8 @@ Layout Layout::fromJSON(const json::Value& value) {
     layout.notes = json::optionalString(value, "notes");
     const json::Value* legends = json::member(value, "legends");
     if (legends == nullptr) {
-        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, "legends", "No value for \"legends\"");
+        throw json::DecodingError(json::DecodingError::Kind::keyNotFound, "legends",
+                                  "No value for \"legends\"");
     }
     json::asObject(*legends, "legends");
     // Read the whole object's shape first, then its names.
@@ -40,7 +41,9 @@ Layout Layout::fromJSON(const json::Value& value) {
     return layout;
 }
 
-Layout Layout::decode(std::string_view bytes) { return fromJSON(json::parse(bytes)); }
+Layout Layout::decode(std::string_view bytes) {
+    return fromJSON(json::parse(bytes));
+}
 
 json::Value Layout::toJSON() const {
     json::Value object = json::Value::object();

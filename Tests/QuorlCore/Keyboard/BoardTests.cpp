@@ -47,8 +47,9 @@ TEST(BoardDecoding, MinimalKeyTakesDefaultsAndWritesOnlyWhatIsPresent) {
     EXPECT_FALSE(key.second);
     EXPECT_FALSE(board.source);
     EXPECT_FALSE(board.notes);
-    EXPECT_EQ(json::write(key.toJSON()),
-              R"({"finger":"index","h":1,"hand":"left","home":false,"id":"k","r":0,"row":"home","w":1,"x":2,"y":3})");
+    EXPECT_EQ(
+        json::write(key.toJSON()),
+        R"({"finger":"index","h":1,"hand":"left","home":false,"id":"k","r":0,"row":"home","w":1,"x":2,"y":3})");
 }
 
 TEST(BoardDecoding, NullCountsAsAbsent) {
@@ -101,9 +102,11 @@ TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
     };
     const Case cases[] = {
         {"word in another case", boardText(R"({"id": "k", "x": 0, "y": 0, "hand": "Left", "finger": "index",
-            "row": "home"})"), Kind::dataCorrupted, "keys.0.hand"},
+            "row": "home"})"),
+         Kind::dataCorrupted, "keys.0.hand"},
         {"unknown row", boardText(R"({"id": "k", "x": 0, "y": 0, "hand": "left", "finger": "index",
-            "row": "middle"})"), Kind::dataCorrupted, "keys.0.row"},
+            "row": "middle"})"),
+         Kind::dataCorrupted, "keys.0.row"},
         {"negative key code", boardText(R"({"id": "k", "keyCode": -1, "x": 0, "y": 0, )" + good + "}"),
          Kind::valueOutOfRange, "keys.0.keyCode"},
         {"key code past 16 bits", boardText(R"({"id": "k", "keyCode": 65536, "x": 0, "y": 0, )" + good + "}"),
@@ -117,12 +120,13 @@ TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
         {"home as number", boardText(R"({"id": "k", "x": 0, "y": 0, "home": 1, )" + good + "}"),
          Kind::typeMismatch, "keys.0.home"},
         {"missing y", boardText(R"({"id": "k", "x": 0, )" + good + "}"), Kind::keyNotFound, "keys.0.y"},
-        {"second without h", boardText(R"({"id": "k", "x": 0, "y": 0, "second": {"x": 0, "y": 0, "w": 1}, )" +
-                                       good + "}"),
+        {"second without h",
+         boardText(R"({"id": "k", "x": 0, "y": 0, "second": {"x": 0, "y": 0, "w": 1}, )" + good + "}"),
          Kind::keyNotFound, "keys.0.second.h"},
         {"key not an object", boardText("[]"), Kind::typeMismatch, "keys.0"},
         {"first bad field wins", boardText(R"({"id": "k", "keyCode": 70000, "x": 0, "y": 0, "hand": "Left",
-            "finger": "index", "row": "home"})"), Kind::valueOutOfRange, "keys.0.keyCode"},
+            "finger": "index", "row": "home"})"),
+         Kind::valueOutOfRange, "keys.0.keyCode"},
         {"second key is named", boardText(R"({"id": "k", "x": 0, "y": 0, )" + good + R"(}, {"id": 7})"),
          Kind::typeMismatch, "keys.1.id"},
         {"geometry word", R"({"id": "b", "name": "B", "maker": "M", "geometry": "Exact", "keys": []})",
@@ -147,9 +151,12 @@ TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
 TEST(BoardDecoding, NonFiniteNumbersInATreeAreRefused) {
     // A tree built in code may hold numbers no JSON text can.
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        json::Value key = {{"id", "k"}, {"x", 0}, {"y", 0}, {"w", bad}, {"hand", "left"}, {"finger", "index"},
-                           {"row", "home"}};
-        json::Value board = {{"id", "b"}, {"name", "B"}, {"maker", "M"}, {"geometry", "exact"},
+        json::Value key = {{"id", "k"},         {"x", 0},       {"y", 0}, {"w", bad}, {"hand", "left"},
+                           {"finger", "index"}, {"row", "home"}};
+        json::Value board = {{"id", "b"},
+                             {"name", "B"},
+                             {"maker", "M"},
+                             {"geometry", "exact"},
                              {"keys", json::Value::array({key})}};
         try {
             Board::fromJSON(board);
@@ -170,7 +177,8 @@ TEST(BoardDecoding, EnumerationWords) {
         rows.emplace_back(rawValue(row));
         EXPECT_EQ(fromRawValue<Board::Row>(rawValue(row)), row);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"function", "number", "upper", "home", "lower", "bottom", "thumb"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"function", "number", "upper", "home", "lower", "bottom", "thumb"}));
     std::vector<std::string> fingers;
     for (Board::Finger finger : Board::allFingers) fingers.emplace_back(rawValue(finger));
     EXPECT_EQ(fingers, (std::vector<std::string>{"pinky", "ring", "middle", "index", "thumb"}));

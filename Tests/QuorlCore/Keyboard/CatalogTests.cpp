@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Keyboard/Heatmap.hpp"
 #include "QuorlCore/Platform/Text.hpp"
+#include "Support/TempFolder.hpp"
 
 namespace quorl {
 namespace {
@@ -60,15 +59,6 @@ std::vector<std::string> ids(const std::vector<Layout>& layouts) {
 /// A fresh folder per test, removed afterwards.
 class CatalogFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("quorl-catalog-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path folder(const std::string& name) {
         fs::create_directories(root_ / name);
         return root_ / name;
@@ -78,15 +68,19 @@ protected:
         out << text;
     }
     static void write(const fs::path& path, const Board& board) { write(path, json::write(board.toJSON())); }
-    static void write(const fs::path& path, const Layout& layout) { write(path, json::write(layout.toJSON())); }
+    static void write(const fs::path& path, const Layout& layout) {
+        write(path, json::write(layout.toJSON()));
+    }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    const fs::path& root_ = temp_.path();
 };
 
 TEST(CatalogOrder, BoardsByMakerThenNameAndLayoutsByNameStably) {
-    Catalog catalog({makeBoard("z2", "Zed", "Same"), makeBoard("low", "apple", "A"), makeBoard("b", "Zed", "Alpha"),
-                     makeBoard("z1", "Zed", "Same"), makeBoard("up", "Zoo", "A")},
-                    {makeLayout("2", "beta"), makeLayout("1", "Beta"), makeLayout("3", "beta")});
+    Catalog catalog(
+        {makeBoard("z2", "Zed", "Same"), makeBoard("low", "apple", "A"), makeBoard("b", "Zed", "Alpha"),
+         makeBoard("z1", "Zed", "Same"), makeBoard("up", "Zoo", "A")},
+        {makeLayout("2", "beta"), makeLayout("1", "Beta"), makeLayout("3", "beta")});
     // "Z..." sorts before "a...": upper-case ASCII letters come first.
     EXPECT_EQ(ids(catalog.boards()), (std::vector<std::string>{"b", "z2", "z1", "up", "low"}));
     EXPECT_EQ(ids(catalog.layouts()), (std::vector<std::string>{"1", "2", "3"}));
@@ -170,15 +164,16 @@ TEST_F(CatalogFolder, BundledReadsTheBundlesFolders) {
 }
 
 TEST(CatalogLegends, BaseChains) {
-    Catalog catalog({}, {
-                            makeLayout("top", "Top", "middle", {{1, {"t"}}}),
-                            makeLayout("middle", "Middle", "bottom", {{1, {"m"}}, {2, {"m"}}}),
-                            makeLayout("bottom", "Bottom", std::nullopt, {{1, {"b"}}, {2, {"b"}}, {3, {"b"}}}),
-                            makeLayout("self", "Self", "self", {{1, {"s"}}}),
-                            makeLayout("a", "A", "b", {{1, {"a"}}}),
-                            makeLayout("b", "B", "a", {{1, {"b"}}, {2, {"b"}}}),
-                            makeLayout("orphan", "Orphan", "gone", {{1, {"o"}}}),
-                        });
+    Catalog catalog({},
+                    {
+                        makeLayout("top", "Top", "middle", {{1, {"t"}}}),
+                        makeLayout("middle", "Middle", "bottom", {{1, {"m"}}, {2, {"m"}}}),
+                        makeLayout("bottom", "Bottom", std::nullopt, {{1, {"b"}}, {2, {"b"}}, {3, {"b"}}}),
+                        makeLayout("self", "Self", "self", {{1, {"s"}}}),
+                        makeLayout("a", "A", "b", {{1, {"a"}}}),
+                        makeLayout("b", "B", "a", {{1, {"b"}}, {2, {"b"}}}),
+                        makeLayout("orphan", "Orphan", "gone", {{1, {"o"}}}),
+                    });
     EXPECT_EQ(catalog.legends("top"), (Legends{{1, {"t"}}, {2, {"m"}}, {3, {"b"}}}));
     EXPECT_EQ(catalog.legends("self"), (Legends{{1, {"s"}}}));
     EXPECT_EQ(catalog.legends("a"), (Legends{{1, {"a"}}, {2, {"b"}}}));
@@ -205,17 +200,20 @@ TEST(CatalogProblems, CoverageCountsAndDuplicates) {
         {"covered", {{10, {"a"}}, {50, {"b", "B"}}}, {}},
         {"empty and long lists",
          {{10, {}}, {50, {"x", "y", "z"}}},
-         {"l: key code 10 needs one or two legends, has 0", "l: key code 50 needs one or two legends, has 3"}},
+         {"l: key code 10 needs one or two legends, has 0",
+          "l: key code 50 needs one or two legends, has 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Catalog catalog({makeBoard("b", "M", "B", {10, 50})}, {makeLayout("l", "L", std::nullopt, c.legends)});
+        Catalog catalog({makeBoard("b", "M", "B", {10, 50})},
+                        {makeLayout("l", "L", std::nullopt, c.legends)});
         EXPECT_EQ(catalog.problems(), c.expected);
     }
 
     Catalog duplicates({makeBoard("d", "M", "1"), makeBoard("d", "M", "2"), makeBoard("d", "M", "3")},
                        {makeLayout("x", "X", std::nullopt, {{0, {"a"}}}), makeLayout("x", "Y")});
-    EXPECT_EQ(duplicates.problems(), (std::vector<std::string>{"board id d is used twice", "layout id x is used twice"}));
+    EXPECT_EQ(duplicates.problems(),
+              (std::vector<std::string>{"board id d is used twice", "layout id x is used twice"}));
 
     EXPECT_TRUE(Catalog().problems().empty());
 }
@@ -223,15 +221,16 @@ TEST(CatalogProblems, CoverageCountsAndDuplicates) {
 TEST(CatalogProblems, BadBaseListsAreReportedForEveryLayoutOnThem) {
     Catalog catalog({}, {makeLayout("base", "A", std::nullopt, {{4, {"a", "b", "c"}}}),
                          makeLayout("child", "B", "base", {{5, {"x"}}})});
-    EXPECT_EQ(catalog.problems(), (std::vector<std::string>{"base: key code 4 needs one or two legends, has 3",
-                                                            "child: key code 4 needs one or two legends, has 3"}));
+    EXPECT_EQ(catalog.problems(),
+              (std::vector<std::string>{"base: key code 4 needs one or two legends, has 3",
+                                        "child: key code 4 needs one or two legends, has 3"}));
 }
 
 TEST(CatalogAdding, KeepsBuiltInIdsAndSortsTheRest) {
     Layout builtIn = makeLayout("qwerty", "QWERTY", std::nullopt, {{0, {"a", "A"}}});
     Catalog catalog({makeBoard("b", "M", "B")}, {builtIn, makeLayout("zz", "Zulu")});
-    Catalog added = catalog.adding({makeLayout("qwerty", "Mine"), makeLayout("own-x", "Own"),
-                                    makeLayout("own-y", "Own")});
+    Catalog added = catalog.adding(
+        {makeLayout("qwerty", "Mine"), makeLayout("own-x", "Own"), makeLayout("own-y", "Own")});
     EXPECT_EQ(ids(added.layouts()), (std::vector<std::string>{"own-x", "own-y", "qwerty", "zz"}));
     EXPECT_EQ(*added.layout("qwerty"), builtIn);
     EXPECT_EQ(added.boards(), catalog.boards());
@@ -243,14 +242,18 @@ TEST(CatalogAdding, KeepsBuiltInIdsAndSortsTheRest) {
 TEST(BundledCatalog, IsCleanAndHoldsTheBuiltInSet) {
     Catalog catalog = Catalog::bundled();
     EXPECT_EQ(catalog.problems(), std::vector<std::string>{});
-    EXPECT_EQ(ids(catalog.boards()), (std::vector<std::string>{"mac-full-ansi", "mac-laptop-ansi", "mac-laptop-iso",
-                                                               "ortho-4x12", "kinesis-advantage360-pro"}));
+    EXPECT_EQ(ids(catalog.boards()),
+              (std::vector<std::string>{"mac-full-ansi", "mac-laptop-ansi", "mac-laptop-iso", "ortho-4x12",
+                                        "kinesis-advantage360-pro"}));
     std::set<std::string> layoutIDs;
     for (const Layout& layout : catalog.layouts()) layoutIDs.insert(layout.id);
-    EXPECT_EQ(layoutIDs, (std::set<std::string>{"qwerty", "colemak", "colemak-dh", "colemak-dh-matrix", "dvorak",
-                                                "workman", "russian", "ukrainian", "spanish", "qwertz", "azerty"}));
+    EXPECT_EQ(layoutIDs,
+              (std::set<std::string>{"qwerty", "colemak", "colemak-dh", "colemak-dh-matrix", "dvorak",
+                                     "workman", "russian", "ukrainian", "spanish", "qwertz", "azerty"}));
     for (const Layout& layout : catalog.layouts()) {
-        if (layout.id != "qwerty") EXPECT_EQ(layout.base, "qwerty") << layout.id;
+        if (layout.id != "qwerty") {
+            EXPECT_EQ(layout.base, "qwerty") << layout.id;
+        }
     }
 }
 
@@ -296,19 +299,20 @@ TEST(BundledCatalog, QwertyNamesKeysAndCasesLetters) {
     EXPECT_EQ(legends.at(0), (std::vector<std::string>{"a", "A"}));
     EXPECT_EQ(legends.at(18), (std::vector<std::string>{"1", "!"}));
     const std::pair<std::uint16_t, const char*> named[] = {
-        {48, "tab"}, {57, "caps lock"}, {56, "shift"}, {60, "shift"}, {59, "control"}, {58, "option"},
-        {55, "command"}, {54, "command"}, {36, "return"}, {51, "delete"}, {76, "enter"}, {49, "space"},
-        {71, "clear"}, {53, "esc"}, {122, "F1"},
+        {48, "tab"},    {57, "caps lock"}, {56, "shift"},   {60, "shift"},  {59, "control"},
+        {58, "option"}, {55, "command"},   {54, "command"}, {36, "return"}, {51, "delete"},
+        {76, "enter"},  {49, "space"},     {71, "clear"},   {53, "esc"},    {122, "F1"},
     };
     for (const auto& [code, word] : named) {
         EXPECT_EQ(legends.at(code), std::vector<std::string>{word}) << code;
     }
-    // Letters of every layout come as a lower-case legend and its capital.
+    // On the letter keys every layout shows a lower-case letter and its capital.
     for (const Layout& layout : catalog.layouts()) {
         for (const auto& [code, texts] : catalog.legends(layout.id)) {
-            if (texts.size() == 1 || text::characterCount(texts[0]) != 1) continue;
-            auto points = text::codePoints(texts[0]);
-            if (text::isLetter(points[0])) {
+            const std::string& usual = legends.at(code).front();
+            if (text::characterCount(usual) != 1 || !text::isLetter(text::codePoints(usual)[0])) continue;
+            ASSERT_EQ(texts.size(), 2u) << layout.id << " " << code;
+            if (text::isLetter(text::codePoints(texts[0])[0])) {
                 EXPECT_EQ(texts[1], text::uppercased(texts[0])) << layout.id << " " << code;
             }
         }
@@ -320,11 +324,11 @@ TEST(BundledCatalog, QwertyNamesKeysAndCasesLetters) {
 
 TEST(BundledCatalog, InputSourcesNameShippedLayouts) {
     Catalog catalog = Catalog::bundled();
-    for (const char* source : {"com.apple.keylayout.US", "com.apple.keylayout.Colemak", "x.colemak-dh",
-                               "x.colemak-dh-matrix", "com.apple.keylayout.Dvorak", "x.workman",
-                               "com.apple.keylayout.Russian", "com.apple.keylayout.Ukrainian",
-                               "com.apple.keylayout.Spanish", "com.apple.keylayout.German",
-                               "com.apple.keylayout.French"}) {
+    for (const char* source :
+         {"com.apple.keylayout.US", "com.apple.keylayout.Colemak", "x.colemak-dh", "x.colemak-dh-matrix",
+          "com.apple.keylayout.Dvorak", "x.workman", "com.apple.keylayout.Russian",
+          "com.apple.keylayout.Ukrainian", "com.apple.keylayout.Spanish", "com.apple.keylayout.German",
+          "com.apple.keylayout.French"}) {
         auto id = InputSourceLayout::layoutID(source);
         ASSERT_TRUE(id) << source;
         EXPECT_NE(catalog.layout(*id), nullptr) << *id;

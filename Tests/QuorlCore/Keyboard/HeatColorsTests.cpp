@@ -52,7 +52,8 @@ TEST(HeatRamp, StepColours) {
         {"rust light 5", 5, Appearance::light, Contrast::standard, MapColor::rust, 0.02, 0.94, 0.42},
         {"rust dark 1", 1, Appearance::dark, Contrast::standard, MapColor::rust, 0.02, 0.58, 0.376},
         {"rust dark 5 increased", 5, Appearance::dark, Contrast::increased, MapColor::rust, 0.02, 0.9, 1},
-        {"rust light 5 increased", 5, Appearance::light, Contrast::increased, MapColor::rust, 0.02, 0.94, 0.333},
+        {"rust light 5 increased", 5, Appearance::light, Contrast::increased, MapColor::rust, 0.02, 0.94,
+         0.333},
         {"graphite light 3", 3, Appearance::light, Contrast::standard, MapColor::graphite, 0.6, 0, 0.652},
         {"step 7 as step 5", 7, Appearance::light, Contrast::standard, MapColor::rust, 0.02, 0.94, 0.42},
         {"green dark 2", 2, Appearance::dark, Contrast::standard, MapColor::green, 0.36, 0.528, 0.532},
@@ -80,12 +81,9 @@ TEST(HeatRamp, HexconeConversion) {
         HeatRamp::RGB rgb;
     };
     const Case cases[] = {
-        {"cyan", 0.5, 1, 1, {0, 1, 1}},
-        {"grey", 0, 0, 0.5, {0.5, 0.5, 0.5}},
-        {"a whole turn", 1, 1, 1, {1, 0, 0}},
-        {"rust light 5", 0.02, 0.94, 0.42, {0.42, 0.072576, 0.0252}},
-        {"yellow", 1.0 / 6, 1, 1, {1, 1, 0}},
-        {"magenta sector", 0.9, 1, 1, {1, 0, 0.6}},
+        {"cyan", 0.5, 1, 1, {0, 1, 1}},       {"grey", 0, 0, 0.5, {0.5, 0.5, 0.5}},
+        {"a whole turn", 1, 1, 1, {1, 0, 0}}, {"rust light 5", 0.02, 0.94, 0.42, {0.42, 0.072576, 0.0252}},
+        {"yellow", 1.0 / 6, 1, 1, {1, 1, 0}}, {"magenta sector", 0.9, 1, 1, {1, 0, 0.6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,9 +102,10 @@ TEST(HeatRamp, HuesOutsideOneTurnComeRound) {
         double sameAs;
     };
     const Case cases[] = {
-        {"not a number", nan, 0},      {"infinite", inf, 0},      {"minus infinite", -inf, 0},
-        {"negative", -0.25, 0.75},     {"two and a half", 2.5, 0.5}, {"tiny negative", -1e-300, 0},
-        {"huge", 1e300, 0},            {"past int range", 4e9 + 0.5, 0.5},
+        {"not a number", nan, 0},     {"infinite", inf, 0},
+        {"minus infinite", -inf, 0},  {"negative", -0.25, 0.75},
+        {"two and a half", 2.5, 0.5}, {"tiny negative", -1e-300, 0},
+        {"huge", 1e300, 0},           {"past int range", 4e9 + 0.5, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +130,8 @@ TEST(HeatRamp, TextColourTable) {
         {MapColor::graphite, Appearance::light, "DDDDW"}, {MapColor::graphite, Appearance::dark, "WDDDD"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.color.rawValue()) + (c.appearance == Appearance::dark ? " dark" : " light"));
+        SCOPED_TRACE(std::string(c.color.rawValue()) +
+                     (c.appearance == Appearance::dark ? " dark" : " light"));
         std::string actual;
         for (int step = 1; step <= 5; ++step) {
             const bool white = HeatRamp::whiteText(step, c.appearance, c.color);

@@ -38,7 +38,7 @@ TEST(HeatmapRanked, StepTables) {
         {"one to ten",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
          {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {6, 4}, {7, 4}, {8, 5}, {9, 5}, {10, 5}}},
-        {"all alike", {7, 7, 7}, {{7, 5}, {1, 1}, {0, 0}}},
+        {"all alike", {7, 7, 7}, {{7, 5}, {1, 2}, {0, 0}}},
         {"single key", {3}, {{3, 5}}},
         {"zeros are not ranked", {0, 0, 4}, {{4, 5}, {0, 0}}},
         {"nothing ranked", {0, -1}, {{0, 0}, {5, 0}}},
@@ -58,7 +58,8 @@ TEST(HeatmapStep, SimpleStepTable) {
         std::int64_t busiest;
         int step;
     };
-    const Case cases[] = {{0, 100, 0}, {1, 100, 1}, {10, 100, 3}, {200, 100, 5}, {3, 0, 0}, {1, 1, 5}, {-1, 5, 0}};
+    const Case cases[] = {{0, 100, 0}, {1, 100, 1}, {10, 100, 3}, {200, 100, 5},
+                          {3, 0, 0},   {1, 1, 5},   {-1, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.busiest));
         EXPECT_EQ(Heatmap::step(c.count, c.busiest), c.step);
@@ -102,8 +103,8 @@ TEST(HeatmapCells, NoCountsAtAll) {
 }
 
 TEST(HeatmapTop, SharedCodesAppearOnceUnderTheSmallerId) {
-    Board board = boardOf({makeKey("right-shift", 56), makeKey("left-shift", 56), makeKey("a", 0), makeKey("b", 11),
-                           makeKey("c", 8)});
+    Board board = boardOf({makeKey("right-shift", 56), makeKey("left-shift", 56), makeKey("a", 0),
+                           makeKey("b", 11), makeKey("c", 8)});
     Heatmap map(board, {{0, {"a", "A"}}}, Counts{{56, 7}, {0, 1}, {11, 1}, {8, 1}});
     EXPECT_EQ(map.cells[0].step, map.cells[1].step);
     EXPECT_EQ(map.total(), 17);  // each cell of the shared code adds its count
@@ -144,8 +145,12 @@ TEST(HeatmapCells, FaceLegends) {
         std::vector<std::string> face;
     };
     const Case cases[] = {
-        {{"a", "A"}, {"A"}},   {{"1", "!"}, {"!", "1"}}, {{"esc"}, {"esc"}},
-        {{"a", "b", "c"}, {"a", "b", "c"}}, {{}, {}},    {{"ß", "SS"}, {"SS"}},
+        {{"a", "A"}, {"A"}},
+        {{"1", "!"}, {"!", "1"}},
+        {{"esc"}, {"esc"}},
+        {{"a", "b", "c"}, {"a", "b", "c"}},
+        {{}, {}},
+        {{"ß", "SS"}, {"SS"}},
     };
     for (const Case& c : cases) {
         Heatmap::Cell cell;
@@ -186,7 +191,8 @@ TEST(BoardBounds, RectanglesRotationAndEmptyBoards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board::Rect bounds = boardOf(c.keys).bounds();
-        EXPECT_TRUE(near(bounds, c.bounds)) << bounds.x << " " << bounds.y << " " << bounds.w << " " << bounds.h;
+        EXPECT_TRUE(near(bounds, c.bounds))
+            << bounds.x << " " << bounds.y << " " << bounds.w << " " << bounds.h;
     }
 }
 

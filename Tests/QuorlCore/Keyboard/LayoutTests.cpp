@@ -43,9 +43,20 @@ TEST(LayoutCoding, LegendNamesAreDecimalKeyCodes) {
         std::optional<std::uint16_t> code;
     };
     const Case cases[] = {
-        {"12", 12}, {"+12", 12}, {"012", 12}, {"65535", 65535}, {"-0", 0}, {"0", 0},
-        {"65536", std::nullopt}, {"-1", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt},
-        {"", std::nullopt}, {"q", std::nullopt}, {"1e2", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"12", 12},
+        {"+12", 12},
+        {"012", 12},
+        {"65535", 65535},
+        {"-0", 0},
+        {"0", 0},
+        {"65536", std::nullopt},
+        {"-1", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"", std::nullopt},
+        {"q", std::nullopt},
+        {"1e2", std::nullopt},
+        {"99999999999999999999", std::nullopt},
         {"++1", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -54,7 +65,8 @@ TEST(LayoutCoding, LegendNamesAreDecimalKeyCodes) {
         if (c.code) {
             Layout layout = Layout::decode(text);
             EXPECT_EQ(layout.legends, (Legends{{*c.code, {"x"}}}));
-            EXPECT_EQ(json::write(layout.toJSON()["legends"]), "{\"" + std::to_string(*c.code) + "\":[\"x\"]}");
+            EXPECT_EQ(json::write(layout.toJSON()["legends"]),
+                      "{\"" + std::to_string(*c.code) + "\":[\"x\"]}");
         } else {
             try {
                 Layout::decode(text);
@@ -79,7 +91,8 @@ TEST(LayoutCoding, WrongShapesFail) {
         {"no legends", R"({"id": "l", "name": "L"})", Kind::keyNotFound, "legends"},
         {"no name", R"({"id": "l", "legends": {}})", Kind::keyNotFound, "name"},
         {"id as number", R"({"id": 1, "name": "L", "legends": {}})", Kind::typeMismatch, "id"},
-        {"base as number", R"({"id": "l", "name": "L", "base": 2, "legends": {}})", Kind::typeMismatch, "base"},
+        {"base as number", R"({"id": "l", "name": "L", "base": 2, "legends": {}})", Kind::typeMismatch,
+         "base"},
         {"legends as array", withLegends("[]"), Kind::typeMismatch, "legends"},
         {"list as text", withLegends(R"({"1": "a"})"), Kind::typeMismatch, "legends.1"},
         {"legend as number", withLegends(R"({"1": ["a", 2]})"), Kind::typeMismatch, "legends.1.1"},
