@@ -1,0 +1,45 @@
+#pragma once
+// Layouts: what each key of a keyboard shows, as legends per macOS key code
+// ([unshifted] or [unshifted, shifted]), with an optional base layout whose
+// legends stand for the key codes a layout leaves out. One JSON form serves
+// the resource bundle, the own-layouts folder and settings backups.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QuorlCore/Platform/Json.hpp"
+
+namespace quorl {
+
+/// Key code to legend texts; the first text names the key, the second (when
+/// present) is its shifted face.
+using Legends = std::map<std::uint16_t, std::vector<std::string>>;
+
+struct Layout {
+    std::string id;
+    std::string name;
+    std::optional<std::string> base;
+    std::optional<std::string> notes;
+    Legends legends;
+    bool operator==(const Layout&) const = default;
+
+    /// Reads a layout object: "id" and "name" strings, optional "base" and
+    /// "notes" (null counts as absent), "legends" an object of string arrays
+    /// whose names are key codes in decimal. Legend lists are kept as they
+    /// are, whatever their length. Throws `json::DecodingError`; a name that
+    /// is no key code fails as dataCorrupted at "legends" with the text
+    /// `<name> is not a key code`.
+    static Layout fromJSON(const json::Value& value);
+    /// Parses and reads a layout file's bytes. Throws `json::DecodingError`.
+    static Layout decode(std::string_view bytes);
+
+    /// The layout object: "id", "name", "legends" always (key codes in plain
+    /// decimal), "base" and "notes" only when present, never null.
+    json::Value toJSON() const;
+};
+
+}  // namespace quorl
