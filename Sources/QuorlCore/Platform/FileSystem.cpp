@@ -1,5 +1,7 @@
 #include "QuorlCore/Platform/FileSystem.hpp"
 
+#include "QuorlCore/Platform/Text.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -76,43 +78,6 @@ int writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
-}
-
-/// True when `s` is well-formed UTF-8: no overlong forms, no surrogates,
-/// nothing past U+10FFFF.
-bool isValidUTF8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-        unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;
-        if (byte(i + 1) < low || byte(i + 1) > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 /// A random suffix of letters and digits for temporary names.
@@ -261,7 +226,7 @@ std::string FileSystem::readBytes(const fs::path& path) const {
 
 std::string FileSystem::readText(const fs::path& path) const {
     std::string bytes = readBytes(path);
-    if (!isValidUTF8(bytes))
+    if (!text::isValidUTF8(bytes))
         throw FileError("read", path, std::make_error_code(std::errc::illegal_byte_sequence));
     return bytes;
 }

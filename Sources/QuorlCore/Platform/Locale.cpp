@@ -1,0 +1,204 @@
+#include "QuorlCore/Platform/Locale.hpp"
+
+#include "QuorlCore/Platform/Numbers.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+
+namespace quorl {
+namespace {
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+// The ICU objects of one locale, each made on first use.
+struct LocaleData {
+    explicit LocaleData(const std::string& identifier) : locale(identifier.c_str()) {}
+
+    icu::Locale locale;
+    std::unique_ptr<icu::NumberFormat> integers;
+    std::unique_ptr<icu::NumberFormat> wholeNumbers;
+    bool hourPatternLoaded = false;
+    std::optional<std::string> hourPattern;
+    bool dayPeriodsLoaded = false;
+    std::string am = "AM";
+    std::string pm = "PM";
+
+    icu::NumberFormat* integerFormat() {
+        if (!integers) integers = makeNumberFormat();
+        return integers.get();
+    }
+
+    icu::NumberFormat* wholeNumberFormat() {
+        if (!wholeNumbers) {
+            wholeNumbers = makeNumberFormat();
+            if (wholeNumbers) wholeNumbers->setMaximumFractionDigits(0);
+        }
+        return wholeNumbers.get();
+    }
+
+    std::unique_ptr<icu::NumberFormat> makeNumberFormat() const {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status)) return nullptr;
+        return format;
+    }
+
+    void loadHourPattern() {
+        if (hourPatternLoaded) return;
+        hourPatternLoaded = true;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status) || !generator) return;
+        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("j"), status);
+        if (U_FAILURE(status) || pattern.isEmpty()) return;
+        hourPattern = utf8(pattern);
+    }
+
+    void loadDayPeriods() {
+        if (dayPeriodsLoaded) return;
+        dayPeriodsLoaded = true;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(locale, "gregorian", status);
+        if (U_FAILURE(status)) return;
+        std::int32_t count = 0;
+        const icu::UnicodeString* words = symbols.getAmPmStrings(count);
+        if (words == nullptr || count < 2) return;
+        am = utf8(words[0]);
+        pm = utf8(words[1]);
+    }
+};
+
+// One cache for the process: locale identifiers come from a small set
+// (word-table codes and the user's locale), so it stays small; it is
+// emptied when it grows past a bound all the same.
+class LocaleCache {
+public:
+    static LocaleCache& shared() {
+        static LocaleCache cache;
+        return cache;
+    }
+
+    template <class Body>
+    auto with(const std::string& identifier, Body&& body) {
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(identifier);
+        if (found == entries_.end()) {
+            if (entries_.size() >= maximumEntries) entries_.clear();
+            found = entries_.emplace(identifier, std::make_unique<LocaleData>(identifier)).first;
+        }
+        return body(*found->second);
+    }
+
+private:
+    static constexpr std::size_t maximumEntries = 64;
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<LocaleData>, std::less<>> entries_;
+};
+
+// The identifier ICU reads: NUL cuts a C string short, so an identifier
+// holding one is taken as unknown.
+std::string icuIdentifier(const std::string& identifier) {
+    if (identifier.find('\0') != std::string::npos) return "und";
+    return identifier;
+}
+
+std::string posixLocaleName(std::string value) {
+    auto cut = value.find_first_of(".@");
+    if (cut != std::string::npos) value.erase(cut);
+    if (value.empty() || value == "C" || value == "POSIX") return "en_US_POSIX";
+    return value;
+}
+
+std::string languageTag(std::string identifier) {
+    std::replace(identifier.begin(), identifier.end(), '_', '-');
+    return identifier;
+}
+
+}  // namespace
+
+Locale Locale::current(const Environment& environment) {
+    for (std::string_view name : {"LC_ALL", "LANG"}) {
+        auto value = environment.variable(name);
+        if (value && !value->empty()) return Locale{posixLocaleName(*value)};
+    }
+    return Locale{"en_US_POSIX"};
+}
+
+std::vector<std::string> Locale::preferredLanguages(const Environment& environment) {
+    std::vector<std::string> tags;
+    auto add = [&tags](std::string tag) {
+        if (tag.empty() || std::find(tags.begin(), tags.end(), tag) != tags.end()) return;
+        tags.push_back(std::move(tag));
+    };
+    if (auto list = environment.variable("LANGUAGE")) {
+        std::string_view rest = *list;
+        while (!rest.empty()) {
+            auto colon = rest.find(':');
+            std::string piece(rest.substr(0, colon));
+            auto cut = piece.find_first_of(".@");
+            if (cut != std::string::npos) piece.erase(cut);
+            if (piece != "C" && piece != "POSIX") add(languageTag(piece));
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    add(languageTag(current(environment).identifier));
+    return tags;
+}
+
+std::string Locale::integer(std::int64_t value) const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [value](LocaleData& data) {
+        icu::NumberFormat* format = data.integerFormat();
+        if (format == nullptr) return std::to_string(value);
+        icu::UnicodeString text;
+        format->format(static_cast<int64_t>(value), text);
+        return utf8(text);
+    });
+}
+
+std::string Locale::wholeNumber(double value) const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [value](LocaleData& data) {
+        icu::NumberFormat* format = data.wholeNumberFormat();
+        if (format == nullptr) return std::to_string(roundToInteger(value));
+        icu::UnicodeString text;
+        format->format(value, text);
+        return utf8(text);
+    });
+}
+
+std::optional<std::string> Locale::hourPattern() const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [](LocaleData& data) {
+        data.loadHourPattern();
+        return data.hourPattern;
+    });
+}
+
+std::string Locale::amSymbol() const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [](LocaleData& data) {
+        data.loadDayPeriods();
+        return data.am;
+    });
+}
+
+std::string Locale::pmSymbol() const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [](LocaleData& data) {
+        data.loadDayPeriods();
+        return data.pm;
+    });
+}
+
+}  // namespace quorl
