@@ -13,13 +13,9 @@
 #include <vector>
 
 #include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/RawValue.hpp"
 
 namespace quorl {
-
-/// Converts a file word to an enumeration case; none for a word that is no case.
-/// Each enumeration with words specialises it next to its declaration.
-template <class E>
-std::optional<E> fromRawValue(std::string_view word);
 
 struct Board {
     /// A rectangle in key units given by its top-left corner and size.
