@@ -25,6 +25,35 @@ std::string fileName(std::string_view stem, std::string_view extension) {
     return name;
 }
 
+/// The conversion folders, in the order they are converted.
+constexpr std::array<std::string_view, 3> conversionFolders{"days", "months", "practice"};
+
+/// True for a stem in the canonical form of a day, "2026-03-05".
+bool isDayStem(std::string_view stem) {
+    auto day = Day::parse(stem);
+    return day && day->description() == stem;
+}
+
+/// True for a stem in the canonical form of a month, "2026-03".
+bool isMonthStem(std::string_view stem) {
+    if (stem.size() != 7) return false;
+    auto day = Day::parse(std::string(stem) + "-01");
+    return day && day->monthName() == stem;
+}
+
+std::string removalMessage(const std::vector<Store::RemovalError::Failure>& failures) {
+    std::string message = "cannot remove: ";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (i > 0) message += "; ";
+        message += failures[i].path.string() + " (" + failures[i].code.message() + ")";
+    }
+    return message;
+}
+
+void throwIfAny(std::vector<Store::RemovalError::Failure> failures) {
+    if (!failures.empty()) throw Store::RemovalError(std::move(failures));
+}
+
 std::string unreadableMessage(Store::UnreadableCopy::Kind kind, const fs::path& path, std::error_code code) {
     std::string message = "cannot record the day: ";
     if (kind == Store::UnreadableCopy::Kind::notDownloaded) {
@@ -45,6 +74,11 @@ Store::UnreadableCopy::UnreadableCopy(Kind kind, fs::path path, std::error_code 
       kind_(kind),
       path_(std::move(path)),
       code_(code) {}
+
+Store::RemovalError::RemovalError(std::vector<Failure> failures)
+    : FileError("remove", failures.at(0).path, failures.at(0).code),
+      failures_(std::move(failures)),
+      message_(removalMessage(failures_)) {}
 
 Store::Store(fs::path root, FileFormat format, std::optional<std::string> mac, Services services)
     : root_(std::move(root)), format_(format), mac_(std::move(mac)), services_(std::move(services)) {
@@ -318,6 +352,183 @@ void Store::refreshRollups(const Day& today) const {
         }
         if (rebuild) rebuildRollup(month, today);
     }
+}
+
+// Conversion and resets.
+
+std::vector<Store::Copy> Store::conversionCopies(std::string_view folder, std::string_view stem) const {
+    std::vector<Copy> result = copyStates(folder, stem);
+    // Practice days are never read from a legacy copy, so it is no practice day of its own.
+    if (folder == "practice") {
+        std::erase_if(result, [](const Copy& copy) { return copy.url.extension() == ".tsv"; });
+    }
+    return result;
+}
+
+bool Store::outOfOrder(const std::vector<Copy>& copies) const {
+    std::size_t local = 0;
+    bool own = false;
+    for (const Copy& copy : copies) {
+        if (!copy.downloaded) continue;
+        ++local;
+        own = copy.url.extension().string().substr(1) == format_.fileExtension();
+    }
+    return !(local == 1 && own);
+}
+
+bool Store::needsConversion() const {
+    if (!single_) return ownPart().needsConversion();
+    for (std::string_view folder : conversionFolders) {
+        for (const std::string& stem : names(folder)) {
+            std::vector<Copy> states = conversionCopies(folder, stem);
+            if (folder == "practice" && states.empty()) continue;  // only a legacy copy
+            if (outOfOrder(states)) return true;
+        }
+    }
+    return false;
+}
+
+void Store::writeRollup(const MonthRollup& rollup, std::string_view month) const {
+    write(rollup.text(format_, month), urlForMonth(month));
+    removeOthers("months", month);
+}
+
+std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
+    if (!single_) return ownPart().convert(rewritePractice);
+    std::size_t count = 0;
+    auto hasLocalCopy = [](const std::vector<Copy>& states) {
+        return std::any_of(states.begin(), states.end(), [](const Copy& copy) { return copy.downloaded; });
+    };
+    for (const std::string& stem : names("days")) {
+        const std::vector<Copy> states = conversionCopies("days", stem);
+        if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
+        // A day none of whose copies reads would be written back empty over them.
+        Reading reading = readFirst("days", stem);
+        if (!reading.text) continue;
+        write(DayFile::fromText(*reading.text), *Day::parse(stem));
+        ++count;
+    }
+    for (const std::string& stem : names("months")) {
+        const std::vector<Copy> states = conversionCopies("months", stem);
+        if (!outOfOrder(states) || !isMonthStem(stem)) continue;
+        Reading reading = readFirst("months", stem);
+        if (!reading.text) continue;
+        writeRollup(MonthRollup::fromText(*reading.text), stem);
+        ++count;
+    }
+    for (const std::string& stem : names("practice")) {
+        const std::vector<Copy> states = conversionCopies("practice", stem);
+        if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
+        if (rewritePractice(*this, *Day::parse(stem))) ++count;
+    }
+    return count;
+}
+
+void Store::removeNoting(const fs::path& path, std::vector<RemovalError::Failure>& failures) const {
+    try {
+        files().removeTree(path);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory) return;
+        failures.push_back({path, error.code()});
+    }
+}
+
+void Store::clearDay(const Day& day) const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        for (const fs::path& copy : part.copies("days", day.description())) part.removeNoting(copy, failures);
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::forget(Forget what) const {
+    auto anyCount = [](const auto& hours) {
+        return std::any_of(hours.begin(), hours.end(), [](const auto& hour) { return !hour.empty(); });
+    };
+    for (const Day& day : days()) {
+        DayFile file = read(day);
+        if (what == Forget::keys) {
+            if (!anyCount(file.tally.keys())) continue;
+            file.tally.forgetKeys();
+        } else {
+            if (!anyCount(file.tally.chords())) continue;
+            file.tally.forgetChords();
+        }
+        write(file, day);
+    }
+    for (const std::string& stem : names("months")) {
+        if (!isMonthStem(stem)) continue;
+        auto rollup = readRollup(stem);
+        if (!rollup) continue;
+        if (what == Forget::keys) {
+            if (rollup->keys.empty()) continue;
+            rollup->keys.clear();
+        } else {
+            if (rollup->chords.empty()) continue;
+            rollup->chords.clear();
+        }
+        writeRollup(*rollup, stem);
+    }
+}
+
+void Store::resetHeatmap() const {
+    for (const Store& part : parts()) part.forget(Forget::keys);
+}
+
+void Store::resetShortcuts() const {
+    for (const Store& part : parts()) part.forget(Forget::chords);
+}
+
+void Store::resetPractice() const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        const fs::path folder = part.base() / "practice";
+        if (files().exists(folder)) part.removeNoting(folder, failures);
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::clearCounts() const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        for (std::string_view name : countFolders) {
+            const fs::path folder = part.base() / name;
+            if (files().exists(folder)) part.removeNoting(folder, failures);
+        }
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::clearAll() const {
+    std::vector<RemovalError::Failure> failures;
+    if (!single_) {
+        const std::vector<Store> all = parts();
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            if (all[i].root() != root_) removeNoting(all[i].root(), failures);
+        }
+    }
+    for (std::string_view name : ownFolders) {
+        const fs::path folder = root_ / name;
+        if (files().exists(folder)) removeNoting(folder, failures);
+    }
+    std::vector<std::string> entries;
+    try {
+        entries = files().entries(root_);
+    } catch (const fs::filesystem_error&) {
+        entries.clear();
+    }
+    const bool onlyFinderFile = std::all_of(entries.begin(), entries.end(),
+                                            [](const std::string& name) { return name == ".DS_Store"; });
+    if (onlyFinderFile && files().exists(root_)) {
+        // Never a whole tree: a root that turns out to hold more than it listed stays.
+        try {
+            if (!entries.empty()) files().remove(root_ / ".DS_Store");
+            files().remove(root_);
+        } catch (const fs::filesystem_error& error) {
+            failures.push_back({root_, error.code()});
+        }
+    }
+    throwIfAny(std::move(failures));
 }
 
 }  // namespace quorl

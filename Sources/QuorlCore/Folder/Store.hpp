@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -76,6 +77,33 @@ public:
         std::filesystem::path path_;
         std::error_code code_;
     };
+
+    /// Thrown by the clear and reset operations when some items could not be
+    /// removed. The operation went on with the rest; `failures()` names every
+    /// item left, and `path1()` and `code()` are those of the first.
+    class RemovalError : public FileError {
+    public:
+        struct Failure {
+            std::filesystem::path path;
+            std::error_code code;
+            bool operator==(const Failure&) const = default;
+        };
+        explicit RemovalError(std::vector<Failure> failures);
+        const std::vector<Failure>& failures() const noexcept { return failures_; }
+        /// "cannot remove: <path> (<reason>); <path> (<reason>)".
+        const char* what() const noexcept override { return message_.c_str(); }
+
+    private:
+        std::vector<Failure> failures_;
+        std::string message_;
+    };
+
+    /// Rewrites the practice day `day` of the single store `part` in that
+    /// store's format, removing its copy in the other format. Returns false,
+    /// having changed nothing, when no copy of the day could be read. Throws
+    /// `FileError`. Practice days are written by the practice area, which
+    /// hands this in to `convert`.
+    using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
 
     // Data folder location. Nothing here creates a folder; each call looks at
     // the file system afresh.
@@ -205,6 +233,46 @@ public:
     /// first error stops the refresh and is thrown.
     void refreshRollups(const Day& today) const;
 
+    // Conversion and resets.
+
+    /// True when some day file, month roll-up or practice day in this Mac's
+    /// own part is not exactly one local copy in the store's format (a stem
+    /// only present as a placeholder counts as such, and its download is
+    /// requested). Legacy "tsv" copies of practice days, which nothing reads,
+    /// do not count. Never fails; other Macs' parts are not looked at.
+    bool needsConversion() const;
+    /// Rewrites, in this Mac's own part, every day file, month roll-up and
+    /// practice day (through `rewritePractice`) whose stem is in canonical
+    /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
+    /// format, from its first readable copy; then removes its other copies.
+    /// A stem none of whose copies can be read (or only a placeholder) is left
+    /// as it is and not counted; other files are never touched. Returns the
+    /// number of stems rewritten. The first failed write or removal stops it
+    /// and is thrown (`FileError`); a copy is never removed before its
+    /// converted text is written, so running it again finishes the work.
+    std::size_t convert(const PracticeRewrite& rewritePractice) const;
+    /// Removes the day's day-file copies in every part, leaving month roll-ups
+    /// and practice days. Throws `RemovalError` after trying every copy.
+    void clearDay(const Day& day) const;
+    /// In every part, turns the per-key counts of each day file and month
+    /// roll-up into unkeyed presses (day files) or drops them (roll-ups),
+    /// keeping every total; files without key counts are not rewritten.
+    /// The first failure stops it and is thrown (`FileError`).
+    void resetHeatmap() const;
+    /// As `resetHeatmap`, for the chord counts, which are dropped.
+    void resetShortcuts() const;
+    /// Removes the "practice" folder of every part. Throws `RemovalError`
+    /// after trying every part.
+    void resetPractice() const;
+    /// Removes the "days", "months" and "reports" folders of every part.
+    /// Throws `RemovalError` after trying every folder.
+    void clearCounts() const;
+    /// Removes the Mac sub-folders, then the program's own folders at the
+    /// root, then the root itself when nothing but ".DS_Store" is left in it
+    /// (a root that still holds anything else stays). Every item is tried;
+    /// then `RemovalError` names those that could not be removed.
+    void clearAll() const;
+
     // Summaries.
 
     /// The sums of the `days` days ending on and including `endingOn`, oldest
@@ -244,6 +312,19 @@ private:
     /// Removes the existing copies of `stem` in base/`folder` other than the
     /// one in the store's own extension. Throws the first failed removal.
     void removeOthers(std::string_view folder, std::string_view stem) const;
+    /// The copies that decide whether `stem` of `folder` is converted: for
+    /// practice days the org and md copies only.
+    std::vector<Copy> conversionCopies(std::string_view folder, std::string_view stem) const;
+    /// True when `copies` are not exactly one local copy in the store's format.
+    bool outOfOrder(const std::vector<Copy>& copies) const;
+    /// Writes `rollup` as month `month` in the store's format, then removes its other copies.
+    void writeRollup(const MonthRollup& rollup, std::string_view month) const;
+    /// The single-store steps of `resetHeatmap` (keys) and `resetShortcuts`.
+    enum class Forget { keys, chords };
+    void forget(Forget what) const;
+    /// Removes the item at `path` with all it holds, noting a failure in
+    /// `failures`; an item already gone is no failure.
+    void removeNoting(const std::filesystem::path& path, std::vector<RemovalError::Failure>& failures) const;
     /// A day read from `parts` and folded.
     static DayFile fold(const std::vector<Store>& parts, const Day& day);
 

@@ -1,0 +1,62 @@
+#pragma once
+// One day of typing practice (or one finished lesson): letter statistics over
+// all layouts and per layout, time, lessons and best speeds, with the merge of
+// two records of one day and the practice day file in Markdown or Org.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "QuorlCore/Counting/Day.hpp"
+#include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Practice/LetterStats.hpp"
+
+namespace quorl {
+
+struct PracticeDay {
+    /// Every letter practised this day, all layouts together.
+    LetterTable letters;
+    /// The same statistics per layout name; the empty name holds letters
+    /// whose layout was not recorded.
+    std::map<std::string, LetterTable> byLayout;
+    /// Seconds practised.
+    std::int64_t seconds = 0;
+    /// Lessons finished.
+    std::int64_t lessons = 0;
+    /// The layout practised last; none when not recorded.
+    std::optional<std::string> layout;
+    /// The day's best speed in words per minute, all layouts together; 0 = none.
+    std::int64_t best = 0;
+    /// The day's best speed per layout name.
+    std::map<std::string, std::int64_t> bests;
+
+    bool operator==(const PracticeDay&) const = default;
+
+    /// `letters` with no layout; otherwise that layout's letters, empty when it has none.
+    LetterTable lettersOn(const std::optional<std::string>& layoutName) const;
+    /// `best` with no layout; otherwise that layout's best, 0 when it has none.
+    std::int64_t bestOn(const std::optional<std::string>& layoutName) const;
+
+    /// Merges a table of the same day into `into`: a letter in both gets the
+    /// sums of presses, misses, timed and milliseconds and the larger `days`;
+    /// a new letter is inserted as it is. Sums are held at the int64 limits.
+    static void add(const LetterTable& source, LetterTable& into);
+
+    /// Adds another record of the same day into this one: letters per layout
+    /// and overall, seconds and lessons summed, `other`'s layout taken when it
+    /// has one, the larger best speeds kept. Merging the empty day changes nothing.
+    void merge(const PracticeDay& other);
+
+    /// The practice day file for `day`: the title "Practice YYYY-MM-DD" and
+    /// the sections Letters and Day.
+    std::string text(FileFormat format, const Day& day) const;
+
+    /// Reads a practice day file in either format. Never fails: rows that do
+    /// not fit, negative counts among them, are skipped; a foreign text gives
+    /// the empty day. A letter read has `days` 1 when it has presses, else 0.
+    static PracticeDay fromText(std::string_view text);
+};
+
+}  // namespace quorl

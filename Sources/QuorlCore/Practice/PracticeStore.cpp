@@ -1,0 +1,156 @@
+#include "QuorlCore/Practice/PracticeStore.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+namespace quorl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path practiceFile(const fs::path& folder, const Day& day, std::string_view extension) {
+    std::string name = day.description();
+    name += '.';
+    name += extension;
+    return folder / "practice" / name;
+}
+
+/// The first copy in one folder that reads as UTF-8 text, in the store's
+/// format first; none when no copy is readable.
+std::optional<PracticeDay> readCopy(const Store& single, const Day& day) {
+    const FileFormat format = single.format();
+    const std::array<FileFormat, 2> order{format, format.other()};
+    for (FileFormat candidate : order) {
+        const fs::path file = practiceFile(single.root(), day, candidate.fileExtension());
+        Store::fetchIfInCloud(file, single.services());
+        try {
+            return PracticeDay::fromText(single.services().files->readText(file));
+        } catch (const fs::filesystem_error&) {
+            // Missing, not downloaded yet or not UTF-8: try the other format.
+        }
+    }
+    return std::nullopt;
+}
+
+Calendar calendarOf(const Store& store) {
+    return store.services().calendar ? *store.services().calendar : Calendar::current();
+}
+
+LetterTable sum(LetterTable total, const LetterTable& more) {
+    for (const auto& [letter, stats] : more) {
+        auto [it, inserted] = total.try_emplace(letter, stats);
+        if (!inserted) it->second = it->second + stats;
+    }
+    return total;
+}
+
+std::set<Day> practiceStems(const Store& store) {
+    std::set<Day> result;
+    for (const std::string& stem : store.names("practice")) {
+        if (auto day = Day::parse(stem)) result.insert(*day);
+    }
+    return result;
+}
+
+/// Rewrites one practice day of a single store in its format, when some copy
+/// of it can be read; a day none of whose copies reads is left as it is.
+bool rewritePractice(const Store& single, const Day& day) {
+    if (!readCopy(single, day)) return false;
+    addPractice(single, PracticeDay{}, day);
+    return true;
+}
+
+}  // namespace
+
+fs::path practiceURL(const Store& store, const Day& day) {
+    return practiceFile(store.base(), day, store.format().fileExtension());
+}
+
+PracticeDay readPractice(const Store& store, const Day& day) {
+    if (store.isSingle()) return readCopy(store, day).value_or(PracticeDay{});
+    const std::vector<Store> parts = store.parts();
+    if (parts.size() == 1) return readPractice(parts.front(), day);
+    PracticeDay result;
+    for (const Store& part : parts) result.merge(readPractice(part, day));
+    return result;
+}
+
+PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day) {
+    // Every write goes to this Mac's own part: root/mac, or the root when unshared.
+    if (!store.isSingle()) return addPractice(store.ownPart(), practice, day);
+    PracticeDay current = readPractice(store, day);
+    current.merge(practice);
+    const FileSystem& files = *store.services().files;
+    const fs::path target = practiceURL(store, day);
+    files.createDirectories(target.parent_path());
+    files.writeAtomically(target, current.text(store.format(), day));
+    try {
+        files.remove(practiceFile(store.root(), day, store.format().other().fileExtension()));
+    } catch (const fs::filesystem_error&) {
+        // Usually there is no such copy; one left behind is read after the new file.
+    }
+    return current;
+}
+
+PracticeStreak practiceStreak(const Store& store, const Day& today, std::int64_t goalSeconds,
+                              std::int64_t limit) {
+    const std::int64_t goal = std::max<std::int64_t>(goalSeconds, 1);
+    PracticeStreak streak;
+    streak.todayDone = readPractice(store, today).seconds >= goal;
+    streak.days = streak.todayDone ? 1 : 0;
+    const Calendar calendar = calendarOf(store);
+    Day day = today;
+    while (streak.days < limit) {
+        day = day.adding(-1, calendar);
+        if (readPractice(store, day).seconds < goal) break;
+        ++streak.days;
+    }
+    return streak;
+}
+
+LetterTable practiceRecent(const Store& store, const Day& today, std::int64_t days,
+                           const std::optional<std::string>& layout) {
+    const std::int64_t count = std::max<std::int64_t>(days, 1);
+    const Calendar calendar = calendarOf(store);
+    LetterTable result;
+    for (std::int64_t i = 0; i < count; ++i) {
+        result = sum(std::move(result), readPractice(store, today.adding(-i, calendar)).lettersOn(layout));
+    }
+    return result;
+}
+
+LetterTable practiceTotals(const Store& store, const std::optional<std::string>& layout) {
+    LetterTable result;
+    for (const Day& day : practiceStems(store)) {
+        result = sum(std::move(result), readPractice(store, day).lettersOn(layout));
+    }
+    return result;
+}
+
+std::map<Day, PracticeDay> practiceDays(const Store& store) {
+    std::map<Day, PracticeDay> result;
+    for (const Day& day : practiceStems(store)) result.emplace(day, readPractice(store, day));
+    return result;
+}
+
+PracticeBests practiceBests(const Store& store, const Day& today, const std::optional<std::string>& layout) {
+    const auto all = practiceDays(store);
+    PracticeBests result;
+    const Calendar calendar = calendarOf(store);
+    for (std::int64_t i = 0; i < 7; ++i) {
+        auto found = all.find(today.adding(-i, calendar));
+        if (found != all.end()) result.week = std::max(result.week, found->second.bestOn(layout));
+    }
+    for (const auto& [day, practice] : all) result.ever = std::max(result.ever, practice.bestOn(layout));
+    return result;
+}
+
+std::size_t convert(const Store& store) {
+    return store.convert(rewritePractice);
+}
+
+}  // namespace quorl
