@@ -1,0 +1,522 @@
+// Converting a data folder between Org and Markdown, and clearing and
+// resetting it, on single folders and on folders several Macs share.
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Practice/PracticeStore.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::entryNames;
+using test::markMac;
+using test::readFile;
+using test::writeFile;
+using Operation = test::FaultyFileSystem::Operation;
+
+/// Every file below `folder`, by path relative to it, with its bytes.
+std::map<std::string, std::string> tree(const fs::path& folder) {
+    std::map<std::string, std::string> result;
+    if (!fs::exists(folder)) return result;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            result[entry.path().lexically_relative(folder).string()] = readFile(entry.path());
+    }
+    return result;
+}
+
+DayFile dayFile(std::uint16_t key, std::int64_t count, bool chord = true) {
+    DayFile file;
+    file.tally.add(key, 9, count);
+    if (chord) file.tally.add(Tally::Chord{Modifiers::command, key}, 9, 1);
+    file.tally.addUnkeyed(2, 10);
+    file.peakPerMinute = count;
+    return file;
+}
+
+std::string dayText(const DayFile& file, const Day& day, FileFormat format) {
+    return file.text(format, day);
+}
+
+MonthRollup rollupOf(const Day& day, const DayFile& file) {
+    return MonthRollup(std::map<Day, DayFile>{{day, file}});
+}
+
+PracticeDay lesson(std::int64_t seconds) {
+    PracticeDay day;
+    day.seconds = seconds;
+    day.lessons = 1;
+    day.letters = {{"a", {3, 1, 3, 600, 1}}};
+    day.layout = "qwerty";
+    return day;
+}
+
+/// A single rewrite of practice days for `Store::convert` alone.
+bool noPractice(const Store&, const Day&) {
+    return false;
+}
+
+class StoreConversionTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+    void put(const std::string& relative, std::string_view text) const { writeFile(root() / relative, text); }
+};
+
+const Day march4{2026, 3, 4};
+const Day march5{2026, 3, 5};
+const Day march6{2026, 3, 6};
+
+TEST_F(StoreConversionTest, SingleFormatFolderNeedsNothing) {
+    put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+    put("months/2026-03.org", rollupOf(march4, dayFile(1, 5)).text(FileFormat::org, "2026-03"));
+    put("practice/2026-03-04.org", lesson(60).text(FileFormat::org, march4));
+    const auto before = tree(root());
+    const Store store(root(), FileFormat::org);
+    EXPECT_FALSE(store.needsConversion());
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_EQ(tree(root()), before);
+}
+
+TEST_F(StoreConversionTest, ConvertsDaysMonthsAndPracticeToTheStoresFormat) {
+    const DayFile mdOnly = dayFile(1, 5);
+    const DayFile orgKept = dayFile(2, 7);
+    put("days/2026-03-04.md", dayText(mdOnly, march4, FileFormat::markdown));
+    put("days/2026-03-05.org", dayText(orgKept, march5, FileFormat::org));
+    put("days/2026-03-05.md", dayText(dayFile(3, 99), march5, FileFormat::markdown));
+    put("days/2026-03-06.org", dayText(dayFile(4, 1), march6, FileFormat::org));
+    const MonthRollup month = rollupOf(march4, mdOnly);
+    put("months/2026-03.md", month.text(FileFormat::markdown, "2026-03"));
+    put("practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+
+    const Store store(root(), FileFormat::org);
+    EXPECT_TRUE(store.needsConversion());
+    EXPECT_EQ(convert(store), 4u);
+    EXPECT_FALSE(store.needsConversion());
+    EXPECT_EQ(tree(root()), (std::map<std::string, std::string>{
+                                {"days/2026-03-04.org", dayText(mdOnly, march4, FileFormat::org)},
+                                {"days/2026-03-05.org", dayText(orgKept, march5, FileFormat::org)},
+                                {"days/2026-03-06.org", dayText(dayFile(4, 1), march6, FileFormat::org)},
+                                {"months/2026-03.org", month.text(FileFormat::org, "2026-03")},
+                                {"practice/2026-03-04.org", lesson(60).text(FileFormat::org, march4)},
+                            }));
+    // Back to Markdown.
+    const Store markdown(root(), FileFormat::markdown);
+    EXPECT_TRUE(markdown.needsConversion());
+    EXPECT_EQ(convert(markdown), 5u);
+    EXPECT_FALSE(markdown.needsConversion());
+    EXPECT_EQ(readFile(root() / "practice/2026-03-04.md"), lesson(60).text(FileFormat::markdown, march4));
+}
+
+TEST_F(StoreConversionTest, LeavesStemsThatAreNotCanonicalDaysOrMonths) {
+    put("days/notes.org", "mine");
+    put("days/notes.md", "mine too");
+    put("days/+026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+    put("months/summary.md", "# my own summary\n");
+    put("months/2026-3.md", "# not a month text\n");
+    put("practice/2026-03-4.md", "# nor a day\n");
+    const auto before = tree(root());
+    const Store store(root(), FileFormat::org);
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_EQ(tree(root()), before);
+    EXPECT_TRUE(store.needsConversion());  // they are still not in the store's format
+}
+
+TEST_F(StoreConversionTest, AStemNoCopyOfWhichReadsIsLeftAsItIs) {
+    put("days/2026-03-04.md", "\xff\xfe broken");
+    put("months/2026-03.md", "\xc3\x28");
+    put("practice/2026-03-04.md", "\x80");
+    test::FaultyFileSystem files;
+    files.fail(Operation::read, root() / "days/2026-03-05.org");
+    put("days/2026-03-05.org", dayText(dayFile(1, 5), march5, FileFormat::org));
+    put("days/2026-03-05.tsv", "legacy");  // the copy after it is only legacy, and unreadable too
+    files.fail(Operation::read, root() / "days/2026-03-05.tsv");
+    const auto before = tree(root());
+    const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_EQ(tree(root()), before);
+}
+
+TEST_F(StoreConversionTest, AnUnreadableCopyGivesWayToAReadableOne) {
+    test::FaultyFileSystem files;
+    files.fail(Operation::read, root() / "days/2026-03-04.md");
+    put("days/2026-03-04.md", "unreadable");
+    put("days/2026-03-04.tsv", "# keys\n9\t0\t12\n");
+    const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    EXPECT_EQ(store.convert(noPractice), 1u);
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-04.org"});
+    EXPECT_EQ(store.read(march4).tally.total(), 12);
+}
+
+TEST_F(StoreConversionTest, PlaceholdersAreRequestedAndNotConvertedUntilDownloaded) {
+    test::FakeCloud cloud;
+    put("days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+    put("practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+    cloud.evict(root() / "days/2026-03-04.md");
+    cloud.evict(root() / "practice/2026-03-04.md");
+    const Store store(root(), FileFormat::org, std::nullopt, test::withCloud(cloud));
+    EXPECT_TRUE(store.needsConversion());
+    EXPECT_EQ(cloud.requests().front(), root() / "days/2026-03-04.md");
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_FALSE(fs::exists(root() / "days/2026-03-04.org"));
+    EXPECT_FALSE(fs::exists(root() / "practice/2026-03-04.org"));
+
+    EXPECT_EQ(cloud.completeRequested(), 2u);
+    EXPECT_EQ(convert(store), 2u);
+    EXPECT_FALSE(store.needsConversion());
+}
+
+TEST_F(StoreConversionTest, APlaceholderBesideTheOwnCopyKeepsTheStemInOrder) {
+    test::FakeCloud cloud;
+    put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+    put("days/2026-03-04.md", dayText(dayFile(1, 9), march4, FileFormat::markdown));
+    cloud.evict(root() / "days/2026-03-04.md");
+    const Store store(root(), FileFormat::org, std::nullopt, test::withCloud(cloud));
+    EXPECT_FALSE(store.needsConversion());
+    cloud.completeRequested();
+    EXPECT_TRUE(store.needsConversion());
+    EXPECT_EQ(convert(store), 1u);
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-04.org"});
+    EXPECT_EQ(store.read(march4), dayFile(1, 5));
+}
+
+TEST_F(StoreConversionTest, LegacyPracticeCopiesAreNoPracticeDays) {
+    put("practice/2026-03-04.tsv", "a\t1\t0\t1\t100\n");
+    put("practice/2026-03-05.org", lesson(30).text(FileFormat::org, march5));
+    put("practice/2026-03-05.tsv", "a\t1\t0\t1\t100\n");
+    const auto before = tree(root());
+    const Store store(root(), FileFormat::org);
+    EXPECT_FALSE(store.needsConversion());
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_EQ(tree(root()), before);
+    // A legacy day file does count: it is read and converted.
+    put("days/2026-03-04.tsv", "0\t9\t12\n");
+    EXPECT_TRUE(store.needsConversion());
+}
+
+TEST_F(StoreConversionTest, AFailedWriteStopsAndRemovesNothingOfThatStem) {
+    put("days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+    put("months/2026-03.md", rollupOf(march4, dayFile(1, 5)).text(FileFormat::markdown, "2026-03"));
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, root() / "days/2026-03-04.org");
+    const auto before = tree(root());
+    const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    EXPECT_THROW(convert(store), FileError);
+    EXPECT_EQ(tree(root()), before);
+    files.heal();
+    EXPECT_EQ(convert(store), 2u);
+}
+
+TEST_F(StoreConversionTest, RunningAgainAfterACrashBetweenWriteAndRemoveFinishes) {
+    // What a crash right after writing the new copy leaves: both copies.
+    put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+    put("days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+    put("practice/2026-03-04.org", lesson(60).text(FileFormat::org, march4));
+    put("practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+    const Store store(root(), FileFormat::org);
+    EXPECT_EQ(convert(store), 2u);
+    EXPECT_EQ(readPractice(store, march4).text(FileFormat::org, march4),
+              lesson(60).text(FileFormat::org, march4));
+    EXPECT_EQ(store.read(march4), dayFile(1, 5));
+    EXPECT_FALSE(store.needsConversion());
+}
+
+TEST_F(StoreConversionTest, ClearDayRemovesEveryLocalCopyInEveryPart) {
+    test::FakeCloud cloud;
+    markMac(root(), "Ann");
+    markMac(root(), "Bob");
+    for (std::string_view extension : {"org", "md", "tsv"})
+        put("days/2026-03-05." + std::string(extension), "x");
+    put("Ann/days/2026-03-05.md", "x");
+    put("Bob/days/2026-03-05.org", "x");
+    cloud.evict(root() / "Bob/days/2026-03-05.org");
+    put("months/2026-03.org", "kept");
+    const Store store(root(), FileFormat::org, "Ann", test::withCloud(cloud));
+    store.clearDay(march5);
+    EXPECT_TRUE(entryNames(root() / "days").empty());
+    EXPECT_TRUE(entryNames(root() / "Ann/days").empty());
+    EXPECT_EQ(entryNames(root() / "Bob/days"), std::set<std::string>{".2026-03-05.org.icloud"});
+    EXPECT_EQ(cloud.requests(), std::vector<fs::path>{root() / "Bob/days/2026-03-05.org"});
+    EXPECT_EQ(readFile(root() / "months/2026-03.org"), "kept");
+}
+
+TEST_F(StoreConversionTest, ClearDayTriesEveryCopyThenNamesThoseLeft) {
+    markMac(root(), "Ann");
+    put("days/2026-03-05.org", "x");
+    put("days/2026-03-05.md", "x");
+    put("Ann/days/2026-03-05.md", "x");
+    test::FaultyFileSystem files;
+    files.fail(Operation::removeTree, root() / "days/2026-03-05.org");
+    const Store store(root(), FileFormat::org, "Ann", test::services(files));
+    try {
+        store.clearDay(march5);
+        FAIL() << "no error";
+    } catch (const Store::RemovalError& error) {
+        EXPECT_EQ(error.failures(),
+                  (std::vector<Store::RemovalError::Failure>{
+                      {root() / "days/2026-03-05.org", std::make_error_code(std::errc::permission_denied)}}));
+        EXPECT_EQ(error.path1(), root() / "days/2026-03-05.org");
+        EXPECT_NE(std::string(error.what()).find("2026-03-05.org"), std::string::npos);
+    }
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-05.org"});
+    EXPECT_TRUE(entryNames(root() / "Ann/days").empty());
+}
+
+TEST_F(StoreConversionTest, ResetHeatmapKeepsTotalsAndChords) {
+    const DayFile keyed = dayFile(12, 10);
+    DayFile unkeyed;
+    unkeyed.tally.addUnkeyed(4, 3);
+    put("days/2026-03-04.org", dayText(keyed, march4, FileFormat::org));
+    const std::string untouched = dayText(unkeyed, march5, FileFormat::markdown);
+    put("days/2026-03-05.md", untouched);
+    put("months/2026-03.org", rollupOf(march4, keyed).text(FileFormat::org, "2026-03"));
+    const Store store(root(), FileFormat::org);
+    store.resetHeatmap();
+
+    const DayFile after = store.read(march4);
+    EXPECT_TRUE(after.tally.keys()[9].empty());
+    EXPECT_EQ(after.tally.unkeyed()[9], 10);
+    EXPECT_EQ(after.tally.chords(), keyed.tally.chords());
+    EXPECT_EQ(after.tally.total(), keyed.tally.total());
+    EXPECT_EQ(after.tally.activeHours(), keyed.tally.activeHours());
+    EXPECT_EQ(readFile(root() / "days/2026-03-05.md"), untouched);
+
+    MonthRollup expected = rollupOf(march4, keyed);
+    expected.keys.clear();
+    EXPECT_EQ(store.readRollup("2026-03"), expected);
+}
+
+TEST_F(StoreConversionTest, ResetShortcutsKeepsKeystrokes) {
+    const DayFile keyed = dayFile(12, 10);
+    put("days/2026-03-04.md", dayText(keyed, march4, FileFormat::markdown));
+    put("months/2026-03.md", rollupOf(march4, keyed).text(FileFormat::markdown, "2026-03"));
+    const Store store(root(), FileFormat::markdown);
+    store.resetShortcuts();
+    const DayFile after = store.read(march4);
+    EXPECT_EQ(after.tally.keys(), keyed.tally.keys());
+    EXPECT_EQ(after.tally.total(), keyed.tally.total());
+    EXPECT_TRUE(after.tally.byChord().empty());
+    EXPECT_TRUE(store.readRollup("2026-03")->chords.empty());
+    EXPECT_EQ(store.readRollup("2026-03")->keys, rollupOf(march4, keyed).keys);
+}
+
+TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
+    for (std::string_view name : Store::ownFolders) put(std::string(name) + "/x", "x");
+    put(".DS_Store", "finder");
+    Store(root(), FileFormat::org).clearAll();
+    EXPECT_FALSE(fs::exists(root()));
+
+    for (std::string_view name : Store::ownFolders) put(std::string(name) + "/x", "x");
+    put("letter.txt", "mine");
+    Store(root(), FileFormat::org).clearAll();
+    EXPECT_EQ(entryNames(root()), std::set<std::string>{"letter.txt"});
+}
+
+TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
+    markMac(root(), "Ann");
+    markMac(root(), "Bob");
+    put("Ann/days/x.org", "x");
+    put("Bob/days/x.org", "x");
+    put("days/x.org", "x");
+    put("reports/x.org", "x");
+    test::FaultyFileSystem files;
+    files.fail(Operation::removeTree, root() / "Ann");
+    files.fail(Operation::removeTree, root() / "days", std::errc::io_error);
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));  // Desk has no folder yet
+    try {
+        store.clearAll();
+        FAIL() << "no error";
+    } catch (const Store::RemovalError& error) {
+        EXPECT_EQ(error.failures(), (std::vector<Store::RemovalError::Failure>{
+                                        {root() / "Ann", std::make_error_code(std::errc::permission_denied)},
+                                        {root() / "days", std::make_error_code(std::errc::io_error)}}));
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
+    }
+    EXPECT_EQ(entryNames(root()), (std::set<std::string>{"Ann", "days"}));
+}
+
+TEST_F(StoreConversionTest, ResetPracticeAndClearCountsCarryOnAcrossParts) {
+    markMac(root(), "Ann");
+    for (std::string_view part : {"", "Ann/", "Desk/"}) {
+        for (std::string_view name : {"days", "months", "reports", "practice"}) {
+            put(std::string(part) + std::string(name) + "/x.org", "x");
+        }
+    }
+    put("assistant/chat.org", "x");
+    put(".quorl/config.json", "{}");
+    test::FaultyFileSystem files;
+    files.fail(Operation::removeTree, root() / "Ann/practice");
+    files.fail(Operation::removeTree, root() / "months");
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));
+    EXPECT_THROW(store.resetPractice(), Store::RemovalError);
+    EXPECT_FALSE(fs::exists(root() / "practice"));
+    EXPECT_TRUE(fs::exists(root() / "Ann/practice"));
+    EXPECT_FALSE(fs::exists(root() / "Desk/practice"));
+
+    EXPECT_THROW(store.clearCounts(), Store::RemovalError);
+    EXPECT_EQ(entryNames(root()), (std::set<std::string>{".quorl", "Ann", "Desk", "assistant", "months"}));
+    EXPECT_EQ(entryNames(root() / "Ann"), (std::set<std::string>{".quorl-mac", "practice"}));
+    EXPECT_TRUE(entryNames(root() / "Desk").empty());
+}
+
+// A shared folder of three Macs with placeholders and legacy copies, and what
+// each operation leaves of it.
+class SharedFolderTest : public StoreConversionTest {
+protected:
+    const Day march1{2026, 3, 1};
+    const Day march2{2026, 3, 2};
+    const Day march3{2026, 3, 3};
+    test::FakeCloud cloud;
+    std::map<std::string, std::string> start;
+
+    void SetUp() override {
+        start = {
+            {"notes.txt", "the user's own file"},
+            {".quorl/config.json", "{}\n"},
+            {"assistant/chat.org", "#+title: Chat\n"},
+            {"reports/2026-03-01-day.org", "#+title: Day\n"},
+            {"days/2026-03-05.md", dayText(dayFile(1, 10), march5, FileFormat::markdown)},
+            {"Ann/.quorl-mac", "{}"},
+            {"Ann/days/2026-03-02.md", dayText(dayFile(2, 20, false), march2, FileFormat::markdown)},
+            {"Ann/practice/2026-03-02.md", lesson(40).text(FileFormat::markdown, march2)},
+            {"Bob/.quorl-mac", "{}"},
+            {"Bob/days/2026-03-05.org", dayText(dayFile(3, 30), march5, FileFormat::org)},
+            {"Bob/months/2026-02.org",
+             rollupOf(Day{2026, 2, 3}, dayFile(3, 30)).text(FileFormat::org, "2026-02")},
+            {"Desk/.quorl-mac", "{}"},
+            {"Desk/days/2026-03-04.md", dayText(dayFile(4, 40), march4, FileFormat::markdown)},
+            {"Desk/days/2026-03-05.org", dayText(dayFile(5, 50), march5, FileFormat::org)},
+            {"Desk/days/2026-03-05.tsv", "5\t9\t1\n"},
+            {"Desk/months/2026-02.md",
+             rollupOf(Day{2026, 2, 4}, dayFile(4, 40)).text(FileFormat::markdown, "2026-02")},
+            {"Desk/practice/2026-03-04.md", lesson(90).text(FileFormat::markdown, march4)},
+            {"Desk/practice/2026-03-01.tsv", "a\t1\t0\t1\t100\n"},
+        };
+        for (const auto& [path, text] : start) put(path, text);
+        put("Bob/days/2026-03-03.org", dayText(dayFile(6, 60), march3, FileFormat::org));
+        put("Desk/days/2026-03-06.md", dayText(dayFile(7, 70), march6, FileFormat::markdown));
+        cloud.evict(root() / "Bob/days/2026-03-03.org");
+        cloud.evict(root() / "Desk/days/2026-03-06.md");
+        start = tree(root());
+    }
+
+    Store store() const { return Store(root(), FileFormat::org, "Desk", test::withCloud(cloud)); }
+
+    /// The starting tree with `removed` paths gone and `changed` paths set.
+    std::map<std::string, std::string> startWith(std::initializer_list<std::string> removed,
+                                                 std::map<std::string, std::string> changed = {}) const {
+        auto result = start;
+        for (const auto& path : removed) EXPECT_EQ(result.erase(path), 1u) << path;
+        for (auto& [path, text] : changed) result[path] = std::move(text);
+        return result;
+    }
+};
+
+TEST_F(SharedFolderTest, ConvertRewritesThisMacsPartOnly) {
+    EXPECT_TRUE(store().needsConversion());
+    EXPECT_EQ(convert(store()), 4u);
+    const auto expected =
+        startWith({"Desk/days/2026-03-04.md", "Desk/days/2026-03-05.tsv", "Desk/months/2026-02.md",
+                   "Desk/practice/2026-03-04.md"},
+                  {{"Desk/days/2026-03-04.org", dayText(dayFile(4, 40), march4, FileFormat::org)},
+                   {"Desk/months/2026-02.org",
+                    rollupOf(Day{2026, 2, 4}, dayFile(4, 40)).text(FileFormat::org, "2026-02")},
+                   {"Desk/practice/2026-03-04.org", lesson(90).text(FileFormat::org, march4)}});
+    EXPECT_EQ(tree(root()), expected);
+    // Only the day still in the cloud is left; its download has been asked for.
+    EXPECT_TRUE(store().needsConversion());
+    EXPECT_EQ(convert(store()), 0u);
+    EXPECT_EQ(tree(root()), expected);
+    cloud.completeRequested();
+    EXPECT_EQ(convert(store()), 1u);
+    EXPECT_FALSE(store().needsConversion());
+    // Another Mac's placeholder was neither looked at nor asked for.
+    EXPECT_TRUE(fs::exists(root() / "Bob/days/.2026-03-03.org.icloud"));
+    for (const fs::path& request : cloud.requests()) EXPECT_EQ(request, root() / "Desk/days/2026-03-06.md");
+}
+
+TEST_F(SharedFolderTest, ClearDay) {
+    store().clearDay(march5);
+    EXPECT_EQ(tree(root()), startWith({"days/2026-03-05.md", "Bob/days/2026-03-05.org",
+                                       "Desk/days/2026-03-05.org", "Desk/days/2026-03-05.tsv"}));
+}
+
+TEST_F(SharedFolderTest, ResetHeatmapRewritesEveryPartInTheStoresFormat) {
+    store().resetHeatmap();
+    auto forgotten = [](DayFile file) {
+        file.tally.forgetKeys();
+        return file;
+    };
+    auto noKeys = [](MonthRollup rollup) {
+        rollup.keys.clear();
+        return rollup;
+    };
+    EXPECT_EQ(
+        tree(root()),
+        startWith(
+            {"days/2026-03-05.md", "Ann/days/2026-03-02.md", "Desk/days/2026-03-04.md",
+             "Desk/days/2026-03-05.tsv", "Desk/months/2026-02.md"},
+            {{"days/2026-03-05.org", dayText(forgotten(dayFile(1, 10)), march5, FileFormat::org)},
+             {"Ann/days/2026-03-02.org", dayText(forgotten(dayFile(2, 20, false)), march2, FileFormat::org)},
+             {"Bob/days/2026-03-05.org", dayText(forgotten(dayFile(3, 30)), march5, FileFormat::org)},
+             {"Bob/months/2026-02.org",
+              noKeys(rollupOf(Day{2026, 2, 3}, dayFile(3, 30))).text(FileFormat::org, "2026-02")},
+             {"Desk/days/2026-03-04.org", dayText(forgotten(dayFile(4, 40)), march4, FileFormat::org)},
+             {"Desk/days/2026-03-05.org", dayText(forgotten(dayFile(5, 50)), march5, FileFormat::org)},
+             {"Desk/months/2026-02.org",
+              noKeys(rollupOf(Day{2026, 2, 4}, dayFile(4, 40))).text(FileFormat::org, "2026-02")}}));
+    // Safe to run again: nothing is left to forget.
+    const auto once = tree(root());
+    store().resetHeatmap();
+    EXPECT_EQ(tree(root()), once);
+}
+
+TEST_F(SharedFolderTest, ResetShortcutsLeavesDaysWithoutChords) {
+    store().resetShortcuts();
+    const auto after = tree(root());
+    EXPECT_EQ(after.at("Ann/days/2026-03-02.md"), start.at("Ann/days/2026-03-02.md"));  // had no chords
+    EXPECT_EQ(after.count("days/2026-03-05.md"), 0u);
+    EXPECT_TRUE(store().read(march5).tally.byChord().empty());
+    EXPECT_EQ(store().read(march5).tally.total(), 10 + 2 + 30 + 2 + 50 + 2);
+}
+
+TEST_F(SharedFolderTest, ResetPractice) {
+    store().resetPractice();
+    EXPECT_EQ(tree(root()), startWith({"Ann/practice/2026-03-02.md", "Desk/practice/2026-03-04.md",
+                                       "Desk/practice/2026-03-01.tsv"}));
+    EXPECT_FALSE(fs::exists(root() / "Desk/practice"));
+}
+
+TEST_F(SharedFolderTest, ClearCounts) {
+    store().clearCounts();
+    EXPECT_EQ(tree(root()), (std::map<std::string, std::string>{
+                                {"notes.txt", start.at("notes.txt")},
+                                {".quorl/config.json", start.at(".quorl/config.json")},
+                                {"assistant/chat.org", start.at("assistant/chat.org")},
+                                {"Ann/.quorl-mac", "{}"},
+                                {"Ann/practice/2026-03-02.md", start.at("Ann/practice/2026-03-02.md")},
+                                {"Bob/.quorl-mac", "{}"},
+                                {"Desk/.quorl-mac", "{}"},
+                                {"Desk/practice/2026-03-04.md", start.at("Desk/practice/2026-03-04.md")},
+                                {"Desk/practice/2026-03-01.tsv", start.at("Desk/practice/2026-03-01.tsv")},
+                            }));
+}
+
+TEST_F(SharedFolderTest, ClearAllLeavesOnlyTheUsersFile) {
+    store().clearAll();
+    EXPECT_EQ(tree(root()), (std::map<std::string, std::string>{{"notes.txt", start.at("notes.txt")}}));
+    EXPECT_EQ(entryNames(root()), std::set<std::string>{"notes.txt"});
+    store().clearAll();  // again: nothing left to do, nothing fails
+    EXPECT_EQ(entryNames(root()), std::set<std::string>{"notes.txt"});
+}
+
+}  // namespace
+}  // namespace quorl
