@@ -27,6 +27,10 @@
 
 namespace quorl {
 
+struct Locale;
+struct Report;
+struct Words;
+
 /// The platform services a store works through. The defaults are the
 /// operating system's; tests hand in fakes. The pointers must outlive the
 /// store and every copy of it.
@@ -211,6 +215,16 @@ public:
     /// first, each day read over all parts (computed once per call). Zero or
     /// fewer days give the empty summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
+
+    // Reports.
+
+    /// Writes `report` in the store's format, in the language of `words` with
+    /// the numbers of `locale`, to root/"reports"/<fileName>.<extension> at
+    /// the data folder's root (shared by all Macs), creating the folder; a
+    /// file of that name is replaced in one atomic write, a copy in the other
+    /// format is left alone. Returns the file's path. Throws `FileError` when
+    /// the folder cannot be created (nothing is written) or the write fails.
+    std::filesystem::path save(const Report& report, const Locale& locale, const Words& words) const;
 
 private:
     /// One copy of a stem in read order: present on disk, or only as placeholder.
