@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/Golden.hpp"
+
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "Support/FaultyFileSystem.hpp"
@@ -25,20 +27,8 @@ std::string readFile(const fs::path& path) {
     return buffer.str();
 }
 
-fs::path goldenPath(const std::string& name) {
-    return fs::path(QUORL_TEST_DATA) / "QuorlCore/Folder/Golden" / name;
-}
-
-/// Compares `actual` with the golden file `name` byte for byte. With
-/// QUORL_UPDATE_GOLDEN set, writes `actual` as the new golden file instead.
 void expectGolden(const std::string& actual, const std::string& name) {
-    SCOPED_TRACE(name);
-    if (std::getenv("QUORL_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(goldenPath(name), std::ios::binary) << actual;
-        return;
-    }
-    ASSERT_TRUE(fs::exists(goldenPath(name)));
-    EXPECT_EQ(actual, readFile(goldenPath(name)));
+    test::expectGolden(actual, "QuorlCore/Folder/Golden/" + name);
 }
 
 Words words(std::string_view code) {
