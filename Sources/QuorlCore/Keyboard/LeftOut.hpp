@@ -16,13 +16,13 @@ namespace quorl {
 
 struct LeftOut {
     /// Key codes left out (codes above 127 may be held too, though never counted).
-    std::set<std::uint16_t> keys;
+    std::set<std::uint16_t> keys{};
     /// Shortcuts left out.
-    std::set<Tally::Chord> chords;
+    std::set<Tally::Chord> chords{};
     /// Fingers left out; the finger dial's excluded fingers.
-    std::set<Load::FingerID> fingers;
+    std::set<Load::FingerID> fingers{};
     /// Rows left out.
-    std::set<Board::Row> rows;
+    std::set<Board::Row> rows{};
 
     bool operator==(const LeftOut&) const = default;
 
