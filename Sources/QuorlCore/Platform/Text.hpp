@@ -35,6 +35,9 @@ bool isLetter(char32_t c);
 /// True for a code point of Unicode general category N (any number).
 bool isNumber(char32_t c);
 
+/// True for a control or format code point (general categories Cc and Cf).
+bool isControlOrFormat(char32_t c);
+
 /// True for tab and the space separators (general category Zs).
 bool isSpace(char32_t c);
 
