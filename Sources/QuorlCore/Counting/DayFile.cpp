@@ -9,8 +9,6 @@
 namespace quorl {
 namespace {
 
-using Row = std::vector<std::string>;
-
 std::string decimal(std::int64_t value) { return std::to_string(value); }
 
 std::string pausedText(std::int64_t minutes) {
@@ -27,15 +25,23 @@ void appendSection(std::string& out, FileFormat format, std::string_view name, c
     if (!last) out += '\n';
 }
 
-void readDayRow(DayFile& file, const Row& row) {
-    if (row.size() != 2) return;
-    const auto& key = row[0];
-    const auto& value = row[1];
+enum class Section { keys, chords, hours, mouse, day, other };
+
+Section sectionNamed(std::string_view name) {
+    if (name == "keys") return Section::keys;
+    if (name == "chords") return Section::chords;
+    if (name == "hours") return Section::hours;
+    if (name == "mouse") return Section::mouse;
+    if (name == "day" || name == "meta") return Section::day;
+    return Section::other;
+}
+
+void readDayRow(DayFile& file, std::string_view key, std::string_view value) {
     if (key == "key" && value == "value") return;
     if (key == "board") {
-        file.board = value;
+        file.board = std::string(value);
     } else if (key == "layout") {
-        file.layout = value;
+        file.layout = std::string(value);
     } else if (key == "peak") {
         file.peakPerMinute = parseInteger(value).value_or(0);
     } else if (key == "paused") {
@@ -46,7 +52,52 @@ void readDayRow(DayFile& file, const Row& row) {
         if (!hours || !minutes) return;
         file.pausedMinutes = addSaturating(multiplySaturating(*hours, 60), *minutes);
     } else {
-        file.otherMeta[key] = value;
+        file.otherMeta.insert_or_assign(std::string(key), std::string(value));
+    }
+}
+
+void readRow(DayFile& file, Section section, std::span<const std::string_view> row) {
+    switch (section) {
+        case Section::keys: {
+            if (row.size() != 3) return;
+            auto hour = parseInteger(row[0]);
+            auto keyCode = parseInteger<std::uint16_t>(row[1]);
+            auto count = parseInteger(row[2]);
+            if (hour && keyCode && count) file.tally.add(*keyCode, *hour, *count);
+            return;
+        }
+        case Section::chords: {
+            if (row.size() != 4) return;
+            auto hour = parseInteger(row[0]);
+            auto modifiers = Modifiers::parse(row[1]);
+            auto keyCode = parseInteger<std::uint16_t>(row[2]);
+            auto count = parseInteger(row[3]);
+            if (hour && modifiers && keyCode && count) file.tally.add(Tally::Chord{*modifiers, *keyCode}, *hour, *count);
+            return;
+        }
+        case Section::hours: {
+            if (row.size() != 2) return;
+            auto hour = parseInteger(row[0]);
+            auto count = parseInteger(row[1]);
+            if (hour && count) file.tally.addUnkeyed(*count, *hour);
+            return;
+        }
+        case Section::mouse: {
+            if (row.size() != 6) return;
+            std::int64_t values[6] = {};
+            for (std::size_t i = 0; i < 6; ++i) {
+                auto value = parseInteger(row[i]);
+                if (!value) return;
+                values[i] = *value;
+            }
+            file.tally.add(Tally::MouseHour{values[1], values[2], values[3], values[4], values[5]}, values[0]);
+            return;
+        }
+        case Section::day:
+            if (row.size() == 2) readDayRow(file, row[0], row[1]);
+            return;
+        case Section::other:
+            return;
     }
 }
 
@@ -54,45 +105,10 @@ void readDayRow(DayFile& file, const Row& row) {
 
 DayFile DayFile::fromText(std::string_view text) {
     DayFile file;
-    for (const auto& section : TextTable::sections(text)) {
-        const auto& name = section.name;
-        for (const auto& row : section.rows) {
-            if (name == "keys") {
-                if (row.size() != 3) continue;
-                auto hour = parseInteger(row[0]);
-                auto keyCode = parseInteger<std::uint16_t>(row[1]);
-                auto count = parseInteger(row[2]);
-                if (hour && keyCode && count) file.tally.add(*keyCode, *hour, *count);
-            } else if (name == "chords") {
-                if (row.size() != 4) continue;
-                auto hour = parseInteger(row[0]);
-                auto modifiers = Modifiers::parse(row[1]);
-                auto keyCode = parseInteger<std::uint16_t>(row[2]);
-                auto count = parseInteger(row[3]);
-                if (hour && modifiers && keyCode && count) file.tally.add(Tally::Chord{*modifiers, *keyCode}, *hour, *count);
-            } else if (name == "hours") {
-                if (row.size() != 2) continue;
-                auto hour = parseInteger(row[0]);
-                auto count = parseInteger(row[1]);
-                if (hour && count) file.tally.addUnkeyed(*count, *hour);
-            } else if (name == "mouse") {
-                if (row.size() != 6) continue;
-                std::int64_t values[6] = {};
-                bool ok = true;
-                for (std::size_t i = 0; i < 6 && ok; ++i) {
-                    auto value = parseInteger(row[i]);
-                    ok = value.has_value();
-                    if (ok) values[i] = *value;
-                }
-                if (!ok) continue;
-                file.tally.add(Tally::MouseHour{values[1], values[2], values[3], values[4], values[5]}, values[0]);
-            } else if (name == "day" || name == "meta") {
-                readDayRow(file, row);
-            } else {
-                break;
-            }
-        }
-    }
+    Section section = Section::other;
+    TextTable::scan(
+        text, [&](std::string_view name) { section = sectionNamed(name); },
+        [&](std::span<const std::string_view> row) { readRow(file, section, row); });
     return file;
 }
 

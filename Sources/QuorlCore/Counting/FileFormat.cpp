@@ -1,6 +1,8 @@
 #include "QuorlCore/Counting/FileFormat.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -52,29 +54,55 @@ FileFormat FileFormat::fromJSON(const json::Value& value, std::string_view path)
 
 namespace {
 
-void appendPadded(std::string& out, std::string_view cell, std::size_t width, bool right) {
-    auto length = text::characterCount(cell);
-    std::size_t padding = width > length ? width - length : 0;
-    if (right) out.append(padding, ' ');
-    out += cell;
-    if (!right) out.append(padding, ' ');
+// Writes one line of cells, each padded to its column's width, at `cursor`;
+// `lengths` holds the cells' character counts. Returns the end of the line.
+char* writeLine(char* cursor, const std::vector<std::string>& cells, const std::size_t* lengths,
+                const std::vector<std::size_t>& widths, const std::vector<bool>& right) {
+    *cursor++ = '|';
+    *cursor++ = ' ';
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0) {
+            std::memcpy(cursor, " | ", 3);
+            cursor += 3;
+        }
+        std::string_view cell = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
+        std::size_t padding = widths[i] > lengths[i] ? widths[i] - lengths[i] : 0;
+        bool alignRight = i < right.size() && right[i];
+        if (alignRight) {
+            std::memset(cursor, ' ', padding);
+            cursor += padding;
+        }
+        std::memcpy(cursor, cell.data(), cell.size());
+        cursor += cell.size();
+        if (!alignRight) {
+            std::memset(cursor, ' ', padding);
+            cursor += padding;
+        }
+    }
+    std::memcpy(cursor, " |\n", 3);
+    return cursor + 3;
 }
 
-void appendLine(std::string& out, const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
-                const std::vector<bool>& right) {
-    out += "| ";
+// The bytes `writeLine` writes for `cells`.
+std::size_t lineSize(const std::vector<std::string>& cells, const std::size_t* lengths,
+                     const std::vector<std::size_t>& widths) {
+    std::size_t size = 5 + (widths.empty() ? 0 : 3 * (widths.size() - 1));
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (i > 0) out += " | ";
-        appendPadded(out, i < cells.size() ? std::string_view(cells[i]) : std::string_view(), widths[i],
-                     i < right.size() && right[i]);
+        std::size_t bytes = i < cells.size() ? cells[i].size() : 0;
+        size += bytes + (widths[i] > lengths[i] ? widths[i] - lengths[i] : 0);
     }
-    out += " |\n";
+    return size;
 }
 
 bool isHeadingMarker(char c) { return c == '*' || c == '#'; }
 
 // A section name: every character a letter (of any script) or "_".
 bool isSectionName(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    }
     for (const auto& character : text::characters(name)) {
         if (character == "_") continue;
         auto points = text::codePoints(character);
@@ -83,8 +111,26 @@ bool isSectionName(std::string_view name) {
     return true;
 }
 
-bool isRuleRow(const std::vector<std::string>& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {
+// Splits at every `separator`, keeping empty cells, trimming them when asked.
+void splitInto(std::vector<std::string_view>& cells, std::string_view s, char separator, bool trim) {
+    std::size_t start = 0;
+    while (true) {
+        auto at = s.find(separator, start);
+        auto cell = s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (trim) {
+            // Padding is plain spaces; anything else goes through the full trim.
+            while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
+            while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+            cell = text::trimmed(cell);
+        }
+        cells.push_back(cell);
+        if (at == std::string_view::npos) return;
+        start = at + 1;
+    }
+}
+
+bool isRuleRow(const std::vector<std::string_view>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
         return !cell.empty() &&
                std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-' || c == ':' || c == '+'; });
     });
@@ -93,39 +139,68 @@ bool isRuleRow(const std::vector<std::string>& cells) {
 }  // namespace
 
 std::string TextTable::render(FileFormat format) const {
-    std::vector<std::size_t> widths(header.size(), 3);
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        widths[i] = std::max(widths[i], text::characterCount(header[i]));
-        for (const auto& row : rows) {
-            if (i < row.size()) widths[i] = std::max(widths[i], text::characterCount(row[i]));
+    const std::size_t columns = header.size();
+    // Character counts of every cell, the header first, each counted once.
+    std::vector<std::size_t> lengths((rows.size() + 1) * columns, 0);
+    std::vector<std::size_t> widths(columns, 3);
+    auto measure = [&](const std::vector<std::string>& cells, std::size_t line) {
+        for (std::size_t i = 0; i < columns && i < cells.size(); ++i) {
+            auto length = text::characterCount(cells[i]);
+            lengths[line * columns + i] = length;
+            widths[i] = std::max(widths[i], length);
         }
-    }
-    std::string out;
-    appendLine(out, header, widths, rightAligned);
+    };
+    measure(header, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) measure(rows[r], r + 1);
+
+    // The rule line is ASCII: "| " ... " |" in Markdown, "|" ... "|" with wider cells in Org.
+    std::size_t ruleBytes = 2 + 3 * columns;
+    for (auto width : widths) ruleBytes += width;
+    if (columns == 0) ruleBytes = format == FileFormat::markdown ? 5 : 3;
+    std::size_t total = lineSize(header, lengths.data(), widths) + ruleBytes;
+    for (std::size_t r = 0; r < rows.size(); ++r) total += lineSize(rows[r], lengths.data() + (r + 1) * columns, widths);
+
+    std::string out(total, '\0');
+    char* cursor = writeLine(out.data(), header, lengths.data(), widths, rightAligned);
     if (format == FileFormat::markdown) {
-        out += "| ";
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            if (i > 0) out += " | ";
+        *cursor++ = '|';
+        *cursor++ = ' ';
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) {
+                std::memcpy(cursor, " | ", 3);
+                cursor += 3;
+            }
             bool right = i < rightAligned.size() && rightAligned[i];
-            out.append(right ? widths[i] - 1 : widths[i], '-');
-            if (right) out += ':';
+            std::size_t dashes = right ? widths[i] - 1 : widths[i];
+            std::memset(cursor, '-', dashes);
+            cursor += dashes;
+            if (right) *cursor++ = ':';
         }
-        out += " |\n";
+        std::memcpy(cursor, " |\n", 3);
+        cursor += 3;
     } else {
-        out += '|';
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            if (i > 0) out += '+';
-            out.append(widths[i] + 2, '-');
+        *cursor++ = '|';
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) *cursor++ = '+';
+            std::memset(cursor, '-', widths[i] + 2);
+            cursor += widths[i] + 2;
         }
-        out += "|\n";
+        *cursor++ = '|';
+        *cursor++ = '\n';
     }
-    for (const auto& row : rows) appendLine(out, row, widths, rightAligned);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        cursor = writeLine(cursor, rows[r], lengths.data() + (r + 1) * columns, widths, rightAligned);
+    }
+    assert(cursor == out.data() + out.size());
     return out;
 }
 
-std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
-    std::vector<Section> result;
-    for (auto rawLine : text::lines(document)) {
+void TextTable::scan(std::string_view document, const std::function<void(std::string_view name)>& onSection,
+                     const std::function<void(std::span<const std::string_view> cells)>& onRow) {
+    bool inSection = false;
+    std::vector<std::string_view> cells;
+    text::LineCursor cursor(document);
+    for (std::string_view rawLine; cursor.next(rawLine);) {
         auto line = text::trimmed(rawLine);
         if (line.empty()) continue;
         if (isHeadingMarker(line.front())) {
@@ -137,23 +212,34 @@ std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
             if (begin == std::string_view::npos) continue;
             std::size_t end = rest.find_first_of(" \t", begin);
             auto name = text::lowercased(rest.substr(begin, end == std::string_view::npos ? end : end - begin));
-            if (isSectionName(name)) result.push_back(Section{std::move(name), {}});
+            if (isSectionName(name)) {
+                inSection = true;
+                onSection(name);
+            }
             continue;
         }
-        if (result.empty()) continue;
+        if (!inSection) continue;
+        cells.clear();
         if (line.front() != '|') {
             if (line.find('\t') == std::string_view::npos) continue;
-            std::vector<std::string> cells;
-            for (auto cell : text::split(line, '\t')) cells.emplace_back(cell);
-            result.back().rows.push_back(std::move(cells));
+            splitInto(cells, line, '\t', false);
+            onRow(cells);
             continue;
         }
         if (line.size() < 2 || line.back() != '|') continue;
-        std::vector<std::string> cells;
-        for (auto cell : text::split(line.substr(1, line.size() - 2), '|')) cells.emplace_back(text::trimmed(cell));
+        splitInto(cells, line.substr(1, line.size() - 2), '|', true);
         if (isRuleRow(cells)) continue;
-        result.back().rows.push_back(std::move(cells));
+        onRow(cells);
     }
+}
+
+std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
+    std::vector<Section> result;
+    scan(
+        document, [&](std::string_view name) { result.push_back(Section{std::string(name), {}}); },
+        [&](std::span<const std::string_view> cells) {
+            result.back().rows.emplace_back(cells.begin(), cells.end());
+        });
     return result;
 }
 

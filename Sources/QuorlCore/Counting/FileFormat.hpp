@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,6 +75,12 @@ struct TextTable {
     /// The sections of a document in the order they open, each with its rows in
     /// file order (header rows included, rule lines dropped). Never fails.
     static std::vector<Section> sections(std::string_view document);
+
+    /// The same reading as `sections`, streamed: `onSection` receives each
+    /// section's lowercased name as it opens, `onRow` each row of the last
+    /// section opened. The views live only for the call.
+    static void scan(std::string_view document, const std::function<void(std::string_view name)>& onSection,
+                     const std::function<void(std::span<const std::string_view> cells)>& onRow);
 };
 
 /// `value` made safe for one table cell: every "|" and line-break character

@@ -76,28 +76,34 @@ int Heatmap::step(std::int64_t count, std::int64_t busiest) {
 Heatmap::Heatmap(const Board& board, const Legends& legends,
                  const std::map<std::uint16_t, std::int64_t>& counts,
                  const std::set<std::uint16_t>& leftOut) {
+    // One lookup per key: its count (absent when the counts have no entry).
+    std::vector<const std::int64_t*> keyCounts(board.keys.size(), nullptr);
+    std::vector<bool> onBoard(std::size_t{1} << 16, false);
     std::vector<std::int64_t> boardCounts;
     boardCounts.reserve(board.keys.size());
-    for (const Board::Key& key : board.keys) {
-        if (!key.keyCode || leftOut.contains(*key.keyCode)) continue;
-        auto found = counts.find(*key.keyCode);
-        if (found != counts.end()) boardCounts.push_back(found->second);
+    for (std::size_t i = 0; i < board.keys.size(); ++i) {
+        const Board::Key& key = board.keys[i];
+        if (!key.keyCode) continue;
+        onBoard[*key.keyCode] = true;
+        if (auto found = counts.find(*key.keyCode); found != counts.end()) {
+            keyCounts[i] = &found->second;
+            if (!leftOut.contains(*key.keyCode)) boardCounts.push_back(found->second);
+        }
     }
     if (!boardCounts.empty()) busiest = *std::max_element(boardCounts.begin(), boardCounts.end());
-
-    const std::set<std::uint16_t> onBoard = board.keyCodes();
     for (const auto& [code, count] : counts) {
-        if (!onBoard.contains(code)) offBoard = addSaturating(offBoard, count);
+        if (!onBoard[code]) offBoard = addSaturating(offBoard, count);
     }
 
     const StepFunction stepOf = ranked(boardCounts);
     cells.reserve(board.keys.size());
-    for (const Board::Key& key : board.keys) {
+    for (std::size_t i = 0; i < board.keys.size(); ++i) {
+        const Board::Key& key = board.keys[i];
         Cell cell;
         cell.key = key;
         if (key.keyCode) {
             const std::uint16_t code = *key.keyCode;
-            if (auto found = counts.find(code); found != counts.end()) cell.count = found->second;
+            if (keyCounts[i] != nullptr) cell.count = *keyCounts[i];
             if (auto found = legends.find(code); found != legends.end()) cell.legend = found->second;
             if (leftOut.contains(code)) {
                 cell.off = true;

@@ -243,7 +243,9 @@ void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) c
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder / ("." + name.string() + ".tmp-" + randomSuffix());
+        std::string temporaryName(1, '.');
+        temporaryName.append(name.string()).append(".tmp-").append(randomSuffix());
+        temporary = folder / temporaryName;
         fd = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 8)) fail("write", path);
     }

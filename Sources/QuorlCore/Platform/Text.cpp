@@ -1,6 +1,7 @@
 #include "QuorlCore/Platform/Text.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -149,7 +150,16 @@ bool isValidUTF8(std::string_view s) {
     return true;
 }
 
-std::size_t characterCount(std::string_view s) { return characterBoundaries(s).size() - 1; }
+std::size_t characterCount(std::string_view s) {
+    // ASCII text is one character a byte, except CR LF.
+    std::size_t count = s.size();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto byte = static_cast<unsigned char>(s[i]);
+        if (byte >= 0x80) return characterBoundaries(s).size() - 1;
+        if (byte == '\n' && i > 0 && s[i - 1] == '\r') --count;
+    }
+    return count;
+}
 
 std::vector<std::string> characters(std::string_view s) {
     auto bounds = characterBoundaries(s);
@@ -186,12 +196,24 @@ bool isLineBreak(char32_t c) {
 std::string_view trimmed(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
+        auto byte = static_cast<unsigned char>(s[begin]);
+        if (byte == ' ' || byte == '\t') {
+            ++begin;
+            continue;
+        }
+        if (byte < 0x80) break;
         std::size_t next = begin;
         if (!isSpace(decodeAt(s, next))) break;
         begin = next;
     }
     std::size_t end = s.size();
     while (end > begin) {
+        auto byte = static_cast<unsigned char>(s[end - 1]);
+        if (byte == ' ' || byte == '\t') {
+            --end;
+            continue;
+        }
+        if (byte < 0x80) break;
         // Step back to the start of the last code point.
         std::size_t start = end - 1;
         while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
@@ -203,11 +225,37 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(begin, end - begin);
 }
 
-std::vector<std::string_view> lines(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
+namespace {
+
+// Every line break begins with a byte at or below CR, or with 0xC2 (NEL) or
+// 0xE2 (LS, PS); anything else is text.
+bool mayBeginBreak(unsigned char byte) { return byte <= 0x0D || byte == 0xC2 || byte == 0xE2; }
+
+// The first index at or after `i` whose byte may begin a break, sixteen
+// bytes at a time.
+std::size_t skipText(std::string_view s, std::size_t i) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    while (i + 16 <= s.size()) {
+        Bytes v;
+        std::memcpy(&v, s.data() + i, 16);
+        Bytes hit = (v <= 0x0D) | (v == 0xC2) | (v == 0xE2);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, 16);
+        if (halves[0] != 0) return i + static_cast<std::size_t>(__builtin_ctzll(halves[0]) / 8);
+        if (halves[1] != 0) return i + 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1]) / 8);
+        i += 16;
+    }
+    while (i < s.size() && !mayBeginBreak(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
+}  // namespace
+
+bool LineCursor::next(std::string_view& line) {
+    const std::string_view s = text_;
+    if (position_ >= s.size()) return false;
+    const std::size_t start = position_;
+    for (std::size_t i = skipText(s, start); i < s.size(); i = skipText(s, i + 1)) {
         auto byte = static_cast<unsigned char>(s[i]);
         std::size_t breakLength = 0;
         if (byte == '\r') {
@@ -220,15 +268,20 @@ std::vector<std::string_view> lines(std::string_view s) {
                    (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
             breakLength = 3;
         }
-        if (breakLength == 0) {
-            ++i;
-            continue;
-        }
-        out.push_back(s.substr(start, i - start));
-        i += breakLength;
-        start = i;
+        if (breakLength == 0) continue;
+        line = s.substr(start, i - start);
+        position_ = i + breakLength;
+        return true;
     }
-    if (start < s.size()) out.push_back(s.substr(start));
+    line = s.substr(start);
+    position_ = s.size();
+    return true;
+}
+
+std::vector<std::string_view> lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    LineCursor cursor(s);
+    for (std::string_view line; cursor.next(line);) out.push_back(line);
     return out;
 }
 

@@ -51,6 +51,18 @@ std::string_view trimmed(std::string_view s);
 /// break. Empty lines are kept; a final break does not open an empty line.
 std::vector<std::string_view> lines(std::string_view s);
 
+/// Walks the lines of a text one at a time, with the breaks of `lines`.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    /// The next line into `line`; false when the text is used up.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
 /// Full Unicode upper- and lower-case mappings (locale independent).
 std::string uppercased(std::string_view s);
 std::string lowercased(std::string_view s);

@@ -257,6 +257,16 @@ TEST(BundledCatalog, IsCleanAndHoldsTheBuiltInSet) {
     }
 }
 
+TEST(BundledCatalog, ShippedFilesSurviveEncoding) {
+    Catalog catalog = Catalog::bundled();
+    for (const Board& board : catalog.boards()) {
+        EXPECT_EQ(Board::decode(json::write(board.toJSON())), board) << board.id;
+    }
+    for (const Layout& layout : catalog.layouts()) {
+        EXPECT_EQ(Layout::decode(json::write(layout.toJSON())), layout) << layout.id;
+    }
+}
+
 TEST(BundledCatalog, BoardsCarryHomesHandsAndRotation) {
     Catalog catalog = Catalog::bundled();
     for (const Board& board : catalog.boards()) {

@@ -1,0 +1,201 @@
+// The store on the main roads: a year's summary over a shared folder of three
+// Macs (against merely reading the same files' bytes), recording one hour into
+// a dense day, and refreshing three years of month roll-ups.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "Support/DenseDay.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+/// A temporary folder that lives until the benchmark program ends.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quorl-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+/// Writes without flushing to disk: a temporary file renamed over the target.
+/// It lets a benchmark tell the store's own work from the flush.
+class NoFlushFileSystem : public FileSystem {
+public:
+    void writeAtomically(const fs::path& path, std::string_view bytes) const override {
+        fs::path temporary = path;
+        temporary += ".tmp-bench";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        fs::rename(temporary, path);
+    }
+};
+
+void writePlain(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+Store::Services utcServices(const FileSystem& files = FileSystem::real()) {
+    Store::Services services;
+    services.files = &files;
+    services.calendar = Calendar::utc();
+    return services;
+}
+
+const Day yearEnd{2025, 12, 31};
+
+/// A shared folder of three Macs, each with a dense day file on each of the
+/// 365 days ending on `yearEnd`, and the paths of all those files.
+struct SharedYear {
+    BenchFolder folder;
+    std::vector<fs::path> files;
+
+    SharedYear() {
+        const char* macs[] = {"Ann", "Bob", "Cy"};
+        std::uint64_t seed = 1;
+        for (const char* mac : macs) {
+            writePlain(folder.path() / mac / ".quorl-mac", "{\"id\": \"bench\", \"name\": \"bench\"}\n");
+            for (std::int64_t offset = 0; offset < 365; ++offset) {
+                Day day = yearEnd.adding(-offset, Calendar::utc());
+                fs::path path = folder.path() / mac / "days" / (day.description() + ".org");
+                writePlain(path, bench::denseDay(seed++).text(FileFormat::org, day));
+                files.push_back(path);
+            }
+        }
+    }
+
+    static const SharedYear& get() {
+        static const SharedYear year;
+        return year;
+    }
+};
+
+double readAllBytesSeconds(const std::vector<fs::path>& files, std::int64_t* bytes = nullptr) {
+    const auto start = SteadyClock::now();
+    std::int64_t total = 0;
+    for (const fs::path& path : files)
+        total += static_cast<std::int64_t>(FileSystem::real().readBytes(path).size());
+    if (bytes != nullptr) *bytes = total;
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+void BM_ReadYearBytes(benchmark::State& state) {
+    const SharedYear& year = SharedYear::get();
+    std::int64_t bytes = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(readAllBytesSeconds(year.files, &bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["files"] = static_cast<double>(year.files.size());
+}
+BENCHMARK(BM_ReadYearBytes)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSummaryYear(benchmark::State& state) {
+    const SharedYear& year = SharedYear::get();
+    const Store store(year.folder.path(), FileFormat::org, "Ann", utcServices());
+    double bytesSeconds = readAllBytesSeconds(year.files);
+    for (int i = 0; i < 2; ++i) bytesSeconds = std::min(bytesSeconds, readAllBytesSeconds(year.files));
+    double summarySeconds = 0;
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        Summary summary = store.summary(365, yearEnd);
+        summarySeconds += std::chrono::duration<double>(SteadyClock::now() - start).count();
+        benchmark::DoNotOptimize(summary);
+    }
+    const double perCall = summarySeconds / static_cast<double>(state.iterations());
+    state.counters["read_bytes_ms"] = bytesSeconds * 1000;
+    state.counters["x_read_bytes"] = perCall / bytesSeconds;
+}
+BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void addHour(benchmark::State& state, const FileSystem& files) {
+    BenchFolder folder;
+    const Store store(folder.path(), FileFormat::org, "Desk", utcServices(files));
+    const Day day{2025, 6, 1};
+    store.write(bench::denseDay(7), day);
+    Tally hour;
+    for (std::uint16_t code = 0; code < 60; ++code) hour.add(code, 14, code + 1);
+    hour.add(Tally::Chord{Modifiers::command, 8}, 14, 3);
+    hour.add(Tally::MouseHour{10, 2, 0, 40, 9000}, 14);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.add(hour, 120, 0, std::string("macbook-ansi"), std::nullopt, day));
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.url(day)));
+}
+
+void BM_StoreAddHour(benchmark::State& state) {
+    addHour(state, FileSystem::real());
+}
+BENCHMARK(BM_StoreAddHour)->Unit(benchmark::kMillisecond);
+
+void BM_StoreAddHourWithoutFlush(benchmark::State& state) {
+    static const NoFlushFileSystem files;
+    addHour(state, files);
+}
+BENCHMARK(BM_StoreAddHourWithoutFlush)->Unit(benchmark::kMillisecond);
+
+/// One unshared folder with a dense day file on every day of 2023 to 2025.
+struct ThreeYears {
+    BenchFolder folder;
+    std::size_t days = 0;
+    ThreeYears() {
+        for (Day day{2023, 1, 1}; day <= yearEnd; day = day.adding(1, Calendar::utc())) {
+            writePlain(folder.path() / "days" / (day.description() + ".org"),
+                       bench::denseDay(++days).text(FileFormat::org, day));
+        }
+    }
+    static const ThreeYears& get() {
+        static const ThreeYears years;
+        return years;
+    }
+};
+
+const Day afterThreeYears{2026, 1, 1};
+
+void BM_RefreshRollupsFromScratch(benchmark::State& state) {
+    const ThreeYears& years = ThreeYears::get();
+    const Store store(years.folder.path(), FileFormat::org, std::nullopt, utcServices());
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(years.folder.path() / "months");
+        state.ResumeTiming();
+        store.refreshRollups(afterThreeYears);
+    }
+    state.counters["days"] = static_cast<double>(years.days);
+}
+BENCHMARK(BM_RefreshRollupsFromScratch)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RefreshRollupsCurrent(benchmark::State& state) {
+    const ThreeYears& years = ThreeYears::get();
+    const Store store(years.folder.path(), FileFormat::org, std::nullopt, utcServices());
+    store.refreshRollups(afterThreeYears);
+    for (auto _ : state) store.refreshRollups(afterThreeYears);
+    state.counters["days"] = static_cast<double>(years.days);
+}
+BENCHMARK(BM_RefreshRollupsCurrent)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,257 @@
+#pragma once
+// The data folder: where it lives, the parts that several Macs share, the
+// listing and copies of its data files, and the reads and writes of day files
+// and month roll-ups. Each Mac writes only below its own `base()`, one whole
+// atomic file at a time; readers fold the parts of every Mac together.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "QuorlCore/Counting/Day.hpp"
+#include "QuorlCore/Counting/DayFile.hpp"
+#include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Counting/MonthRollup.hpp"
+#include "QuorlCore/Counting/Tally.hpp"
+#include "QuorlCore/Folder/Summary.hpp"
+#include "QuorlCore/Platform/Calendar.hpp"
+#include "QuorlCore/Platform/Cloud.hpp"
+#include "QuorlCore/Platform/FileSystem.hpp"
+
+namespace quorl {
+
+/// The platform services a store works through. The defaults are the
+/// operating system's; tests hand in fakes. The pointers must outlive the
+/// store and every copy of it.
+struct StoreServices {
+    const FileSystem* files = &FileSystem::real();
+    const CloudDrive* cloud = &CloudDrive::real();
+    const Environment* environment = &Environment::real();
+    /// The calendar in which summaries count days; none means the user's
+    /// current calendar, looked up on each use.
+    std::optional<Calendar> calendar;
+};
+
+class Store {
+public:
+    /// The platform services a store works through (see `StoreServices`).
+    using Services = StoreServices;
+
+    /// Thrown by the constructor for a Mac name that is not one safe path
+    /// component: empty, ".", "..", or holding "/" or a NUL character.
+    class UnsafeMacName : public std::invalid_argument {
+    public:
+        explicit UnsafeMacName(std::string name);
+        /// The name refused.
+        const std::string& name() const noexcept { return name_; }
+
+    private:
+        std::string name_;
+    };
+
+    /// Thrown by `add` when this Mac's folder holds a copy of the day that
+    /// could not be read, so that recording would write over counts it never saw.
+    class UnreadableCopy : public std::runtime_error {
+    public:
+        enum class Kind {
+            unreadable,     ///< the copy exists but reading it failed (`code()` says why)
+            notDownloaded,  ///< the copy is still only iCloud Drive's placeholder
+        };
+        UnreadableCopy(Kind kind, std::filesystem::path path, std::error_code code = {});
+        Kind kind() const noexcept { return kind_; }
+        /// The copy that could not be read.
+        const std::filesystem::path& path() const noexcept { return path_; }
+        /// The read error for `Kind::unreadable`; empty otherwise.
+        std::error_code code() const noexcept { return code_; }
+
+    private:
+        Kind kind_;
+        std::filesystem::path path_;
+        std::error_code code_;
+    };
+
+    // Data folder location. Nothing here creates a folder; each call looks at
+    // the file system afresh.
+
+    /// The brand names of the data folder: the product's first, then three
+    /// earlier names that are moved to it.
+    static constexpr std::array<std::string_view, 4> cloudNames{"Dorvane", "Brimlet", "Tovrin",
+                                                                "Lintrow Gable"};
+
+    /// The data folder to use when the caller has no other: the product folder
+    /// in iCloud Drive when it exists or iCloud Drive does, else the legacy
+    /// folder when it holds "days", else home/"Documents/Dorvane". May move an
+    /// earlier brand folder (`cloudFolder`). Throws `FileError` only when the
+    /// user's home folder cannot be found at all.
+    static std::filesystem::path defaultRoot(const Services& services = {});
+    /// The product folder when the iCloud Drive folder exists, else none (and
+    /// nothing is moved). Throws `FileError` only when there is no home folder.
+    static std::optional<std::filesystem::path> iCloudRoot(const Services& services = {});
+    /// home/"Documents/Quill Harborsong", whether it exists or not. Throws
+    /// `FileError` only when there is no home folder.
+    static std::filesystem::path legacyRoot(const Services& services = {});
+    /// The product folder inside `iCloudDrive`. When it is missing, the first
+    /// earlier brand folder found is moved there; if that move fails the old
+    /// folder itself is returned. Never throws.
+    static std::filesystem::path cloudFolder(const std::filesystem::path& iCloudDrive,
+                                             const Services& services = {});
+    /// True when `folder` lies inside iCloud Drive (its path holds
+    /// "/Library/Mobile Documents/") or one of its entries holds the Mac
+    /// marker. A folder that cannot be listed has no entries. Never throws.
+    static bool isShared(const std::filesystem::path& folder, const Services& services = {});
+
+    // Parts.
+
+    /// The folders the program owns at a root, in this order.
+    static constexpr std::array<std::string_view, 6> ownFolders{"days",     "months",    "reports",
+                                                                "practice", "assistant", ".quorl"};
+    /// The folders that hold counts.
+    static constexpr std::array<std::string_view, 3> countFolders{"days", "months", "reports"};
+
+    /// A store of the data folder `root`, writing in `format`, with this Mac's
+    /// sub-folder `mac` when the folder is shared. Throws `UnsafeMacName` when
+    /// `mac` is not one safe path component.
+    Store(std::filesystem::path root, FileFormat format, std::optional<std::string> mac = std::nullopt,
+          Services services = {});
+
+    /// The data folder's root (for a single store: the one folder it stands for).
+    const std::filesystem::path& root() const { return root_; }
+    /// The syntax in which files are written; reads accept both.
+    FileFormat format() const { return format_; }
+    void setFormat(FileFormat format) { format_ = format; }
+    /// This Mac's sub-folder of the root; none when the folder is not shared.
+    const std::optional<std::string>& mac() const { return mac_; }
+    /// True for a single store: one concrete folder, read and written alone.
+    bool isSingle() const { return single_; }
+    const Services& services() const { return services_; }
+
+    /// Where this store writes: the root, or root/mac.
+    std::filesystem::path base() const;
+    /// The single store at `base()` (same format, same services, no Mac name):
+    /// this Mac's own part, where every write of a data file goes.
+    Store ownPart() const;
+    /// The single stores of the folders whose files make up the data, in
+    /// parts order: the root, its entries that hold the Mac marker in
+    /// code-point order of their names, then `base()` when not listed yet.
+    /// A single store's parts are itself alone. Never fails.
+    std::vector<Store> parts() const;
+    /// The folder names of the parts after the first; empty with one part.
+    std::vector<std::string> macs() const;
+    /// The stems of the data files in the sub-folder `folder` ("days",
+    /// "months", "practice") over all parts. A placeholder ".x.org.icloud"
+    /// counts as "x.org"; only the extensions org, md and tsv count. An
+    /// unlistable folder counts as empty. Never fails.
+    std::set<std::string> names(std::string_view folder) const;
+    /// Every day that has a day file in some part, ascending.
+    std::vector<Day> days() const;
+    /// True when some part lists a day file, a practice day or a month roll-up.
+    bool hasData() const;
+    /// base/"days"/<day>.<extension>. Does not look at the disk.
+    std::filesystem::path url(const Day& day) const;
+    /// base/"months"/<month>.<extension>. Does not look at the disk.
+    std::filesystem::path urlForMonth(std::string_view month) const;
+    /// When iCloud Drive's placeholder of the file at `url` exists, asks the
+    /// cloud drive to start downloading the file, without waiting. Never fails:
+    /// a refused request is dropped.
+    static void fetchIfInCloud(const std::filesystem::path& url, const Services& services = {});
+
+    // Day files.
+
+    /// The day over all parts: the first readable copy of each part, folded
+    /// (tallies added, the largest peak, positive paused minutes added, the
+    /// first board, layout and metadata value in parts order). A day without
+    /// a readable copy reads as empty. Never fails; may start downloads.
+    DayFile read(const Day& day) const;
+    /// The day in this Mac's own part alone. Never fails.
+    DayFile readOwn(const Day& day) const;
+    /// Writes the day file into `base()` in the store's format, then removes
+    /// the day's other downloaded copies there. Throws `FileError` (nothing is
+    /// removed when the write fails; the first failed removal is thrown).
+    void write(const DayFile& file, const Day& day) const;
+    /// Records counts into this Mac's copy of the day: the tally is merged,
+    /// the peak is the larger one, positive paused minutes are added, a given
+    /// board or layout replaces the file's. Writes the whole file unless there
+    /// is nothing to record and no copy exists, and returns the day. Throws
+    /// `UnreadableCopy` and writes nothing when a copy of the day in this
+    /// Mac's folder could not be read (or is still only a placeholder) before
+    /// a readable one was found; throws `FileError` when writing fails.
+    DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
+                const std::optional<std::string>& board, const std::optional<std::string>& layout,
+                const Day& day) const;
+
+    // Month roll-ups.
+
+    /// The month (such as "2024-05") over all parts, the parts' roll-ups
+    /// combined in parts order; none when no part holds a readable roll-up.
+    /// Never fails.
+    std::optional<MonthRollup> readRollup(std::string_view month) const;
+    /// Builds `month` from this Mac's day files of that month dated before
+    /// `before`, writes it into `base()` in the store's format and removes its
+    /// other copies; with no such day removes every copy (ignoring failures)
+    /// and writes nothing. While one of those days is still only a
+    /// placeholder, the month's roll-up is left as it is and returned as read
+    /// (empty when there is none). Returns the roll-up. Throws `FileError`.
+    MonthRollup rebuildRollup(std::string_view month, const Day& before) const;
+    /// Rebuilds, in ascending order of the months of this Mac's days before
+    /// `today`, the current month, every month without a readable roll-up and
+    /// every month whose roll-up lists other days than its day files. The
+    /// first error stops the refresh and is thrown.
+    void refreshRollups(const Day& today) const;
+
+    // Summaries.
+
+    /// The sums of the `days` days ending on and including `endingOn`, oldest
+    /// first, each day read over all parts (computed once per call). Zero or
+    /// fewer days give the empty summary. Never fails; writes nothing.
+    Summary summary(std::int64_t days, const Day& endingOn) const;
+
+private:
+    /// One copy of a stem in read order: present on disk, or only as placeholder.
+    struct Copy {
+        std::filesystem::path url;
+        bool downloaded = false;
+    };
+    /// The first readable copy of a stem, and what stood before it.
+    struct Reading {
+        std::optional<std::string> text;
+        /// The first copy before the one read (or of all, when none read) that
+        /// could not be read or is only a placeholder.
+        std::optional<UnreadableCopy> problem;
+        /// True when one of those copies is only a placeholder.
+        bool waitingForDownload = false;
+    };
+
+    Store(std::filesystem::path root, FileFormat format, Services services);
+
+    const FileSystem& files() const { return *services_.files; }
+    /// The copies of `stem` in base/`folder` that exist or have a placeholder,
+    /// in read order; the download of each missing one is requested.
+    std::vector<Copy> copyStates(std::string_view folder, std::string_view stem) const;
+    /// The URLs of the copies that exist in base/`folder`, in read order;
+    /// each missing one gets a download request.
+    std::vector<std::filesystem::path> copies(std::string_view folder, std::string_view stem) const;
+    /// Reads the first copy that reads as UTF-8 text, in read order.
+    Reading readFirst(std::string_view folder, std::string_view stem) const;
+    /// Creates the target's folder with its parents, then writes `text` atomically.
+    void write(std::string_view text, const std::filesystem::path& target) const;
+    /// Removes the existing copies of `stem` in base/`folder` other than the
+    /// one in the store's own extension. Throws the first failed removal.
+    void removeOthers(std::string_view folder, std::string_view stem) const;
+    /// A day read from `parts` and folded.
+    static DayFile fold(const std::vector<Store>& parts, const Day& day);
+
+    std::filesystem::path root_;
+    FileFormat format_;
+    std::optional<std::string> mac_;
+    bool single_ = false;
+    Services services_;
+};
+
+}  // namespace quorl

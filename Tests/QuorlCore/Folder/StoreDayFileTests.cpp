@@ -1,0 +1,267 @@
+// Recording and reading day files through the store.
+
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::entryNames;
+using test::readFile;
+using test::writeFile;
+using Operation = test::FaultyFileSystem::Operation;
+
+const Day may1{2024, 5, 1};
+
+Tally keys(std::uint16_t code, std::int64_t hour, std::int64_t count) {
+    Tally tally;
+    tally.add(code, hour, count);
+    return tally;
+}
+
+DayFile dayWith(std::int64_t count) {
+    DayFile file;
+    file.tally = keys(0, 9, count);
+    return file;
+}
+
+class StoreDayFileTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+    fs::path day(std::string_view extension, const fs::path& part = {}) const {
+        return root() / part / "days" / ("2024-05-01." + std::string(extension));
+    }
+};
+
+TEST_F(StoreDayFileTest, NothingToRecordCreatesNoFile) {
+    Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(store.read(may1), DayFile());
+    EXPECT_EQ(store.add(Tally(), 0, 0, std::nullopt, std::nullopt, may1), DayFile());
+    DayFile peakOnly = store.add(Tally(), 12, -5, std::nullopt, std::nullopt, may1);
+    EXPECT_EQ(peakOnly.peakPerMinute, 12);
+    EXPECT_EQ(peakOnly.pausedMinutes, 0);
+    EXPECT_FALSE(fs::exists(root() / "Desk"));
+}
+
+TEST_F(StoreDayFileTest, ABoardAloneIsWorthAFile) {
+    Store store(root(), FileFormat::org, "Desk");
+    DayFile file = store.add(Tally(), 0, 0, std::string("ansi"), std::nullopt, may1);
+    EXPECT_EQ(file.board, "ansi");
+    EXPECT_EQ(readFile(day("org", "Desk")), file.text(FileFormat::org, may1));
+    EXPECT_EQ(entryNames(root() / "Desk" / "days"), std::set<std::string>{"2024-05-01.org"});
+}
+
+TEST_F(StoreDayFileTest, AddMergesIntoTheFileOfThisMacOnly) {
+    writeFile(day("org"), dayWith(100).text(FileFormat::org, may1));
+    Store store(root(), FileFormat::org, "Desk");
+    DayFile first = store.add(keys(0, 9, 3), 40, 10, std::string("ansi"), std::string("qwerty"), may1);
+    DayFile second = store.add(keys(1, 10, 2), 20, -5, std::nullopt, std::string("dvorak"), may1);
+    DayFile expected;
+    expected.tally = keys(0, 9, 3);
+    expected.tally.add(std::uint16_t{1}, 10, 2);
+    expected.peakPerMinute = 40;
+    expected.pausedMinutes = 10;
+    expected.board = "ansi";
+    expected.layout = "dvorak";
+    EXPECT_EQ(first.tally, keys(0, 9, 3));
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(store.readOwn(may1), expected);
+    EXPECT_EQ(readFile(day("org", "Desk")), expected.text(FileFormat::org, may1));
+    // The root's counts are read by the fold, never copied into this Mac's file.
+    EXPECT_EQ(readFile(day("org")), dayWith(100).text(FileFormat::org, may1));
+    EXPECT_EQ(store.read(may1).tally.total(), 105);
+}
+
+TEST_F(StoreDayFileTest, AnEmptyCallRewritesAnExistingFileInTheStoreFormat) {
+    writeFile(day("org"), "#+title: 2024-05-01\n* keys\n|9|0|12|\n* day\n| note | kept |\n");
+    Store store(root(), FileFormat::org);
+    DayFile file = store.add(Tally(), 0, 0, std::nullopt, std::nullopt, may1);
+    EXPECT_EQ(file.otherMeta.at("note"), "kept");
+    EXPECT_EQ(readFile(day("org")), file.text(FileFormat::org, may1));
+}
+
+TEST_F(StoreDayFileTest, AddReadsTheOtherFormatAndRemovesEveryOtherCopy) {
+    writeFile(day("md"), dayWith(7).text(FileFormat::markdown, may1));
+    writeFile(day("tsv"), "# keys\n9\t0\t500\n");
+    Store store(root(), FileFormat::org);
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(8));
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+    EXPECT_EQ(readFile(day("org")), dayWith(8).text(FileFormat::org, may1));
+}
+
+TEST_F(StoreDayFileTest, ABrokenOwnCopyFallsBackOnReadAndIsReplacedByWrite) {
+    writeFile(day("org"), "* Keys\n| 9 | 0 | 5 |\n\xff\xfe\n");
+    writeFile(day("md"), dayWith(3).text(FileFormat::markdown, may1));
+    Store store(root(), FileFormat::org);
+    EXPECT_EQ(store.read(may1), dayWith(3));
+    store.write(dayWith(4), may1);
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+    EXPECT_EQ(store.read(may1), dayWith(4));
+}
+
+TEST_F(StoreDayFileTest, SharedReadFoldsEveryPartInPartsOrder) {
+    test::markMac(root(), "Ann");
+    test::markMac(root(), "Zed");
+    writeFile(day("org"),
+              "* Keys\n| 9 | 0 | 1 |\n* Day\n| peak | 10 |\n| paused | 0:05 |\n| note | root |\n");
+    writeFile(
+        day("md", "Ann"),
+        "## Keys\n| 9 | 0 | 2 |\n## Day\n| peak | 30 |\n| paused | 0:-3 |\n| board | ansi |\n| note | ann |\n"
+        "| only | ann |\n");
+    writeFile(day("org", "Zed"),
+              "* Keys\n| 10 | 0 | 4 |\n* Day\n| peak | 20 |\n| paused | 0:07 |\n| board | iso |\n"
+              "| layout | colemak |\n");
+    DayFile folded = Store(root(), FileFormat::org, "Zed").read(may1);
+    DayFile expected;
+    expected.tally = keys(0, 9, 3);
+    expected.tally.add(std::uint16_t{0}, 10, 4);
+    expected.peakPerMinute = 30;
+    expected.pausedMinutes = 12;
+    expected.board = "ansi";
+    expected.layout = "colemak";
+    expected.otherMeta = {{"note", "root"}, {"only", "ann"}};
+    EXPECT_EQ(folded, expected);
+    // One part: the part's day file as read, negative paused minutes included.
+    EXPECT_EQ(Store(root() / "Ann", FileFormat::org).read(may1).pausedMinutes, -3);
+}
+
+TEST_F(StoreDayFileTest, WriteCreatesTheFolderAndLeavesNoTemporaryFile) {
+    Store store(root() / "not" / "yet", FileFormat::markdown, "Desk");
+    store.write(dayWith(2), may1);
+    EXPECT_EQ(entryNames(root() / "not/yet/Desk/days"), std::set<std::string>{"2024-05-01.md"});
+    EXPECT_EQ(store.read(may1), dayWith(2));
+}
+
+TEST_F(StoreDayFileTest, WriteFailuresLeaveTheOldFilesInPlace) {
+    struct Case {
+        const char* name;
+        Operation operation;
+        fs::path path;
+        const char* expectedOrg;
+        bool mdRemains;
+    };
+    const std::string old = dayWith(1).text(FileFormat::org, may1);
+    const std::string fresh = dayWith(9).text(FileFormat::org, may1);
+    const Case cases[] = {
+        {"folder creation", Operation::createDirectories, "days", old.c_str(), true},
+        {"atomic write", Operation::write, "days/2024-05-01.org", old.c_str(), true},
+        {"removal of the md copy", Operation::remove, "days/2024-05-01.md", fresh.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder scratch;
+        writeFile(scratch / "days/2024-05-01.org", old);
+        writeFile(scratch / "days/2024-05-01.md", "## Keys\n| 9 | 0 | 5 |\n");
+        test::FaultyFileSystem files;
+        files.fail(c.operation, scratch / c.path);
+        Store store(scratch.path(), FileFormat::org, std::nullopt, test::services(files));
+        try {
+            store.write(dayWith(9), may1);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::permission_denied);
+        }
+        EXPECT_EQ(readFile(scratch / "days/2024-05-01.org"), c.expectedOrg);
+        EXPECT_EQ(fs::exists(scratch / "days/2024-05-01.md"), c.mdRemains);
+    }
+}
+
+TEST_F(StoreDayFileTest, AddRefusesToWriteOverACopyItCouldNotRead) {
+    struct Case {
+        const char* name;
+        Store::UnreadableCopy::Kind kind;
+        std::function<void(test::FaultyFileSystem&, test::FakeCloud&)> setUp;
+        const char* broken;
+    };
+    const fs::path desk = "Desk";
+    const Case cases[] = {
+        {"own copy cannot be read", Store::UnreadableCopy::Kind::unreadable,
+         [&](test::FaultyFileSystem& files, test::FakeCloud&) {
+             writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
+             files.fail(Operation::read, day("org", desk));
+         },
+         "org"},
+        {"own copy is not UTF-8", Store::UnreadableCopy::Kind::unreadable,
+         [&](test::FaultyFileSystem&, test::FakeCloud&) {
+             writeFile(day("org", desk), "* Keys\n| 9 | 0 | 50 |\n\xc3");
+         },
+         "org"},
+        {"own copy is still in the cloud", Store::UnreadableCopy::Kind::notDownloaded,
+         [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
+             writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
+             cloud.evict(day("org", desk));
+         },
+         "org"},
+        {"own copy in the cloud, an older md copy on disk", Store::UnreadableCopy::Kind::notDownloaded,
+         [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
+             writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
+             cloud.evict(day("org", desk));
+             writeFile(day("md", desk), dayWith(1).text(FileFormat::markdown, may1));
+         },
+         "org"},
+        {"only copy is an unreadable tsv", Store::UnreadableCopy::Kind::unreadable,
+         [&](test::FaultyFileSystem& files, test::FakeCloud&) {
+             writeFile(day("tsv", desk), "# keys\n9\t0\t50\n");
+             files.fail(Operation::read, day("tsv", desk));
+         },
+         "tsv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root() / desk);
+        test::FaultyFileSystem files;
+        test::FakeCloud cloud;
+        c.setUp(files, cloud);
+        const auto before = entryNames(root() / desk / "days");
+        std::map<std::string, std::string> contents;
+        for (const auto& name : before) contents[name] = readFile(root() / desk / "days" / name);
+        Store store(root(), FileFormat::org, "Desk", test::services(files, cloud));
+        try {
+            store.add(keys(0, 9, 1), 5, 0, std::nullopt, std::nullopt, may1);
+            ADD_FAILURE() << "no error";
+        } catch (const Store::UnreadableCopy& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.path(), day(c.broken, desk));
+        }
+        EXPECT_EQ(entryNames(root() / desk / "days"), before);
+        for (const auto& [name, text] : contents) EXPECT_EQ(readFile(root() / desk / "days" / name), text);
+        // `read` keeps its contract and never fails.
+        EXPECT_NO_THROW(store.read(may1));
+    }
+}
+
+TEST_F(StoreDayFileTest, AddGoesOnOnceThePlaceholderIsDownloaded) {
+    test::FakeCloud cloud;
+    Store store(root(), FileFormat::org, "Desk", test::withCloud(cloud));
+    store.write(dayWith(50), may1);
+    cloud.evict(store.url(may1));
+    EXPECT_THROW(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), Store::UnreadableCopy);
+    EXPECT_EQ(cloud.requests(), std::vector<fs::path>{store.url(may1)});
+    EXPECT_EQ(cloud.completeRequested(), 1u);
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(51));
+}
+
+TEST_F(StoreDayFileTest, APlaceholderBehindTheReadCopyDoesNotStopRecording) {
+    test::FakeCloud cloud;
+    writeFile(day("org"), dayWith(10).text(FileFormat::org, may1));
+    writeFile(day("md"), dayWith(1).text(FileFormat::markdown, may1));
+    cloud.evict(day("md"));
+    Store store(root(), FileFormat::org, std::nullopt, test::withCloud(cloud));
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(11));
+    // The placeholder is not removed; its download is asked for, so the next write can remove it.
+    EXPECT_TRUE(fs::exists(cloud::placeholderPath(day("md"))));
+    EXPECT_EQ(cloud.requests().back(), day("md"));
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,187 @@
+// Reading, rebuilding and refreshing month roll-ups through the store.
+
+#include <gtest/gtest.h>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::entryNames;
+using test::readFile;
+using test::writeFile;
+using Line = MonthRollup::DayLine;
+using Operation = test::FaultyFileSystem::Operation;
+
+DayFile dayWith(std::int64_t count) {
+    DayFile file;
+    file.tally.add(std::uint16_t{0}, 9, count);
+    return file;
+}
+
+Line lineWith(Day day, std::int64_t count) {
+    return Line{day, count, count > 0 ? 1 : 0, 0, 0};
+}
+
+std::vector<Day> linedDays(const std::optional<MonthRollup>& rollup) {
+    std::vector<Day> result;
+    if (rollup) {
+        for (const Line& line : rollup->days) result.push_back(line.day);
+    }
+    return result;
+}
+
+class StoreRollupTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+    Store store(FileFormat format = FileFormat::org, const Store::Services& services = {}) const {
+        return Store(root(), format, std::nullopt, services);
+    }
+    void record(const Store& into, Day day, std::int64_t count) const { into.write(dayWith(count), day); }
+};
+
+TEST_F(StoreRollupTest, NothingBeforeTodayRollsNothingUp) {
+    store().refreshRollups(Day{2024, 5, 10});
+    record(store(), Day{2024, 5, 10}, 5);
+    record(store(), Day{2024, 5, 12}, 5);
+    store().refreshRollups(Day{2024, 5, 10});
+    EXPECT_FALSE(fs::exists(root() / "months"));
+}
+
+TEST_F(StoreRollupTest, RefreshBuildsMissingAndCurrentMonthsFromPastDays) {
+    record(store(), Day{2024, 4, 30}, 1);
+    record(store(), Day{2024, 5, 2}, 2);
+    record(store(), Day{2024, 5, 10}, 3);
+    store().refreshRollups(Day{2024, 5, 10});
+    EXPECT_EQ(entryNames(root() / "months"), (std::set<std::string>{"2024-04.org", "2024-05.org"}));
+    EXPECT_EQ(store().readRollup("2024-04")->days, std::vector<Line>{lineWith({2024, 4, 30}, 1)});
+    EXPECT_EQ(store().readRollup("2024-05")->days, std::vector<Line>{lineWith({2024, 5, 2}, 2)});
+    EXPECT_EQ(
+        readFile(root() / "months/2024-04.org"),
+        MonthRollup(std::map<Day, DayFile>{{Day{2024, 4, 30}, dayWith(1)}}).text(FileFormat::org, "2024-04"));
+
+    // The next day: the finished month is only read, the current one is rebuilt.
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, root() / "months/2024-04.org");
+    store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 5, 11});
+    EXPECT_EQ(linedDays(store().readRollup("2024-05")), (std::vector<Day>{{2024, 5, 2}, {2024, 5, 10}}));
+}
+
+TEST_F(StoreRollupTest, AFinishedMonthMissingItsLastDaysIsRebuilt) {
+    record(store(), Day{2024, 5, 2}, 2);
+    store().refreshRollups(Day{2024, 5, 10});
+    record(store(), Day{2024, 5, 31}, 4);  // recorded after the last refresh of May
+    record(store(), Day{2024, 6, 1}, 1);
+    store().refreshRollups(Day{2024, 6, 1});
+    EXPECT_EQ(store().readRollup("2024-05")->days,
+              (std::vector<Line>{lineWith({2024, 5, 2}, 2), lineWith({2024, 5, 31}, 4)}));
+    EXPECT_FALSE(fs::exists(root() / "months/2024-06.org"));
+}
+
+TEST_F(StoreRollupTest, AMonthWithADayStillInTheCloudKeepsItsRollup) {
+    test::FakeCloud cloud;
+    const Store withCloud = store(FileFormat::org, test::withCloud(cloud));
+    record(withCloud, Day{2024, 5, 2}, 2);
+    record(withCloud, Day{2024, 5, 3}, 3);
+    withCloud.refreshRollups(Day{2024, 5, 10});
+    const std::string good = readFile(root() / "months/2024-05.org");
+    cloud.evict(withCloud.url(Day{2024, 5, 3}));
+
+    withCloud.refreshRollups(Day{2024, 5, 11});
+    EXPECT_EQ(readFile(root() / "months/2024-05.org"), good);
+    EXPECT_EQ(withCloud.rebuildRollup("2024-05", Day{2024, 5, 11}), MonthRollup::fromText(good));
+
+    // A month with no roll-up yet gets none while its day is a placeholder.
+    record(withCloud, Day{2024, 4, 9}, 9);
+    cloud.evict(withCloud.url(Day{2024, 4, 9}));
+    withCloud.refreshRollups(Day{2024, 5, 11});
+    EXPECT_FALSE(fs::exists(root() / "months/2024-04.org"));
+
+    EXPECT_EQ(cloud.completeRequested(), 2u);
+    withCloud.refreshRollups(Day{2024, 5, 11});
+    EXPECT_EQ(withCloud.readRollup("2024-04")->days, std::vector<Line>{lineWith({2024, 4, 9}, 9)});
+    EXPECT_EQ(linedDays(withCloud.readRollup("2024-05")), (std::vector<Day>{{2024, 5, 2}, {2024, 5, 3}}));
+}
+
+TEST_F(StoreRollupTest, RebuildWithoutDaysRemovesTheMonthsCopies) {
+    record(store(), Day{2024, 5, 2}, 2);
+    writeFile(root() / "months/2024-05.org", "x");
+    writeFile(root() / "months/2024-05.tsv", "x");
+    writeFile(root() / "months/2024-04.org", "x");
+    EXPECT_EQ(store().rebuildRollup("2024-05", Day{2024, 5, 2}), MonthRollup());
+    EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2024-04.org"});
+
+    // Failed removals are dropped.
+    writeFile(root() / "months/2024-05.md", "x");
+    test::FaultyFileSystem files;
+    files.failEverywhere(Operation::remove);
+    EXPECT_EQ(store(FileFormat::org, test::services(files)).rebuildRollup("2024-05", Day{2024, 5, 1}),
+              MonthRollup());
+    EXPECT_TRUE(fs::exists(root() / "months/2024-05.md"));
+}
+
+TEST_F(StoreRollupTest, ReadsTheOwnFormatFirstAndRebuildRemovesTheOther) {
+    MonthRollup fromMd;
+    fromMd.days = {lineWith({2024, 5, 1}, 5)};
+    writeFile(root() / "months/2024-05.org", MonthRollup().text(FileFormat::org, "2024-05"));
+    writeFile(root() / "months/2024-05.md", fromMd.text(FileFormat::markdown, "2024-05"));
+    EXPECT_EQ(store(FileFormat::markdown).readRollup("2024-05"), fromMd);
+    EXPECT_EQ(store(FileFormat::org).readRollup("2024-05"), MonthRollup());
+    EXPECT_EQ(store().readRollup("2024-06"), std::nullopt);
+
+    record(store(FileFormat::markdown), Day{2024, 5, 1}, 6);
+    store(FileFormat::markdown).rebuildRollup("2024-05", Day{2024, 5, 31});
+    EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2024-05.md"});
+    EXPECT_EQ(store().readRollup("2024-05")->days, std::vector<Line>{lineWith({2024, 5, 1}, 6)});
+}
+
+TEST_F(StoreRollupTest, SharedReadCombinesTheMacsRollups) {
+    test::markMac(root(), "Ann");
+    test::markMac(root(), "Zed");
+    MonthRollup ann;
+    ann.days = {lineWith({2024, 5, 2}, 100)};
+    ann.keys = {{0, 100}};
+    MonthRollup zed;
+    zed.days = {lineWith({2024, 5, 2}, 50), lineWith({2024, 5, 1}, 1)};
+    zed.keys = {{0, 51}};
+    writeFile(root() / "Ann/months/2024-05.org", ann.text(FileFormat::org, "2024-05"));
+    writeFile(root() / "Zed/months/2024-05.md", zed.text(FileFormat::markdown, "2024-05"));
+    writeFile(root() / "Zed/months/2024-04.md", "# 2024-04\n");  // readable, so rolled up, with no lines
+    auto combined = Store(root(), FileFormat::org, "Ann").readRollup("2024-05");
+    ASSERT_TRUE(combined);
+    EXPECT_EQ(combined->days,
+              (std::vector<Line>{lineWith({2024, 5, 1}, 1), Line{{2024, 5, 2}, 150, 1, 0, 0}}));
+    EXPECT_EQ(combined->keys, (Tally::KeyCounts{{0, 151}}));
+    EXPECT_EQ(Store(root(), FileFormat::org, "Ann").readRollup("2024-04"), MonthRollup());
+}
+
+TEST_F(StoreRollupTest, AMacRollsUpOnlyItsOwnDaysIntoItsOwnPart) {
+    test::markMac(root(), "Ann");
+    record(Store(root(), FileFormat::org), Day{2024, 5, 1}, 100);
+    record(Store(root() / "Ann", FileFormat::org), Day{2024, 5, 1}, 10);
+    const Store desk(root(), FileFormat::org, "Desk");
+    record(desk, Day{2024, 5, 1}, 1);
+    desk.refreshRollups(Day{2024, 5, 2});
+    EXPECT_FALSE(fs::exists(root() / "months"));
+    EXPECT_FALSE(fs::exists(root() / "Ann/months"));
+    EXPECT_EQ(desk.ownPart().readRollup("2024-05")->days, std::vector<Line>{lineWith({2024, 5, 1}, 1)});
+    EXPECT_EQ(desk.rebuildRollup("2024-05", Day{2024, 6, 1}).days,
+              std::vector<Line>{lineWith({2024, 5, 1}, 1)});
+}
+
+TEST_F(StoreRollupTest, TheFirstFailedRebuildStopsTheRefresh) {
+    for (Day day : {Day{2024, 3, 1}, Day{2024, 4, 1}, Day{2024, 5, 1}}) record(store(), day, 1);
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, root() / "months/2024-04.org", std::errc::no_space_on_device);
+    EXPECT_THROW(store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 5, 2}), FileError);
+    EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2024-03.org"});
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,173 @@
+#include "QuorlCore/Folder/Store.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::markMac;
+using test::writeFile;
+
+std::vector<fs::path> roots(const std::vector<Store>& parts) {
+    std::vector<fs::path> result;
+    for (const Store& part : parts) {
+        EXPECT_TRUE(part.isSingle());
+        EXPECT_FALSE(part.mac().has_value());
+        result.push_back(part.root());
+    }
+    return result;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+};
+
+TEST_F(StoreTest, UnsharedFolderIsOnePart) {
+    fs::create_directories(root() / "Bob");  // a folder without the marker is no part
+    Store store(root(), FileFormat::org);
+    EXPECT_EQ(roots(store.parts()), std::vector<fs::path>{root()});
+    EXPECT_TRUE(store.macs().empty());
+    EXPECT_EQ(store.base(), root());
+}
+
+TEST_F(StoreTest, OwnSubFolderIsReadLastUntilMarked) {
+    Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(roots(store.parts()), (std::vector<fs::path>{root(), root() / "Desk"}));
+    EXPECT_EQ(store.macs(), std::vector<std::string>{"Desk"});
+    EXPECT_EQ(store.base(), root() / "Desk");
+}
+
+TEST_F(StoreTest, MarkedSubFoldersFollowTheRootInCodePointOrder) {
+    markMac(root(), "Zed");
+    markMac(root(), "ann", "not json at all");  // only the marker's existence counts
+    markMac(root(), "\xc3\x84rger");
+    fs::create_directories(root() / "Amy" / ".quorl-mac");  // a folder named like the marker counts too
+    Store store(root(), FileFormat::org, "Zed");
+    EXPECT_EQ(roots(store.parts()), (std::vector<fs::path>{root(), root() / "Amy", root() / "Zed",
+                                                           root() / "ann", root() / "\xc3\x84rger"}));
+    EXPECT_EQ(store.macs(), (std::vector<std::string>{"Amy", "Zed", "ann", "\xc3\x84rger"}));
+}
+
+TEST_F(StoreTest, SingleStoreIsItsOwnOnlyPart) {
+    markMac(root(), "Ann");
+    Store own = Store(root(), FileFormat::markdown, "Ann").ownPart();
+    EXPECT_TRUE(own.isSingle());
+    EXPECT_EQ(own.root(), root() / "Ann");
+    EXPECT_EQ(own.format(), FileFormat::markdown);
+    EXPECT_EQ(roots(own.parts()), std::vector<fs::path>{root() / "Ann"});
+    EXPECT_TRUE(own.macs().empty());
+}
+
+TEST_F(StoreTest, UnlistableRootStillHasItsOwnParts) {
+    test::FaultyFileSystem files;
+    files.fail(test::FaultyFileSystem::Operation::list, root());
+    markMac(root(), "Ann");
+    Store store(root(), FileFormat::org, "Desk", test::services(files));
+    EXPECT_EQ(roots(store.parts()), (std::vector<fs::path>{root(), root() / "Desk"}));
+}
+
+TEST_F(StoreTest, RefusesMacNamesThatAreNotOneSafeComponent) {
+    const std::string unsafe[] = {"", ".", "..", "a/b", "/", "../x", std::string("a\0b", 3)};
+    for (const std::string& name : unsafe) {
+        SCOPED_TRACE(name);
+        try {
+            Store store(root(), FileFormat::org, name);
+            ADD_FAILURE() << "accepted";
+        } catch (const Store::UnsafeMacName& error) {
+            EXPECT_EQ(error.name(), name);
+        }
+    }
+    for (const char* name : {"Desk", ".hidden", "Mac 2", "a..b", "Ann-Desk- 2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(Store(root(), FileFormat::org, std::string(name)));
+    }
+}
+
+TEST_F(StoreTest, ListsStemsOfDataFilesAndPlaceholders) {
+    for (const char* name :
+         {".2024-05-01.org.icloud", "2024-05-02.tsv", "notes.txt", ".icloud", "2024-05-03", "2024-13-01.org",
+          "2024-05-04.md", "2024-05-04.org", ".2024-05-05.org.tmp-12ab"}) {
+        writeFile(root() / "days" / name, "x");
+    }
+    Store store(root(), FileFormat::org);
+    EXPECT_EQ(store.names("days"),
+              (std::set<std::string>{"2024-05-01", "2024-05-02", "2024-05-04", "2024-13-01"}));
+    EXPECT_EQ(store.days(), (std::vector<Day>{{2024, 5, 1}, {2024, 5, 2}, {2024, 5, 4}}));
+    EXPECT_TRUE(store.names("months").empty());
+}
+
+TEST_F(StoreTest, ListingIsTheUnionOverParts) {
+    markMac(root(), "Ann");
+    writeFile(root() / "days" / "2024-05-03.org", "x");
+    writeFile(root() / "Ann" / "days" / "2024-05-03.md", "x");
+    writeFile(root() / "Ann" / "days" / "2024-05-01.org", "x");
+    writeFile(root() / "Desk" / "months" / "2024-05.org", "x");  // this Mac's part, not marked yet
+    Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(store.days(), (std::vector<Day>{{2024, 5, 1}, {2024, 5, 3}}));
+    EXPECT_EQ(store.names("months"), std::set<std::string>{"2024-05"});
+    EXPECT_EQ(store.ownPart().names("days"), std::set<std::string>{});
+}
+
+TEST_F(StoreTest, HasDataLooksAtDaysPracticeAndMonths) {
+    Store store(root(), FileFormat::org, "Desk");
+    EXPECT_FALSE(store.hasData());
+    writeFile(root() / "reports" / "2024-05-01-day.org", "x");
+    writeFile(root() / "days" / "readme.txt", "x");
+    EXPECT_FALSE(store.hasData());
+    writeFile(root() / "Desk" / "practice" / ".2024-05-01.md.icloud", "x");
+    EXPECT_TRUE(store.hasData());
+}
+
+TEST_F(StoreTest, PathsFollowBaseAndFormat) {
+    EXPECT_EQ(Store(root(), FileFormat::markdown, "Ann").url(Day{2024, 5, 1}),
+              root() / "Ann/days/2024-05-01.md");
+    EXPECT_EQ(Store(root(), FileFormat::org).url(Day{2024, 5, 1}), root() / "days/2024-05-01.org");
+    EXPECT_EQ(Store(root(), FileFormat::org, "Ann").urlForMonth("2024-05"),
+              root() / "Ann/months/2024-05.org");
+    EXPECT_FALSE(fs::exists(root() / "Ann"));
+}
+
+TEST_F(StoreTest, ReadTakesTheLocalCopyAndRequestsTheMissingOne) {
+    test::FakeCloud cloud;
+    DayFile org;
+    org.peakPerMinute = 7;
+    writeFile(root() / "days" / "2024-05-01.org", org.text(FileFormat::org, Day{2024, 5, 1}));
+    writeFile(root() / "days" / "2024-05-01.md", "x");
+    cloud.evict(root() / "days" / "2024-05-01.md");
+    Store store(root(), FileFormat::markdown, std::nullopt, test::withCloud(cloud));
+    EXPECT_EQ(store.read(Day{2024, 5, 1}), org);
+    EXPECT_EQ(cloud.requests(), std::vector<fs::path>{root() / "days" / "2024-05-01.md"});
+}
+
+TEST_F(StoreTest, FetchIfInCloudAsksOnlyForPlaceholders) {
+    struct RefusingCloud : CloudDrive {
+        mutable int asked = 0;
+        void startDownloading(const fs::path& path) const override {
+            ++asked;
+            throw FileError("start downloading", path,
+                            std::make_error_code(std::errc::operation_not_permitted));
+        }
+    };
+    test::FakeCloud cloud;
+    const fs::path file = root() / "days" / "2024-05-01.org";
+    Store::fetchIfInCloud(file, test::withCloud(cloud));
+    EXPECT_TRUE(cloud.requests().empty());
+    writeFile(file, "x");
+    cloud.evict(file);
+    Store::fetchIfInCloud(file, test::withCloud(cloud));
+    EXPECT_EQ(cloud.requests(), std::vector<fs::path>{file});
+    RefusingCloud refusing;
+    EXPECT_NO_THROW(Store::fetchIfInCloud(file, test::withCloud(refusing)));
+    EXPECT_EQ(refusing.asked, 1);
+}
+
+}  // namespace
+}  // namespace quorl
