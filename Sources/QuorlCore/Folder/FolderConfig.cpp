@@ -1,7 +1,5 @@
 #include "QuorlCore/Folder/FolderConfig.hpp"
 
-#include <algorithm>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,21 +62,6 @@ std::optional<std::map<std::string, LearnedKeys>> learnedMember(const json::Valu
 bool belongsTo(std::string_view id, std::string_view board) {
     if (id.size() < board.size() || id.substr(0, board.size()) != board) return false;
     return id.size() == board.size() || id[board.size()] == '@';
-}
-
-/// The characters of `s` without those of white space and line breaks at
-/// either end.
-std::vector<std::string> trimmedCharacters(std::string_view s) {
-    std::vector<std::string> characters = text::characters(s);
-    auto blank = [](const std::string& character) {
-        for (char32_t c : text::codePoints(character)) {
-            if (!text::isSpace(c) && !text::isLineBreak(c)) return false;
-        }
-        return true;
-    };
-    auto first = std::find_if_not(characters.begin(), characters.end(), blank);
-    auto last = std::find_if_not(characters.rbegin(), std::make_reverse_iterator(first), blank).base();
-    return {first, last};
 }
 
 }  // namespace
@@ -204,7 +187,7 @@ void FolderConfig::forgetLearned(std::string_view boardID) {
 }
 
 void FolderConfig::setLabel(std::string_view label, std::string_view key, std::string_view boardID) {
-    std::vector<std::string> characters = trimmedCharacters(label);
+    std::vector<std::string> characters = text::characters(text::trimmedWithLineBreaks(label));
     std::map<std::string, std::string> map;
     if (auto found = labels.find(std::string(boardID)); found != labels.end()) map = found->second;
     if (characters.empty()) {

@@ -225,6 +225,26 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(begin, end - begin);
 }
 
+std::string_view trimmedWithLineBreaks(std::string_view s) {
+    auto blank = [](char32_t c) { return isSpace(c) || isLineBreak(c); };
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!blank(decodeAt(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t probe = start;
+        // An invalid tail decodes short of `end`; it is no space.
+        if (!blank(decodeAt(s, probe)) || probe != end) break;
+        end = start;
+    }
+    return s.substr(begin, end - begin);
+}
+
 namespace {
 
 // Every line break begins with a byte at or below CR, or with 0xC2 (NEL) or

@@ -47,6 +47,10 @@ bool isLineBreak(char32_t c);
 /// `s` without leading and trailing tabs and space separators.
 std::string_view trimmed(std::string_view s);
 
+/// `s` without leading and trailing white space and line breaks (`isSpace`
+/// or `isLineBreak`).
+std::string_view trimmedWithLineBreaks(std::string_view s);
+
 /// The lines of `s`, split at every line-break character, with CR LF as one
 /// break. Empty lines are kept; a final break does not open an empty line.
 std::vector<std::string_view> lines(std::string_view s);
