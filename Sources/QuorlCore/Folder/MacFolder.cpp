@@ -51,13 +51,19 @@ fs::path standardized(const fs::path& path) {
     return fs::path(text);
 }
 
-void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count) {
+/// How deep a copied tree may nest; deeper means a link loops back into it.
+constexpr int maximumDepth = 64;
+
+void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count,
+              int depth = 0) {
     if (!files.exists(from)) return;
+    if (depth > maximumDepth)
+        throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
     files.createDirectories(to);
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
         if (files.isDirectory(from / name)) {
-            copyTree(from / name, to / name, files, count);
+            copyTree(from / name, to / name, files, count, depth + 1);
         } else if (!files.exists(to / name)) {
             files.copy(from / name, to / name);
             ++count;

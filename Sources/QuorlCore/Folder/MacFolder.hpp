@@ -48,7 +48,8 @@ struct MacFolder {
     /// Copies old's "days", "months" and "practice" into root/`mac`, and its
     /// ".quorl", "reports" and "assistant" into `root`, never overwriting a
     /// file and skipping ".DS_Store". Returns the number of files copied.
-    /// Throws the first `FileError`; what was copied stays.
+    /// Throws the first `FileError`, also for folders nested more than 64
+    /// deep (a link that loops back); what was copied stays.
     static std::size_t copy(const std::filesystem::path& from, const std::filesystem::path& root,
                             std::string_view mac, const FileSystem& files = FileSystem::real());
 };

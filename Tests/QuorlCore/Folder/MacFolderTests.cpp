@@ -203,5 +203,16 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
+TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {
+    writeFile(old() / "days/2024-05-01.org", "one");
+    fs::create_directory_symlink("..", old() / "days/loop");
+    try {
+        MacFolder::copy(old(), root(), "Desk");
+        ADD_FAILURE() << "copied";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
+    }
+}
+
 }  // namespace
 }  // namespace quorl
