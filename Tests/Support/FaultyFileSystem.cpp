@@ -43,6 +43,11 @@ void FaultyFileSystem::createDirectories(const fs::path& folder) const {
     inner_->createDirectories(folder);
 }
 
+void FaultyFileSystem::createDirectory(const fs::path& folder) const {
+    check(Operation::createDirectory, "create folder", folder);
+    inner_->createDirectory(folder);
+}
+
 std::string FaultyFileSystem::readBytes(const fs::path& path) const {
     check(Operation::read, "read", path);
     return inner_->readBytes(path);

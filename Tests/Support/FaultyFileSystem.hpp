@@ -17,7 +17,17 @@ namespace quorl::test {
 class FaultyFileSystem : public FileSystem {
 public:
     /// The operations that can be made to fail (those that may throw).
-    enum class Operation { list, createDirectories, read, write, move, copy, remove, removeTree };
+    enum class Operation {
+        list,
+        createDirectories,
+        read,
+        write,
+        move,
+        copy,
+        remove,
+        removeTree,
+        createDirectory
+    };
 
     /// Delegates to `inner` (the real file system by default) until told to fail.
     explicit FaultyFileSystem(const FileSystem& inner = FileSystem::real()) : inner_(&inner) {}
@@ -37,6 +47,7 @@ public:
     bool isDirectory(const std::filesystem::path& path) const override;
     std::vector<std::string> entries(const std::filesystem::path& folder) const override;
     void createDirectories(const std::filesystem::path& folder) const override;
+    void createDirectory(const std::filesystem::path& folder) const override;
     std::string readBytes(const std::filesystem::path& path) const override;
     void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const override;
     void move(const std::filesystem::path& from, const std::filesystem::path& to) const override;

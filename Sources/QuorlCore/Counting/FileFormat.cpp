@@ -118,10 +118,13 @@ void splitInto(std::vector<std::string_view>& cells, std::string_view s, char se
         auto at = s.find(separator, start);
         auto cell = s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
         if (trim) {
-            // Padding is plain spaces; anything else goes through the full trim.
-            while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
-            while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
-            cell = text::trimmed(cell);
+            // Padding is ASCII; only a cell with non-ASCII ends needs the full trim.
+            while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+            while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+            if (!cell.empty() && (static_cast<unsigned char>(cell.front()) >= 0x80 ||
+                                  static_cast<unsigned char>(cell.back()) >= 0x80)) {
+                cell = text::trimmed(cell);
+            }
         }
         cells.push_back(cell);
         if (at == std::string_view::npos) return;

@@ -1,14 +1,57 @@
 #pragma once
-// The sub-folders of a shared data folder that belong to one Mac each.
+// The sub-folders of a shared data folder that belong to one Mac each: this
+// Mac finds or creates its own, marked with a small JSON file, and may adopt
+// the data of an earlier data folder while its own holds no day yet.
 
+#include <cstddef>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
+#include "QuorlCore/Platform/FileSystem.hpp"
+
 namespace quorl {
+
+class Store;
 
 struct MacFolder {
     /// The marker file's name: a root entry holding an item of this name is a
     /// Mac sub-folder, and so a part of the store.
     static constexpr std::string_view marker = ".quorl-mac";
+    /// The most user-perceived characters of a Mac sub-folder's name.
+    static constexpr std::size_t maximumNameLength = 60;
+
+    /// The name of this Mac's sub-folder of `root`: the first entry, in
+    /// code-point order, whose marker holds `id`; otherwise a new sub-folder
+    /// named `sanitized(name)` (numbered " 2", " 3", ... past every name that
+    /// is already taken) created with its marker {"id", "name"}. Throws
+    /// `FileError` when the root cannot be listed (a missing root has no
+    /// entries), the folder cannot be created or the marker cannot be written;
+    /// an existing folder is never taken as the new one.
+    static std::string resolve(const std::filesystem::path& root, std::string_view id, std::string_view name,
+                               const FileSystem& files = FileSystem::real());
+
+    /// A folder name from a Mac's name: "/", ":" and NUL become "-", white
+    /// space and line breaks are trimmed, leading dots dropped; nothing left
+    /// gives "Mac"; a name of the store's own folders gets " (Mac)"; at most
+    /// `maximumNameLength` characters. Never fails; the result is always one
+    /// safe path component.
+    static std::string sanitized(std::string_view name);
+
+    /// Copies the data of the earlier data folder `old` into the store's Mac
+    /// sub-folder when the store has a Mac name, `old` is another folder than
+    /// the store's root, `old` holds at least one day and this Mac's folder
+    /// holds none. Returns the number of files copied, 0 when it does nothing.
+    /// Throws the first `FileError` of copying; what was copied stays.
+    static std::size_t adopt(const std::filesystem::path& old, const Store& store);
+
+    /// Copies old's "days", "months" and "practice" into root/`mac`, and its
+    /// ".quorl", "reports" and "assistant" into `root`, never overwriting a
+    /// file and skipping ".DS_Store". Returns the number of files copied.
+    /// Throws the first `FileError`, also for folders nested more than 64
+    /// deep (a link that loops back); what was copied stays.
+    static std::size_t copy(const std::filesystem::path& from, const std::filesystem::path& root,
+                            std::string_view mac, const FileSystem& files = FileSystem::real());
 };
 
 }  // namespace quorl

@@ -22,11 +22,16 @@
 #include "QuorlCore/Counting/MonthRollup.hpp"
 #include "QuorlCore/Counting/Tally.hpp"
 #include "QuorlCore/Folder/Summary.hpp"
+#include "QuorlCore/Keyboard/Layout.hpp"
 #include "QuorlCore/Platform/Calendar.hpp"
 #include "QuorlCore/Platform/Cloud.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 
 namespace quorl {
+
+struct Locale;
+struct Report;
+struct Words;
 
 /// The platform services a store works through. The defaults are the
 /// operating system's; tests hand in fakes. The pointers must outlive the
@@ -279,6 +284,52 @@ public:
     /// first, each day read over all parts (computed once per call). Zero or
     /// fewer days give the empty summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
+
+    // Reports.
+
+    /// Writes `report` in the store's format, in the language of `words` with
+    /// the numbers of `locale`, to root/"reports"/<fileName>.<extension> at
+    /// the data folder's root (shared by all Macs), creating the folder; a
+    /// file of that name is replaced in one atomic write, a copy in the other
+    /// format is left alone. Returns the file's path. Throws `FileError` when
+    /// the folder cannot be created (nothing is written) or the write fails.
+    std::filesystem::path save(const Report& report, const Locale& locale, const Words& words) const;
+
+    // Own layouts: layout files in root/".quorl/layouts", shared by every Mac.
+
+    /// Raised by `saveOwnLayout` for a layout id that is not safe as a file
+    /// name; nothing was created or written. Compared by kind and id.
+    class LayoutProblem : public std::invalid_argument {
+    public:
+        enum class Kind { badName };
+        LayoutProblem(Kind kind, std::string id);
+        Kind kind() const noexcept { return kind_; }
+        /// The id refused.
+        const std::string& id() const noexcept { return id_; }
+        bool operator==(const LayoutProblem& other) const { return kind_ == other.kind_ && id_ == other.id_; }
+
+    private:
+        Kind kind_;
+        std::string id_;
+    };
+
+    /// root/".quorl/layouts", whatever the Mac name and format.
+    std::filesystem::path ownLayoutsURL() const;
+    /// True when `id` may name an own layout file (`Layout::isSafeID`): 1 to
+    /// 120 characters, not beginning with ".", only letters, numbers, "-",
+    /// "_" and ".".
+    static bool isSafeLayoutID(std::string_view id);
+    /// Writes the layout as <id>.json in the own-layouts folder (created when
+    /// missing), pretty-printed with sorted keys, "/" written as "\/", one
+    /// final line feed, atomically, replacing an earlier file of that id.
+    /// Returns the file's path. Throws `LayoutProblem` for an unsafe id before
+    /// touching the disk, `FileError` or `json::WriteError` otherwise.
+    std::filesystem::path saveOwnLayout(const Layout& layout) const;
+    /// The layouts of the own-layouts folder's ".json" files, in code-point
+    /// order of the file names. Files that cannot be read or decoded, and
+    /// layouts whose id is not safe, are skipped. Never fails; creates and
+    /// downloads nothing.
+    std::vector<Layout> ownLayouts() const;
 
 private:
     /// One copy of a stem in read order: present on disk, or only as placeholder.

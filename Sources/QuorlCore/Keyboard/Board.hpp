@@ -33,6 +33,13 @@ struct Board {
         static Rect fromJSON(const json::Value& value, std::string_view path = {});
     };
 
+    /// A point in key units.
+    struct Point {
+        double x = 0;
+        double y = 0;
+        bool operator==(const Point&) const = default;
+    };
+
     enum class Hand { left, right };
     enum class Finger { pinky, ring, middle, index, thumb };
     enum class Row { function, number, upper, home, lower, bottom, thumb };
@@ -66,6 +73,10 @@ struct Board {
 
         /// True when the key is turned: `r` is not 0 and both `rx` and `ry` are present.
         bool isRotated() const { return r != 0 && rx.has_value() && ry.has_value(); }
+
+        /// The centre of the main rectangle, turned with the key when it is
+        /// rotated; the second rectangle does not move it.
+        Point center() const;
 
         /// The key object; "keyCode", "rx", "ry" and "second" only when present.
         json::Value toJSON() const;

@@ -1,6 +1,7 @@
 #include "QuorlCore/Keyboard/Layout.hpp"
 
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -55,6 +56,19 @@ json::Value Layout::toJSON() const {
     for (const auto& [code, texts] : legends) map[std::to_string(code)] = texts;
     object["legends"] = std::move(map);
     return object;
+}
+
+bool Layout::isSafeID(std::string_view id) {
+    if (id.empty() || id.front() == '.') return false;
+    if (id.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
+    std::vector<std::string> characters = text::characters(id);
+    if (characters.size() > maximumIDLength) return false;
+    for (const std::string& character : characters) {
+        if (character == "-" || character == "_" || character == ".") continue;
+        char32_t first = text::codePoints(character).front();
+        if (!text::isLetter(first) && !text::isNumber(first)) return false;
+    }
+    return true;
 }
 
 }  // namespace quorl

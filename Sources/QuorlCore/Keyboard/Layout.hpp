@@ -4,6 +4,7 @@
 // legends stand for the key codes a layout leaves out. One JSON form serves
 // the resource bundle, the own-layouts folder and settings backups.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +41,15 @@ struct Layout {
     /// The layout object: "id", "name", "legends" always (key codes in plain
     /// decimal), "base" and "notes" only when present, never null.
     json::Value toJSON() const;
+
+    /// The most user-perceived characters a safe layout id may hold.
+    static constexpr std::size_t maximumIDLength = 120;
+    /// True when `id` is safe to name a layout file: 1 to 120 user-perceived
+    /// characters, not beginning with ".", each character a letter or a number
+    /// (by the Unicode category of its first code point) or exactly one of
+    /// "-", "_" and ".". Such an id never holds a path separator, a NUL, a
+    /// space or other punctuation.
+    static bool isSafeID(std::string_view id);
 };
 
 }  // namespace quorl

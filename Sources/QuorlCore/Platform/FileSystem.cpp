@@ -202,6 +202,11 @@ void FileSystem::createDirectories(const fs::path& folder) const {
     if (!isDirectory(folder)) fail("create folder", folder, EEXIST);
 }
 
+void FileSystem::createDirectory(const fs::path& folder) const {
+    if (folder.native().find('\0') != std::string::npos) fail("create folder", folder, EINVAL);
+    if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
+}
+
 std::string FileSystem::readBytes(const fs::path& path) const {
     Descriptor fd(openPath(path, O_RDONLY));
     if (!fd.valid()) fail("read", path);

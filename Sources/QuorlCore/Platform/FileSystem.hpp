@@ -44,6 +44,10 @@ public:
     virtual std::vector<std::string> entries(const std::filesystem::path& folder) const;
     /// Creates the folder and its missing parents; an existing folder is fine. Throws `FileError`.
     virtual void createDirectories(const std::filesystem::path& folder) const;
+    /// Creates one folder whose parent exists, only when nothing is there yet:
+    /// an existing item (folder or file) makes it throw `FileError` with
+    /// `std::errc::file_exists`, so that two callers never both take one name.
+    virtual void createDirectory(const std::filesystem::path& folder) const;
     /// The whole file as bytes. Throws `FileError`.
     virtual std::string readBytes(const std::filesystem::path& path) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with

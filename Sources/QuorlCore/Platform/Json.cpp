@@ -212,7 +212,10 @@ std::string joined(std::string_view path, std::string_view key) {
 }
 
 std::string describe(std::string_view path) {
-    return path.empty() ? std::string("the document") : "\"" + std::string(path) + "\"";
+    if (path.empty()) return "the document";
+    std::string quoted(1, '"');
+    quoted.append(path).push_back('"');
+    return quoted;
 }
 
 const char* typeName(const Value& value) {

@@ -4,7 +4,7 @@
 
 namespace quorl {
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
+std::optional<std::int64_t> detail::parseLongInteger(std::string_view text) {
     if (text.empty()) return std::nullopt;
     bool negative = false;
     std::size_t i = 0;
@@ -13,16 +13,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
         i = 1;
     }
     if (i == text.size()) return std::nullopt;
-    // Up to 18 digits cannot overflow: the common case needs no checks.
-    if (text.size() - i <= 18) {
-        std::int64_t value = 0;
-        for (; i < text.size(); ++i) {
-            auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'};
-            if (digit > 9) return std::nullopt;
-            value = value * 10 + static_cast<std::int64_t>(digit);
-        }
-        return negative ? -value : value;
-    }
     // Accumulate as a negative number so that INT64_MIN reads too.
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {

@@ -10,9 +10,24 @@
 
 namespace quorl {
 
+namespace detail {
+std::optional<std::int64_t> parseLongInteger(std::string_view text);
+}
+
 /// Parses an optional "+" or "-" followed by one or more ASCII digits and
 /// nothing else. Returns none for any other text or a value outside int64.
-std::optional<std::int64_t> parseInteger(std::string_view text);
+inline std::optional<std::int64_t> parseInteger(std::string_view text) {
+    // Up to 18 digits cannot overflow: the common case is decided here.
+    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18) return detail::parseLongInteger(text);
+    std::int64_t value = 0;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[k])) - unsigned{'0'};
+        if (digit > 9) return std::nullopt;
+        value = value * 10 + static_cast<std::int64_t>(digit);
+    }
+    return (i == 1 && text[0] == '-') ? -value : value;
+}
 
 /// As `parseInteger`, and the value must also fit `T`.
 template <class T>

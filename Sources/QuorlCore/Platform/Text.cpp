@@ -179,6 +179,11 @@ bool isNumber(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
 }
 
+bool isControlOrFormat(char32_t c) {
+    if (c < 0x80) return c < 0x20 || c == 0x7F;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_CC_MASK | U_GC_CF_MASK)) != 0;
+}
+
 bool isSpace(char32_t c) {
     if (c < 0x80) return c == ' ' || c == '\t';
     return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
@@ -215,6 +220,26 @@ std::string_view trimmed(std::string_view s) {
         std::size_t probe = start;
         // An invalid tail decodes short of `end`; it is no space.
         if (!isSpace(decodeAt(s, probe)) || probe != end) break;
+        end = start;
+    }
+    return s.substr(begin, end - begin);
+}
+
+std::string_view trimmedWithLineBreaks(std::string_view s) {
+    auto blank = [](char32_t c) { return isSpace(c) || isLineBreak(c); };
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        std::size_t next = begin;
+        if (!blank(decodeAt(s, next))) break;
+        begin = next;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        std::size_t probe = start;
+        // An invalid tail decodes short of `end`; it is no space.
+        if (!blank(decodeAt(s, probe)) || probe != end) break;
         end = start;
     }
     return s.substr(begin, end - begin);

@@ -35,6 +35,9 @@ bool isLetter(char32_t c);
 /// True for a code point of Unicode general category N (any number).
 bool isNumber(char32_t c);
 
+/// True for a control or format code point (general categories Cc and Cf).
+bool isControlOrFormat(char32_t c);
+
 /// True for tab and the space separators (general category Zs).
 bool isSpace(char32_t c);
 
@@ -43,6 +46,10 @@ bool isLineBreak(char32_t c);
 
 /// `s` without leading and trailing tabs and space separators.
 std::string_view trimmed(std::string_view s);
+
+/// `s` without leading and trailing white space and line breaks (`isSpace`
+/// or `isLineBreak`).
+std::string_view trimmedWithLineBreaks(std::string_view s);
 
 /// The lines of `s`, split at every line-break character, with CR LF as one
 /// break. Empty lines are kept; a final break does not open an empty line.

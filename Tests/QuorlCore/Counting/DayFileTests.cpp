@@ -6,15 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/Golden.hpp"
+
 namespace quorl {
 namespace {
 
-std::string golden(const std::string& name) {
-    std::ifstream in(std::string(QUORL_TEST_DATA) + "/QuorlCore/Counting/Golden/" + name, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 DayFile exampleDay() {
     DayFile file;
@@ -31,8 +27,8 @@ DayFile exampleDay() {
 const Day march5{2026, 3, 5};
 
 TEST(DayFileTest, WritesTheExampleExactly) {
-    EXPECT_EQ(exampleDay().text(FileFormat::markdown, march5), golden("2026-03-05.md"));
-    EXPECT_EQ(exampleDay().text(FileFormat::org, march5), golden("2026-03-05.org"));
+    test::expectGolden(exampleDay().text(FileFormat::markdown, march5), "QuorlCore/Counting/Golden/2026-03-05.md");
+    test::expectGolden(exampleDay().text(FileFormat::org, march5), "QuorlCore/Counting/Golden/2026-03-05.org");
 }
 
 TEST(DayFileTest, RoundTripsInBothFormats) {

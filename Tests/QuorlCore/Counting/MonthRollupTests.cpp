@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/Golden.hpp"
+
 namespace quorl {
 namespace {
 
-std::string golden(const std::string& name) {
-    std::ifstream in(std::string(QUORL_TEST_DATA) + "/QuorlCore/Counting/Golden/" + name, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 using Line = MonthRollup::DayLine;
 
@@ -27,8 +23,8 @@ MonthRollup exampleMonth() {
 }
 
 TEST(MonthRollupTest, WritesTheExampleExactly) {
-    EXPECT_EQ(exampleMonth().text(FileFormat::markdown, "2024-05"), golden("2024-05.md"));
-    EXPECT_EQ(exampleMonth().text(FileFormat::org, "2024-05"), golden("2024-05.org"));
+    test::expectGolden(exampleMonth().text(FileFormat::markdown, "2024-05"), "QuorlCore/Counting/Golden/2024-05.md");
+    test::expectGolden(exampleMonth().text(FileFormat::org, "2024-05"), "QuorlCore/Counting/Golden/2024-05.org");
 }
 
 TEST(MonthRollupTest, EmptyRollupKeepsTitleHeadingsAndHeaderRows) {

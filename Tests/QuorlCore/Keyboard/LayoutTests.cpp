@@ -112,5 +112,44 @@ TEST(LayoutCoding, WrongShapesFail) {
     }
 }
 
+TEST(LayoutID, SafeIds) {
+    struct Case {
+        std::string id;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"own-dvorak", true},
+        {"my.layout", true},
+        {"a_b-c.9", true},
+        {"\u00e9t\u00e9", true},    // letters outside ASCII
+        {"e\u0301te\u0301", true},  // a letter with its combining mark is one character
+        {"\u0663\u0664", true},     // numbers outside ASCII
+        {std::string(120, 'x'), true},
+        {std::string(121, 'x'), false},
+        {"", false},
+        {".hidden", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"my layout", false},
+        {"a:b", false},
+        {std::string("a\0b", 3), false},
+        {"a\u200bb", false},  // a format character
+        {"-\u0301", false},   // "-" with a mark is not "-"
+        {"a\xff", false},     // not UTF-8
+        {"\u00a0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Layout::isSafeID(c.id), c.safe);
+    }
+    // 120 characters of two code points each still pass.
+    std::string marked;
+    for (int i = 0; i < 120; ++i) marked += "e\u0301";
+    EXPECT_TRUE(Layout::isSafeID(marked));
+    EXPECT_FALSE(Layout::isSafeID(marked + "e"));
+}
+
 }  // namespace
 }  // namespace quorl

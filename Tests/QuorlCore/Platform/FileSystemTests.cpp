@@ -163,6 +163,26 @@ TEST(FileSystemTest, CreateDirectoriesMakesParentsAndAcceptsAnExistingFolder) {
     EXPECT_NO_THROW(files.createDirectories(temp / "a" / "b"));
 }
 
+TEST(FileSystemTest, CreateDirectoryTakesOnlyAFreeName) {
+    TempFolder temp;
+    files.createDirectory(temp / "a");
+    EXPECT_TRUE(files.isDirectory(temp / "a"));
+    files.writeAtomically(temp / "file", "x");
+    for (const fs::path& taken : {temp / "a", temp / "file"}) {
+        SCOPED_TRACE(taken.string());
+        try {
+            files.createDirectory(taken);
+            ADD_FAILURE() << "created";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_exists);
+            EXPECT_EQ(error.operation(), "create folder");
+        }
+    }
+    EXPECT_THROW(files.createDirectory(temp / "missing" / "b"), FileError);  // no parents made
+    EXPECT_THROW(files.createDirectory(fs::path(std::string("ab\0c", 4))), FileError);
+    EXPECT_FALSE(files.exists(temp / "missing"));
+}
+
 TEST(FileSystemTest, ReadTextAcceptsOnlyUTF8) {
     TempFolder temp;
     struct Case {

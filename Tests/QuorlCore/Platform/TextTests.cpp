@@ -36,6 +36,15 @@ TEST(TextTest, ClassesAndTrimming) {
     EXPECT_EQ(text::trimmed("\n x"), "\n x");  // line breaks are not trimmed
     EXPECT_EQ(text::trimmed("   "), "");
     EXPECT_EQ(text::trimmed("x\xff"), "x\xff");
+    EXPECT_EQ(text::trimmedWithLineBreaks("\r\n\u2028 \u00a0x\ny\u0085\t\v\f"), "x\ny");
+    EXPECT_EQ(text::trimmedWithLineBreaks("\n\u3000"), "");
+    EXPECT_EQ(text::trimmedWithLineBreaks("\xff \n"), "\xff");
+    EXPECT_TRUE(text::isControlOrFormat(U'\x7f'));
+    EXPECT_TRUE(text::isControlOrFormat(U'\u0085'));
+    EXPECT_TRUE(text::isControlOrFormat(U'\u200b'));
+    EXPECT_TRUE(text::isControlOrFormat(U'\U000E0001'));
+    EXPECT_FALSE(text::isControlOrFormat(U' '));
+    EXPECT_FALSE(text::isControlOrFormat(U'\u00e9'));
 }
 
 TEST(TextTest, LinesSplitAtEveryBreak) {

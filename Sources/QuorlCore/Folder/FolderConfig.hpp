@@ -1,0 +1,100 @@
+#pragma once
+// The data folder's settings file ".quorl/config.json", which every Mac that
+// shares the folder reads: the file format, the chosen board and layout, the
+// user's key labels, the named-keys choice and the learned keys, with the
+// edits of labels and learned keys.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Platform/FileSystem.hpp"
+#include "QuorlCore/Platform/Json.hpp"
+
+namespace quorl {
+
+/// The key that types a learned character, and whether shift is held.
+struct LearnedKey {
+    std::string key;  ///< the id of a key on the board
+    bool shift = false;
+    auto operator<=>(const LearnedKey&) const = default;
+
+    /// The object {"key": ..., "shift": ...}, both always written.
+    json::Value toJSON() const;
+    /// Reads an object with a string "key" and a boolean "shift". Throws
+    /// `json::DecodingError` when either is missing or of another type.
+    static LearnedKey fromJSON(const json::Value& value, std::string_view path = {});
+};
+
+/// Character -> the key that types it, for one board and layout.
+using LearnedKeys = std::map<std::string, LearnedKey>;
+
+struct FolderConfig {
+    FileFormat format = FileFormat::org;
+    std::string board = "auto";
+    std::string layout = "auto";
+    /// Board id -> (key -> label).
+    std::map<std::string, std::map<std::string, std::string>> labels;
+    bool namedKeys = false;
+    /// Learned id (board + "@" + layout) -> learned keys.
+    std::map<std::string, LearnedKeys> learned;
+    bool operator==(const FolderConfig&) const = default;
+
+    /// The settings file of a data folder: folder/".quorl/config.json". Does
+    /// not look at the disk.
+    static std::filesystem::path url(const std::filesystem::path& folder);
+    /// The settings of a data folder. Never fails: a file that cannot be read
+    /// (missing, unreadable, only an iCloud Drive placeholder) or is not a JSON
+    /// object gives the defaults; no download is requested.
+    static FolderConfig read(const std::filesystem::path& folder,
+                             const FileSystem& files = FileSystem::real());
+    /// Creates folder/".quorl" when missing and writes the settings file
+    /// atomically. Throws `FileError` or `json::WriteError` (a text that is not
+    /// UTF-8); after a failure the earlier file is intact.
+    void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real()) const;
+
+    /// The settings object: "board", "format" and "layout" always; "labels"
+    /// and "learned" only when not empty; "named_keys" only when true.
+    json::Value toJSON() const;
+    /// The file's bytes: `toJSON()` pretty-printed with sorted keys and one
+    /// final line feed. Throws `json::WriteError` for a text that is not UTF-8.
+    std::string encoded() const;
+    /// Reads a settings object, each key on its own: a key that is missing,
+    /// null or malformed gives that key's default and never affects another;
+    /// "labels" and "learned" are taken or refused whole. Unknown keys are
+    /// ignored. Throws `json::DecodingError` only when `value` is not an object.
+    static FolderConfig fromJSON(const json::Value& value);
+
+    // Learned keys and labels. A letter (a character whose first code point
+    // is in Unicode category L) is never learned.
+
+    /// board + "@" + layout.
+    static std::string learnedID(std::string_view boardID, std::string_view layoutID);
+    /// The learned keys of one board and layout; empty when there are none.
+    LearnedKeys learnedKeys(std::string_view boardID, std::string_view layoutID) const;
+    /// The learned characters of a board over all its layouts: ids equal to
+    /// `board` or beginning with `board` + "@".
+    std::size_t learnedCount(std::string_view boardID) const;
+    /// Learns that the first character of `text` is typed by `key` (with
+    /// shift when `shift`) on that board and layout. Returns false, changing
+    /// nothing, for an empty character or key, a letter, or a key already
+    /// learned exactly so; true when the record changed.
+    bool setLearned(std::string_view text, std::string_view key, bool shift, std::string_view boardID,
+                    std::string_view layoutID);
+    /// Drops every learned key of the board (ids equal to `board` or beginning
+    /// with `board` + "@"); other boards keep theirs.
+    void forgetLearned(std::string_view boardID);
+    /// Sets the key's label to the first 6 characters of `label` trimmed of
+    /// white space and line breaks, or removes it when nothing is left. A
+    /// board left without labels loses its entry.
+    void setLabel(std::string_view label, std::string_view key, std::string_view boardID);
+    /// Drops learned letters, then moves every id without "@" to id + "@" +
+    /// `layout` (entries already under the new id win). Returns whether
+    /// anything changed.
+    bool migrateLearned(std::string_view layoutID);
+};
+
+}  // namespace quorl

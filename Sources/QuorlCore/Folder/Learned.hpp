@@ -1,0 +1,44 @@
+#pragma once
+// Learned keys applied to a board: the legends a layout shows with the
+// characters the user taught placed on the keys that really type them, and
+// the lookup from a character to its key code. Pure value operations.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "QuorlCore/Folder/FolderConfig.hpp"
+#include "QuorlCore/Keyboard/Board.hpp"
+#include "QuorlCore/Keyboard/Layout.hpp"
+
+namespace quorl::Learned {
+
+/// Where a learned character sits: its key code and whether shift is held.
+struct Placement {
+    std::uint16_t code = 0;
+    bool shift = false;
+    auto operator<=>(const Placement&) const = default;
+};
+
+/// True when the first code point of `text` is a letter (Unicode category
+/// L); the empty text is not a letter. The one letter test of learned keys.
+bool isLetter(std::string_view text);
+
+/// The first user-perceived character of `text`; empty for the empty text.
+std::string firstCharacter(std::string_view text);
+
+/// `legends` with one learned id's characters placed on the board: learned
+/// entries whose key is on the board and whose character is no letter move
+/// there (unshifted first, or shifted second), and the same character (or,
+/// for a single letter, its lower-case form) shown on another key code is
+/// blanked to "", keeping each list's length. Of two characters on one key
+/// and shift state, the later in code-point order stays. Key ids the board
+/// does not have are ignored.
+Legends legends(const Legends& legends, const LearnedKeys& learned, const Board& board);
+
+/// The first character of each learned entry whose character is not empty
+/// and no letter and whose key is on the board, with its key code and shift.
+std::map<std::string, Placement> byCharacter(const LearnedKeys& learned, const Board& board);
+
+}  // namespace quorl::Learned

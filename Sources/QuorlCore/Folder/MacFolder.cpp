@@ -1,0 +1,147 @@
+#include "QuorlCore/Folder/MacFolder.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/Text.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The id a marker file holds, or none when it cannot be read or is not an
+/// object with string members "id" and "name".
+std::optional<std::string> markedID(const fs::path& file, const FileSystem& files) {
+    std::string bytes;
+    try {
+        bytes = files.readBytes(file);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    std::optional<json::Value> value = json::tryParse(bytes);
+    if (!value || !value->is_object()) return std::nullopt;
+    const json::Value* id = json::member(*value, "id");
+    const json::Value* name = json::member(*value, "name");
+    if (id == nullptr || name == nullptr || !id->is_string() || !name->is_string()) return std::nullopt;
+    return id->get<std::string>();
+}
+
+/// The marker's bytes: {"id", "name"} pretty-printed, keys sorted, one final line feed.
+std::string markerBytes(std::string_view id, std::string_view name) {
+    json::Value mark = json::Value::object();
+    mark["id"] = std::string(id);
+    mark["name"] = std::string(name);
+    json::WriteOptions options;
+    options.pretty = true;
+    options.finalNewline = true;
+    return json::write(mark, options);
+}
+
+/// The path with "." and ".." resolved and no trailing separator.
+fs::path standardized(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    std::string text = normal.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return fs::path(text);
+}
+
+/// How deep a copied tree may nest; deeper means a link loops back into it.
+constexpr int maximumDepth = 64;
+
+void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count,
+              int depth = 0) {
+    if (!files.exists(from)) return;
+    if (depth > maximumDepth)
+        throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    files.createDirectories(to);
+    for (const std::string& name : files.entries(from)) {
+        if (name == ".DS_Store") continue;
+        if (files.isDirectory(from / name)) {
+            copyTree(from / name, to / name, files, count, depth + 1);
+        } else if (!files.exists(to / name)) {
+            files.copy(from / name, to / name);
+            ++count;
+        }
+    }
+}
+
+}  // namespace
+
+std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
+                               const FileSystem& files) {
+    // A root that is not there yet has no entries; any other listing failure
+    // is thrown, since a missed entry could be another Mac's folder.
+    std::vector<std::string> names;
+    if (files.exists(root)) names = files.entries(root);
+    std::sort(names.begin(), names.end());
+    for (const std::string& entry : names) {
+        if (markedID(root / entry / marker, files) == id) return entry;
+    }
+
+    const std::string base = sanitized(name);
+    const std::string bytes = markerBytes(id, name);
+    std::set<std::string, std::less<>> taken(names.begin(), names.end());
+    files.createDirectories(root);
+    for (std::size_t number = 1;; ++number) {
+        std::string chosen = number == 1 ? base : base + " " + std::to_string(number);
+        if (taken.count(chosen) != 0) continue;
+        try {
+            files.createDirectory(root / chosen);
+        } catch (const FileError& error) {
+            // Made since the listing (by another process): not ours to take.
+            if (error.code() != std::errc::file_exists) throw;
+            taken.insert(chosen);
+            continue;
+        }
+        files.writeAtomically(root / chosen / marker, bytes);
+        return chosen;
+    }
+}
+
+std::string MacFolder::sanitized(std::string_view name) {
+    std::string replaced(name);
+    std::replace_if(
+        replaced.begin(), replaced.end(), [](char c) { return c == '/' || c == ':' || c == '\0'; }, '-');
+    std::string_view rest = text::trimmedWithLineBreaks(replaced);
+    while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    std::string result = rest.empty() ? std::string("Mac") : std::string(rest);
+    if (std::find(Store::ownFolders.begin(), Store::ownFolders.end(), result) != Store::ownFolders.end()) {
+        result += " (Mac)";
+    }
+    std::vector<std::string> characters = text::characters(result);
+    if (characters.size() > maximumNameLength) {
+        result.clear();
+        for (std::size_t i = 0; i < maximumNameLength; ++i) result += characters[i];
+    }
+    return result;
+}
+
+std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
+    if (!store.mac()) return 0;
+    if (standardized(old) == standardized(store.root())) return 0;
+    const Store earlier(old, FileFormat::org, std::nullopt, store.services());
+    if (earlier.days().empty()) return 0;
+    if (!store.ownPart().days().empty()) return 0;
+    return copy(old, store.root(), *store.mac(), *store.services().files);
+}
+
+std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::string_view mac,
+                            const FileSystem& files) {
+    std::size_t count = 0;
+    const fs::path own = root / std::string(mac);
+    for (std::string_view folder : {"days", "months", "practice"}) {
+        copyTree(from / folder, own / folder, files, count);
+    }
+    for (std::string_view folder : {".quorl", "reports", "assistant"}) {
+        copyTree(from / folder, root / folder, files, count);
+    }
+    return count;
+}
+
+}  // namespace quorl

@@ -1,0 +1,218 @@
+#include "QuorlCore/Folder/MacFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::entryNames;
+using test::FaultyFileSystem;
+using test::markMac;
+using test::readFile;
+using test::writeFile;
+
+class MacFolderTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+};
+
+TEST_F(MacFolderTest, FindsItsMarkedFolderAndWritesNothing) {
+    markMac(root(), "Office", R"({"name": "Old name", "id": "mac-1", "extra": 1})");
+    markMac(root(), "Aaa", R"({"id": "mac-2", "name": "Other"})");
+    const std::string before = readFile(root() / "Office/.quorl-mac");
+    EXPECT_EQ(MacFolder::resolve(root(), "mac-1", "New name"), "Office");
+    EXPECT_EQ(readFile(root() / "Office/.quorl-mac"), before);
+    EXPECT_EQ(entryNames(root()), (std::set<std::string>{"Aaa", "Office"}));
+}
+
+TEST_F(MacFolderTest, TwoMarkersWithOneIdGiveTheFirstInOrder) {
+    markMac(root(), "b", R"({"id": "m", "name": "x"})");
+    markMac(root(), "B", R"({"id": "m", "name": "x"})");
+    markMac(root(), "a", R"({"id": "m"})");  // no name: not a mark
+    EXPECT_EQ(MacFolder::resolve(root(), "m", "x"), "B");
+}
+
+TEST_F(MacFolderTest, CreatesAMarkedFolder) {
+    const fs::path inside = root() / "not yet/there";  // a missing root has no entries
+    EXPECT_EQ(MacFolder::resolve(inside, "id-1", "Ann/Desk: 2"), "Ann-Desk- 2");
+    EXPECT_EQ(readFile(inside / "Ann-Desk- 2/.quorl-mac"),
+              "{\n  \"id\" : \"id-1\",\n  \"name\" : \"Ann/Desk: 2\"\n}\n");
+    EXPECT_EQ(MacFolder::resolve(inside, "id-1", "whatever"), "Ann-Desk- 2");
+}
+
+TEST_F(MacFolderTest, NumbersPastTakenNames) {
+    fs::create_directories(root() / "Mac");
+    writeFile(root() / "Mac 2", "a plain file");
+    markMac(root(), "Mac 4", "not JSON");  // an unreadable marker is passed over
+    EXPECT_EQ(MacFolder::resolve(root(), "new", "Mac"), "Mac 3");
+    EXPECT_EQ(MacFolder::resolve(root(), "newer", "Mac"), "Mac 5");
+}
+
+TEST_F(MacFolderTest, ListingErrorIsThrownNotTakenAsEmpty) {
+    markMac(root(), "Mac", R"({"id": "other", "name": "Mac"})");
+    FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Operation::list, root(), std::errc::io_error);
+    try {
+        MacFolder::resolve(root(), "mine", "Mac", files);
+        ADD_FAILURE() << "resolved";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::io_error);
+    }
+    EXPECT_EQ(readFile(root() / "Mac/.quorl-mac"), R"({"id": "other", "name": "Mac"})");
+}
+
+// A folder made between the listing and the creation (here: the listing
+// misses it) is never taken over; the next number is used.
+TEST_F(MacFolderTest, NeverTakesAFolderThatAppearedAfterTheListing) {
+    class HidingFileSystem : public FileSystem {
+    public:
+        std::vector<std::string> entries(const fs::path&) const override { return {}; }
+    } files;
+    markMac(root(), "Mac", R"({"id": "other", "name": "Mac"})");
+    EXPECT_EQ(MacFolder::resolve(root(), "mine", "Mac", files), "Mac 2");
+    EXPECT_EQ(readFile(root() / "Mac/.quorl-mac"), R"({"id": "other", "name": "Mac"})");
+}
+
+TEST_F(MacFolderTest, FailuresAreThrown) {
+    FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Operation::createDirectory, root() / "Mac");
+    EXPECT_THROW(MacFolder::resolve(root(), "id", "Mac", files), FileError);
+    files.heal();
+    files.fail(FaultyFileSystem::Operation::write, root() / "Mac/.quorl-mac");
+    EXPECT_THROW(MacFolder::resolve(root(), "id", "Mac", files), FileError);
+    EXPECT_TRUE(fs::is_directory(root() / "Mac"));  // the folder stays, unmarked
+    EXPECT_EQ(MacFolder::resolve(root(), "id", "Mac"), "Mac 2");
+    // A name that is not UTF-8 cannot be encoded; nothing is created.
+    test::TempFolder other;
+    EXPECT_THROW(MacFolder::resolve(other.path(), "id", "\xff"), json::WriteError);
+    EXPECT_TRUE(entryNames(other.path()).empty());
+}
+
+TEST(MacFolderName, Sanitized) {
+    struct Case {
+        std::string name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"Ann/Desk: 2", "Ann-Desk- 2"},
+        {"  \t\n", "Mac"},
+        {"...", "Mac"},
+        {"", "Mac"},
+        {".Desk", "Desk"},
+        {". Desk", " Desk"},
+        {" \u00a0Desk\u2028", "Desk"},
+        {"days", "days (Mac)"},
+        {".quorl", "quorl"},
+        {"Days", "Days"},
+        {"assistant", "assistant (Mac)"},
+        {std::string("A\0B", 3), "A-B"},
+        {"..", "Mac"},
+        {std::string(70, 'x'), std::string(60, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MacFolder::sanitized(c.name), c.folder);
+    }
+    std::string marked;
+    for (int i = 0; i < 70; ++i) marked += "e\u0301";
+    std::string sixty;
+    for (int i = 0; i < 60; ++i) sixty += "e\u0301";
+    EXPECT_EQ(MacFolder::sanitized(marked), sixty);
+}
+
+class MacFolderAdoptTest : public MacFolderTest {
+protected:
+    test::TempFolder earlier;
+    const fs::path& old() const { return earlier.path(); }
+};
+
+TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
+    writeFile(old() / "days/2024-05-01.org", "day");
+    writeFile(old() / "days/.DS_Store", "x");
+    writeFile(old() / "months/2024-05.org", "month");
+    writeFile(old() / "practice/sub/2024-05-01.md", "practice");
+    writeFile(old() / ".quorl/config.json", "old config");
+    writeFile(old() / ".quorl/layouts/own-x.json", "layout");
+    writeFile(old() / "reports/2024-05-01-day.org", "old report");
+    writeFile(old() / "reports/2024-05-02-day.org", "second");
+    writeFile(old() / "assistant/chat.org", "chat");
+    writeFile(old() / "elsewhere/file", "not copied");
+    writeFile(root() / ".quorl/config.json", "new config");
+    writeFile(root() / "reports/2024-05-01-day.org", "new report");
+    writeFile(root() / "reports/2024-06-01-day.org", "mine");
+
+    Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 6u);
+    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "day");
+    EXPECT_FALSE(fs::exists(root() / "Desk/days/.DS_Store"));
+    EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
+    EXPECT_EQ(readFile(root() / "Desk/practice/sub/2024-05-01.md"), "practice");
+    EXPECT_EQ(readFile(root() / ".quorl/config.json"), "new config");
+    EXPECT_EQ(readFile(root() / ".quorl/layouts/own-x.json"), "layout");
+    EXPECT_EQ(entryNames(root() / "reports"),
+              (std::set<std::string>{"2024-05-01-day.org", "2024-05-02-day.org", "2024-06-01-day.org"}));
+    EXPECT_EQ(readFile(root() / "reports/2024-05-01-day.org"), "new report");
+    EXPECT_EQ(readFile(root() / "assistant/chat.org"), "chat");
+    EXPECT_FALSE(fs::exists(root() / "elsewhere"));
+    EXPECT_FALSE(fs::exists(root() / "Desk/reports"));
+    // Now this Mac has a day: a second adoption does nothing.
+    EXPECT_EQ(MacFolder::adopt(old(), store), 0u);
+}
+
+TEST_F(MacFolderAdoptTest, DoesNothingWhenAConditionFails) {
+    writeFile(old() / "days/2024-05-01.org", "day");
+    EXPECT_EQ(MacFolder::adopt(old(), Store(root(), FileFormat::org)), 0u);  // no Mac name
+    writeFile(root() / "days/2024-05-01.org", "day");
+    EXPECT_EQ(MacFolder::adopt(root() / "x/..//", Store(root(), FileFormat::org, "Desk")),
+              0u);  // the root itself
+    test::TempFolder empty;
+    writeFile(empty / "days/notes.org", "no day");
+    EXPECT_EQ(MacFolder::adopt(empty.path(), Store(root(), FileFormat::org, "Desk")), 0u);
+    writeFile(root() / "Desk/days/.2024-06-01.md.icloud", "");  // a placeholder counts as a day
+    EXPECT_EQ(MacFolder::adopt(old(), Store(root(), FileFormat::org, "Desk")), 0u);
+    EXPECT_FALSE(fs::exists(root() / "Desk/days/2024-05-01.org"));
+}
+
+TEST_F(MacFolderAdoptTest, DaysOnlyInAnEarlierMacFolderCountButOnlyTheRootIsCopied) {
+    markMac(old(), "Laptop");
+    writeFile(old() / "Laptop/days/2024-05-01.org", "day");
+    writeFile(old() / "reports/r.org", "report");
+    EXPECT_EQ(MacFolder::adopt(old(), Store(root(), FileFormat::org, "Desk")), 1u);
+    EXPECT_EQ(readFile(root() / "reports/r.org"), "report");
+    EXPECT_FALSE(fs::exists(root() / "Desk/days"));
+}
+
+TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
+    writeFile(old() / "days/2024-05-01.org", "one");
+    writeFile(old() / "months/2024-05.org", "month");
+    writeFile(old() / "reports/r.org", "report");
+    FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Operation::copy, old() / "months/2024-05.org", std::errc::io_error);
+    EXPECT_THROW(MacFolder::copy(old(), root(), "Desk", files), FileError);
+    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "one");  // what was copied stays
+    EXPECT_FALSE(fs::exists(root() / "reports"));
+}
+
+TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {
+    writeFile(old() / "days/2024-05-01.org", "one");
+    fs::create_directory_symlink("..", old() / "days/loop");
+    try {
+        MacFolder::copy(old(), root(), "Desk");
+        ADD_FAILURE() << "copied";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
+    }
+}
+
+}  // namespace
+}  // namespace quorl

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Keyboard/Catalog.hpp"
+#include "QuorlCore/Keyboard/KeylayoutImport.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::entryNames;
+using test::readFile;
+using test::writeFile;
+
+Layout layout(std::string id, std::string name = "L") {
+    Layout result;
+    result.id = std::move(id);
+    result.name = std::move(name);
+    result.base = "qwerty";
+    result.legends = {{0, {"a", "A"}}, {44, {"/", "?"}}};
+    return result;
+}
+
+class StoreOwnLayoutsTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    const fs::path& root() const { return folder.path(); }
+};
+
+TEST_F(StoreOwnLayoutsTest, FolderIsAtTheRootWhateverTheMac) {
+    EXPECT_EQ(Store(root(), FileFormat::markdown, "Desk").ownLayoutsURL(), root() / ".quorl/layouts");
+}
+
+TEST_F(StoreOwnLayoutsTest, SavedFileGoldenAndReadBack) {
+    Store store(root(), FileFormat::org, "Desk");
+    Layout saved = layout("own-x", "A/B");
+    saved.notes = "n";
+    EXPECT_EQ(store.saveOwnLayout(saved), root() / ".quorl/layouts/own-x.json");
+    EXPECT_EQ(readFile(root() / ".quorl/layouts/own-x.json"),
+              "{\n"
+              "  \"base\" : \"qwerty\",\n"
+              "  \"id\" : \"own-x\",\n"
+              "  \"legends\" : {\n"
+              "    \"0\" : [\n"
+              "      \"a\",\n"
+              "      \"A\"\n"
+              "    ],\n"
+              "    \"44\" : [\n"
+              "      \"\\/\",\n"
+              "      \"?\"\n"
+              "    ]\n"
+              "  },\n"
+              "  \"name\" : \"A\\/B\",\n"
+              "  \"notes\" : \"n\"\n"
+              "}\n");
+    EXPECT_EQ(store.ownLayouts(), std::vector<Layout>{saved});
+}
+
+TEST_F(StoreOwnLayoutsTest, SafeAndUnsafeIds) {
+    Store store(root(), FileFormat::org);
+    for (std::string id : {std::string(), std::string(".hidden"), std::string("a/b"),
+                           std::string("my layout"), std::string(121, 'x'), std::string("../x")}) {
+        SCOPED_TRACE(id);
+        try {
+            store.saveOwnLayout(layout(id));
+            ADD_FAILURE() << "saved";
+        } catch (const Store::LayoutProblem& problem) {
+            EXPECT_EQ(problem, Store::LayoutProblem(Store::LayoutProblem::Kind::badName, id));
+        }
+    }
+    EXPECT_FALSE(fs::exists(root() / ".quorl"));  // nothing was created
+    for (std::string id : {std::string("own-dvorak"), std::string("my.layout"), std::string(120, 'x')}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(store.saveOwnLayout(layout(id)).filename(), id + ".json");
+    }
+    EXPECT_TRUE(fs::exists(root() / ".quorl/layouts/my.layout.json"));
+    EXPECT_TRUE(Store::isSafeLayoutID("\u00e9t\u00e9"));
+}
+
+TEST_F(StoreOwnLayoutsTest, SavingAgainReplaces) {
+    Store store(root(), FileFormat::org);
+    store.saveOwnLayout(layout("own-x", "first"));
+    store.saveOwnLayout(layout("own-x", "second"));
+    EXPECT_EQ(entryNames(store.ownLayoutsURL()), std::set<std::string>{"own-x.json"});
+    EXPECT_EQ(store.ownLayouts().at(0).name, "second");
+}
+
+TEST_F(StoreOwnLayoutsTest, FailedWriteKeepsTheEarlierFile) {
+    test::FaultyFileSystem files;
+    Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    store.saveOwnLayout(layout("own-x", "first"));
+    files.fail(test::FaultyFileSystem::Operation::write, root() / ".quorl/layouts/own-x.json");
+    EXPECT_THROW(store.saveOwnLayout(layout("own-x", "second")), FileError);
+    EXPECT_EQ(store.ownLayouts().at(0).name, "first");
+}
+
+TEST_F(StoreOwnLayoutsTest, ListingSkipsWhatIsNoLayout) {
+    Store store(root(), FileFormat::org);
+    EXPECT_TRUE(store.ownLayouts().empty());
+    EXPECT_FALSE(fs::exists(root() / ".quorl"));  // listing creates nothing
+
+    const fs::path layouts = root() / ".quorl/layouts";
+    writeFile(layouts / "b.json", json::write(layout("b").toJSON()));
+    writeFile(layouts / "a.json", "{\"id\":\"a\",\"name\":\"L\",\"legends\":{}}");
+    writeFile(layouts / "notes.txt", json::write(layout("n").toJSON()));
+    writeFile(layouts / "c.json", "{ not json");
+    writeFile(layouts / "x.json", json::write(layout("y").toJSON()));  // the id inside counts
+    writeFile(layouts / "d.JSON", json::write(layout("d").toJSON()));  // case-sensitive
+    writeFile(layouts / ".e.json.icloud", "");                         // not downloaded
+    writeFile(layouts / "unsafe.json",
+              json::write(layout("../../escape").toJSON()));  // could not be saved back
+    fs::create_directories(layouts / "folder.json");
+    std::vector<std::string> ids;
+    for (const Layout& own : store.ownLayouts()) ids.push_back(own.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "y"}));
+}
+
+TEST_F(StoreOwnLayoutsTest, ImportedLayoutSavesAndJoinsTheCatalog) {
+    Store store(root(), FileFormat::org);
+    Layout imported = KeylayoutImport::layout(
+        "<keyboard name=\"Caf\u00e9 / Bar\"><keyMapSet><keyMap index=\"0\"><key code=\"0\" output=\"q\"/>"
+        "</keyMap></keyMapSet></keyboard>");
+    EXPECT_EQ(store.saveOwnLayout(imported).filename(), "own-caf\u00e9---bar.json");
+    Layout qwerty = layout("qwerty", "QWERTY");
+    Catalog catalog({}, {qwerty});
+    Catalog added = catalog.adding(store.ownLayouts());
+    ASSERT_EQ(added.layouts().size(), 2u);
+    EXPECT_EQ(added.layouts()[0].id, "own-caf\u00e9---bar");
+    EXPECT_EQ(added.legends(imported.id), (Legends{{0, {"q"}}, {44, {"/", "?"}}}));
+}
+
+}  // namespace
+}  // namespace quorl
