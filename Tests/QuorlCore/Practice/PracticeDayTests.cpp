@@ -49,6 +49,16 @@ TEST(PracticeDayTest, WritesTheExampleExactly) {
     EXPECT_EQ(exampleDay().text(FileFormat::org, september20), golden("2026-09-20.org"));
 }
 
+TEST(PracticeDayTest, AnEmptyDayStillWritesBothTables) {
+    EXPECT_EQ(
+        PracticeDay{}.text(FileFormat::org, september20),
+        "#+title: Practice 2026-09-20\n\n* Letters\n\n"
+        "| letter | layout | presses | misses | timed |  ms |\n"
+        "|--------+--------+---------+--------+-------+-----|\n\n"
+        "* Day\n\n| key     | value |\n|---------+-------|\n| seconds | 0     |\n| lessons | 0     |\n");
+    EXPECT_EQ(PracticeDay::fromText(PracticeDay{}.text(FileFormat::markdown, september20)), PracticeDay{});
+}
+
 TEST(PracticeDayTest, RoundTripsInBothFormats) {
     for (FileFormat format : FileFormat::allCases) {
         SCOPED_TRACE(format.rawValue());
