@@ -19,9 +19,7 @@ std::string pausedText(std::int64_t minutes) {
 
 void appendSection(std::string& out, FileFormat format, std::string_view name, const TextTable& table,
                    bool last = false) {
-    out += format.heading(name);
-    out += '\n';
-    out += table.render(format);
+    out += table.section(format, name);
     if (!last) out += '\n';
 }
 

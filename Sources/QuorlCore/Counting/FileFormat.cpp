@@ -198,6 +198,13 @@ std::string TextTable::render(FileFormat format) const {
     return out;
 }
 
+std::string TextTable::section(FileFormat format, std::string_view heading) const {
+    std::string out = format.heading(heading);
+    out += '\n';
+    out += render(format);
+    return out;
+}
+
 void TextTable::scan(std::string_view document, const std::function<void(std::string_view name)>& onSection,
                      const std::function<void(std::span<const std::string_view> cells)>& onRow) {
     bool inSection = false;

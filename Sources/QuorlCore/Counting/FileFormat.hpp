@@ -72,6 +72,10 @@ struct TextTable {
     /// (at least 3) and written unchanged.
     std::string render(FileFormat format) const;
 
+    /// A section of a document: the heading line for `heading`, an empty
+    /// line, then the rendered table.
+    std::string section(FileFormat format, std::string_view heading) const;
+
     /// The sections of a document in the order they open, each with its rows in
     /// file order (header rows included, rule lines dropped). Never fails.
     static std::vector<Section> sections(std::string_view document);

@@ -106,17 +106,11 @@ std::string MonthRollup::text(FileFormat format, std::string_view month) const {
     }
     std::string out = format.titleLine(month);
     out += '\n';
-    out += format.heading("Days");
+    out += dayTable.section(format, "Days");
     out += '\n';
-    out += dayTable.render(format);
+    out += keyTable.section(format, "Keys");
     out += '\n';
-    out += format.heading("Keys");
-    out += '\n';
-    out += keyTable.render(format);
-    out += '\n';
-    out += format.heading("Chords");
-    out += '\n';
-    out += chordTable.render(format);
+    out += chordTable.section(format, "Chords");
     return out;
 }
 

@@ -141,12 +141,9 @@ std::string Report::text(FileFormat format, const Locale& locale, const Words& w
     out += format.heading(words["report.figures"]) + "\n";
     for (const std::string& line : figures) out += "- " + line + "\n";
     out += "\n";
-    out += format.heading(words[byHour ? "report.by_hour" : "report.by_day"]) + "\n";
-    out += activity.render(format) + "\n";
-    out += format.heading(words["report.busiest_keys"]) + "\n";
-    out += keyTable.render(format) + "\n";
-    out += format.heading(words["report.combinations"]) + "\n";
-    out += chordTable.render(format);
+    out += activity.section(format, words[byHour ? "report.by_hour" : "report.by_day"]) + "\n";
+    out += keyTable.section(format, words["report.busiest_keys"]) + "\n";
+    out += chordTable.section(format, words["report.combinations"]);
     return out;
 }
 

@@ -111,13 +111,9 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
 
     std::string result = format.titleLine("Practice " + day.description());
     result += '\n';
-    result += format.heading("Letters");
+    result += letterTable.section(format, "Letters");
     result += '\n';
-    result += letterTable.render(format);
-    result += '\n';
-    result += format.heading("Day");
-    result += '\n';
-    result += dayTable.render(format);
+    result += dayTable.section(format, "Day");
     return result;
 }
 
