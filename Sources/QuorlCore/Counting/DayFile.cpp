@@ -117,6 +117,14 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
     TextTable mouseTable{{"hour", "clicks", "right", "middle", "scroll", "moved"}, {true, true, true, true, true, true}, {}};
     TextTable dayTable{{"key", "value"}, {false, false}, {}};
 
+    std::size_t keyRows = 0;
+    std::size_t chordRows = 0;
+    for (std::size_t h = 0; h < Tally::hours; ++h) {
+        keyRows += tally.keys()[h].size();
+        chordRows += tally.chords()[h].size();
+    }
+    keyTable.rows.reserve(keyRows);
+    chordTable.rows.reserve(chordRows);
     for (std::size_t h = 0; h < Tally::hours; ++h) {
         auto hour = decimal(static_cast<std::int64_t>(h));
         for (const auto& [keyCode, count] : tally.keys()[h]) keyTable.rows.push_back({hour, decimal(keyCode), decimal(count)});

@@ -54,6 +54,20 @@ FileFormat FileFormat::fromJSON(const json::Value& value, std::string_view path)
 
 namespace {
 
+// Spare bytes at the end of a rendered buffer, so that short padding can be
+// written sixteen bytes at a time.
+constexpr std::size_t slack = 16;
+
+// Writes `count` spaces at `cursor`; may write up to `slack` bytes past them.
+char* pad(char* cursor, std::size_t count) {
+    if (count <= slack) {
+        std::memcpy(cursor, "                ", slack);
+    } else {
+        std::memset(cursor, ' ', count);
+    }
+    return cursor + count;
+}
+
 // Writes one line of cells, each padded to its column's width, at `cursor`;
 // `lengths` holds the cells' character counts. Returns the end of the line.
 char* writeLine(char* cursor, const std::vector<std::string>& cells, const std::size_t* lengths,
@@ -68,16 +82,10 @@ char* writeLine(char* cursor, const std::vector<std::string>& cells, const std::
         std::string_view cell = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
         std::size_t padding = widths[i] > lengths[i] ? widths[i] - lengths[i] : 0;
         bool alignRight = i < right.size() && right[i];
-        if (alignRight) {
-            std::memset(cursor, ' ', padding);
-            cursor += padding;
-        }
+        if (alignRight) cursor = pad(cursor, padding);
         std::memcpy(cursor, cell.data(), cell.size());
         cursor += cell.size();
-        if (!alignRight) {
-            std::memset(cursor, ' ', padding);
-            cursor += padding;
-        }
+        if (!alignRight) cursor = pad(cursor, padding);
     }
     std::memcpy(cursor, " |\n", 3);
     return cursor + 3;
@@ -163,7 +171,7 @@ std::string TextTable::render(FileFormat format) const {
     std::size_t total = lineSize(header, lengths.data(), widths) + ruleBytes;
     for (std::size_t r = 0; r < rows.size(); ++r) total += lineSize(rows[r], lengths.data() + (r + 1) * columns, widths);
 
-    std::string out(total, '\0');
+    std::string out(total + slack, '\0');
     char* cursor = writeLine(out.data(), header, lengths.data(), widths, rightAligned);
     if (format == FileFormat::markdown) {
         *cursor++ = '|';
@@ -194,7 +202,8 @@ std::string TextTable::render(FileFormat format) const {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         cursor = writeLine(cursor, rows[r], lengths.data() + (r + 1) * columns, widths, rightAligned);
     }
-    assert(cursor == out.data() + out.size());
+    assert(cursor == out.data() + total);
+    out.resize(total);
     return out;
 }
 

@@ -29,7 +29,13 @@ Tally::MouseHour Tally::MouseHour::operator+(const MouseHour& other) const {
 
 void Tally::add(std::uint16_t keyCode, std::int64_t hour, std::int64_t count) {
     if (count < 1 || !inRange(hour)) return;
-    auto& cell = keys_[slot(hour)][keyCode];
+    auto& keys = keys_[slot(hour)];
+    // Readers add keys in ascending order: appending needs no search.
+    if (keys.empty() || keys.rbegin()->first < keyCode) {
+        keys.emplace_hint(keys.end(), keyCode, count);
+        return;
+    }
+    auto& cell = keys[keyCode];
     cell = addSaturating(cell, count);
 }
 
