@@ -53,7 +53,8 @@ BENCHMARK(BM_CounterClickScrollCloseMinute);
 void BM_DayFileRead(benchmark::State& state) {
     auto text = bench::denseDay().text(FileFormat::org, Day{2026, 3, 5});
     for (auto _ : state) benchmark::DoNotOptimize(DayFile::fromText(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_DayFileRead);

@@ -26,7 +26,8 @@ Counter::Drained Counter::drain(std::int64_t hour) {
         if (cell > 0 && inRange) {
             Modifiers modifiers{static_cast<std::uint8_t>(index / keyCodes)};
             if (modifiers.isChord()) {
-                result.tally.add(Tally::Chord{modifiers, static_cast<std::uint16_t>(index % keyCodes)}, hour, cell);
+                result.tally.add(Tally::Chord{modifiers, static_cast<std::uint16_t>(index % keyCodes)}, hour,
+                                 cell);
             }
         }
         cell = 0;

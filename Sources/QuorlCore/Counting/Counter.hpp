@@ -38,16 +38,23 @@ public:
         bump(thisMinute_);
         if (modifiers.isChord()) {
             // Only the five known modifier bits index the chord cells.
-            auto index = static_cast<std::size_t>(modifiers.rawValue & Modifiers::knownBits) * keyCodes + keyCode;
+            auto index =
+                static_cast<std::size_t>(modifiers.rawValue & Modifiers::knownBits) * keyCodes + keyCode;
             bump(cells_->chords[index]);
         }
     }
 
     void click(Button button) noexcept {
         switch (button) {
-            case Button::left: bump(left_); break;
-            case Button::right: bump(right_); break;
-            case Button::middle: bump(middle_); break;
+            case Button::left:
+                bump(left_);
+                break;
+            case Button::right:
+                bump(right_);
+                break;
+            case Button::middle:
+                bump(middle_);
+                break;
         }
     }
 

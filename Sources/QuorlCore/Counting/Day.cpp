@@ -61,7 +61,8 @@ Instant Day::date(const Calendar& calendar) const {
 Day Day::adding(std::int64_t days, const Calendar& calendar) const {
     auto start = date(calendar);
     if (auto moved = calendar.addingDays(start, days)) return from(*moved, calendar);
-    return from(Instant{addSaturating(start.nanosecondsSince1970, multiplySaturating(days, std::int64_t{86400} * 1000000000))},
+    return from(Instant{addSaturating(start.nanosecondsSince1970,
+                                      multiplySaturating(days, std::int64_t{86400} * 1000000000))},
                 calendar);
 }
 

@@ -9,7 +9,9 @@
 namespace quorl {
 namespace {
 
-std::string decimal(std::int64_t value) { return std::to_string(value); }
+std::string decimal(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string pausedText(std::int64_t minutes) {
     char buffer[64];
@@ -70,7 +72,8 @@ void readRow(DayFile& file, Section section, std::span<const std::string_view> r
             auto modifiers = Modifiers::parse(row[1]);
             auto keyCode = parseInteger<std::uint16_t>(row[2]);
             auto count = parseInteger(row[3]);
-            if (hour && modifiers && keyCode && count) file.tally.add(Tally::Chord{*modifiers, *keyCode}, *hour, *count);
+            if (hour && modifiers && keyCode && count)
+                file.tally.add(Tally::Chord{*modifiers, *keyCode}, *hour, *count);
             return;
         }
         case Section::hours: {
@@ -88,7 +91,8 @@ void readRow(DayFile& file, Section section, std::span<const std::string_view> r
                 if (!value) return;
                 values[i] = *value;
             }
-            file.tally.add(Tally::MouseHour{values[1], values[2], values[3], values[4], values[5]}, values[0]);
+            file.tally.add(Tally::MouseHour{values[1], values[2], values[3], values[4], values[5]},
+                           values[0]);
             return;
         }
         case Section::day:
@@ -114,7 +118,8 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
     TextTable keyTable{{"hour", "keycode", "count"}, {true, true, true}, {}};
     TextTable chordTable{{"hour", "modifiers", "keycode", "count"}, {true, false, true, true}, {}};
     TextTable hourTable{{"hour", "count"}, {true, true}, {}};
-    TextTable mouseTable{{"hour", "clicks", "right", "middle", "scroll", "moved"}, {true, true, true, true, true, true}, {}};
+    TextTable mouseTable{
+        {"hour", "clicks", "right", "middle", "scroll", "moved"}, {true, true, true, true, true, true}, {}};
     TextTable dayTable{{"key", "value"}, {false, false}, {}};
 
     std::size_t keyRows = 0;
@@ -127,15 +132,16 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
     chordTable.rows.reserve(chordRows);
     for (std::size_t h = 0; h < Tally::hours; ++h) {
         auto hour = decimal(static_cast<std::int64_t>(h));
-        for (const auto& [keyCode, count] : tally.keys()[h]) keyTable.rows.push_back({hour, decimal(keyCode), decimal(count)});
+        for (const auto& [keyCode, count] : tally.keys()[h])
+            keyTable.rows.push_back({hour, decimal(keyCode), decimal(count)});
         for (const auto& [chord, count] : tally.chords()[h]) {
             chordTable.rows.push_back({hour, chord.modifiers.name(), decimal(chord.keyCode), decimal(count)});
         }
         if (tally.unkeyed()[h] >= 1) hourTable.rows.push_back({hour, decimal(tally.unkeyed()[h])});
         const auto& mouse = tally.mouse()[h];
         if (!mouse.isEmpty()) {
-            mouseTable.rows.push_back({hour, decimal(mouse.clicks), decimal(mouse.right), decimal(mouse.middle),
-                                       decimal(mouse.scrolls), decimal(mouse.moved)});
+            mouseTable.rows.push_back({hour, decimal(mouse.clicks), decimal(mouse.right),
+                                       decimal(mouse.middle), decimal(mouse.scrolls), decimal(mouse.moved)});
         }
     }
     if (board) dayTable.rows.push_back({"board", tableCell(*board)});

@@ -8,7 +8,9 @@
 
 namespace quorl {
 
-std::string_view FileFormat::rawValue() const { return value == org ? "org" : "markdown"; }
+std::string_view FileFormat::rawValue() const {
+    return value == org ? "org" : "markdown";
+}
 
 std::optional<FileFormat> FileFormat::fromRawValue(std::string_view raw) {
     if (raw == "org") return FileFormat{org};
@@ -16,9 +18,13 @@ std::optional<FileFormat> FileFormat::fromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view FileFormat::title() const { return value == org ? "Org" : "Markdown"; }
+std::string_view FileFormat::title() const {
+    return value == org ? "Org" : "Markdown";
+}
 
-std::string_view FileFormat::fileExtension() const { return value == org ? "org" : "md"; }
+std::string_view FileFormat::fileExtension() const {
+    return value == org ? "org" : "md";
+}
 
 std::string FileFormat::titleLine(std::string_view text) const {
     std::string line(value == org ? "#+title: " : "# ");
@@ -43,7 +49,9 @@ const std::set<std::string, std::less<>>& FileFormat::knownExtensions() {
     return extensions;
 }
 
-json::Value FileFormat::toJSON() const { return std::string(rawValue()); }
+json::Value FileFormat::toJSON() const {
+    return std::string(rawValue());
+}
 
 FileFormat FileFormat::fromJSON(const json::Value& value, std::string_view path) {
     auto raw = json::asString(value, path);
@@ -102,7 +110,9 @@ std::size_t lineSize(const std::vector<std::string>& cells, const std::size_t* l
     return size;
 }
 
-bool isHeadingMarker(char c) { return c == '*' || c == '#'; }
+bool isHeadingMarker(char c) {
+    return c == '*' || c == '#';
+}
 
 // A section name: every character a letter (of any script) or "_".
 bool isSectionName(std::string_view name) {
@@ -169,7 +179,8 @@ std::string TextTable::render(FileFormat format) const {
     for (auto width : widths) ruleBytes += width;
     if (columns == 0) ruleBytes = format == FileFormat::markdown ? 5 : 3;
     std::size_t total = lineSize(header, lengths.data(), widths) + ruleBytes;
-    for (std::size_t r = 0; r < rows.size(); ++r) total += lineSize(rows[r], lengths.data() + (r + 1) * columns, widths);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        total += lineSize(rows[r], lengths.data() + (r + 1) * columns, widths);
 
     std::string out(total + slack, '\0');
     char* cursor = writeLine(out.data(), header, lengths.data(), widths, rightAligned);
@@ -230,7 +241,8 @@ void TextTable::scan(std::string_view document, const std::function<void(std::st
             std::size_t begin = rest.find_first_not_of(" \t");
             if (begin == std::string_view::npos) continue;
             std::size_t end = rest.find_first_of(" \t", begin);
-            auto name = text::lowercased(rest.substr(begin, end == std::string_view::npos ? end : end - begin));
+            auto name =
+                text::lowercased(rest.substr(begin, end == std::string_view::npos ? end : end - begin));
             if (isSectionName(name)) {
                 inSection = true;
                 onSection(name);
@@ -255,7 +267,10 @@ void TextTable::scan(std::string_view document, const std::function<void(std::st
 std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
     std::vector<Section> result;
     scan(
-        document, [&](std::string_view name) { result.push_back(Section{std::string(name), {}}); },
+        document,
+        [&](std::string_view name) {
+            result.push_back(Section{std::string(name), {}});
+        },
         [&](std::span<const std::string_view> cells) {
             result.back().rows.emplace_back(cells.begin(), cells.end());
         });

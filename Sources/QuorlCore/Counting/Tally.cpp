@@ -5,9 +5,13 @@
 namespace quorl {
 namespace {
 
-bool inRange(std::int64_t hour) { return hour >= 0 && hour < Tally::hours; }
+bool inRange(std::int64_t hour) {
+    return hour >= 0 && hour < Tally::hours;
+}
 
-std::size_t slot(std::int64_t hour) { return static_cast<std::size_t>(hour); }
+std::size_t slot(std::int64_t hour) {
+    return static_cast<std::size_t>(hour);
+}
 
 template <class Map>
 void addInto(Map& into, const Map& from) {
@@ -19,7 +23,9 @@ void addInto(Map& into, const Map& from) {
 
 }  // namespace
 
-std::int64_t Tally::MouseHour::allClicks() const { return addSaturating(addSaturating(clicks, right), middle); }
+std::int64_t Tally::MouseHour::allClicks() const {
+    return addSaturating(addSaturating(clicks, right), middle);
+}
 
 Tally::MouseHour Tally::MouseHour::operator+(const MouseHour& other) const {
     return MouseHour{addSaturating(clicks, other.clicks), addSaturating(right, other.right),
@@ -77,7 +83,8 @@ void Tally::forgetChords() {
 
 bool Tally::isEmpty() const {
     for (std::size_t h = 0; h < hours; ++h) {
-        if (!keys_[h].empty() || !chords_[h].empty() || unkeyed_[h] != 0 || !mouse_[h].isEmpty()) return false;
+        if (!keys_[h].empty() || !chords_[h].empty() || unkeyed_[h] != 0 || !mouse_[h].isEmpty())
+            return false;
     }
     return true;
 }

@@ -30,7 +30,9 @@ public:
         std::int64_t scrolls = 0;  ///< scroll steps
         std::int64_t moved = 0;    ///< pointer distance in screen points
         bool operator==(const MouseHour&) const = default;
-        bool isEmpty() const { return clicks == 0 && right == 0 && middle == 0 && scrolls == 0 && moved == 0; }
+        bool isEmpty() const {
+            return clicks == 0 && right == 0 && middle == 0 && scrolls == 0 && moved == 0;
+        }
         /// clicks + right + middle.
         std::int64_t allClicks() const;
         /// Field-by-field sum (held at the int64 limits).

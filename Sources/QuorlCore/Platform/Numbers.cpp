@@ -26,9 +26,13 @@ std::optional<std::int64_t> detail::parseLongInteger(std::string_view text) {
     return -value;
 }
 
-double roundedHalfAway(double value) { return std::round(value); }
+double roundedHalfAway(double value) {
+    return std::round(value);
+}
 
-std::int64_t roundToInteger(double value) { return truncateToInteger(std::round(value)); }
+std::int64_t roundToInteger(double value) {
+    return truncateToInteger(std::round(value));
+}
 
 std::int64_t truncateToInteger(double value) {
     if (std::isnan(value)) return 0;

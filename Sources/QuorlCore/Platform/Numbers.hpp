@@ -36,9 +36,11 @@ std::optional<T> parseInteger(std::string_view text) {
     auto value = parseInteger(text);
     if (!value) return std::nullopt;
     if constexpr (std::is_signed_v<T>) {
-        if (*value < std::numeric_limits<T>::min() || *value > std::numeric_limits<T>::max()) return std::nullopt;
+        if (*value < std::numeric_limits<T>::min() || *value > std::numeric_limits<T>::max())
+            return std::nullopt;
     } else {
-        if (*value < 0 || static_cast<std::uint64_t>(*value) > std::numeric_limits<T>::max()) return std::nullopt;
+        if (*value < 0 || static_cast<std::uint64_t>(*value) > std::numeric_limits<T>::max())
+            return std::nullopt;
     }
     return static_cast<T>(*value);
 }

@@ -47,7 +47,8 @@ std::string toUTF8(const icu::UnicodeString& s) {
 icu::BreakIterator* characterIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return iterator.get();
@@ -165,13 +166,15 @@ std::vector<std::string> characters(std::string_view s) {
     auto bounds = characterBoundaries(s);
     std::vector<std::string> out;
     out.reserve(bounds.size() - 1);
-    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) out.emplace_back(s.substr(bounds[i], bounds[i + 1] - bounds[i]));
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+        out.emplace_back(s.substr(bounds[i], bounds[i + 1] - bounds[i]));
     return out;
 }
 
 bool isLetter(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return u_isalpha(static_cast<UChar32>(c)) != 0 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+    return u_isalpha(static_cast<UChar32>(c)) != 0 &&
+           (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
 }
 
 bool isNumber(char32_t c) {
@@ -249,7 +252,9 @@ namespace {
 
 // Every line break begins with a byte at or below CR, or with 0xC2 (NEL) or
 // 0xE2 (LS, PS); anything else is text.
-bool mayBeginBreak(unsigned char byte) { return byte <= 0x0D || byte == 0xC2 || byte == 0xE2; }
+bool mayBeginBreak(unsigned char byte) {
+    return byte <= 0x0D || byte == 0xC2 || byte == 0xE2;
+}
 
 // The first index at or after `i` whose byte may begin a break, sixteen
 // bytes at a time.
@@ -285,7 +290,8 @@ bool LineCursor::next(std::string_view& line) {
         } else if (byte == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
             breakLength = 2;
         } else if (byte == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+                   (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
             breakLength = 3;
         }
         if (breakLength == 0) continue;
@@ -308,7 +314,8 @@ std::vector<std::string_view> lines(std::string_view s) {
 std::string uppercased(std::string_view s) {
     if (isAscii(s)) {
         std::string out(s);
-        for (char& c : out) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return out;
     }
     auto unicode = toUnicode(encode(codePoints(s)));
@@ -319,7 +326,8 @@ std::string uppercased(std::string_view s) {
 std::string lowercased(std::string_view s) {
     if (isAscii(s)) {
         std::string out(s);
-        for (char& c : out) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
     auto unicode = toUnicode(encode(codePoints(s)));

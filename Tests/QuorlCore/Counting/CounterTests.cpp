@@ -61,8 +61,14 @@ TEST(CounterTest, MouseMovementAndRounding) {
         std::int64_t drained;
     };
     const Case cases[] = {
-        {{3999.5}, 4000},      {{4000}, 0}, {{0}, 0}, {{-3}, 0}, {{0.5}, 1}, {{2.5}, 3},
-        {{std::numeric_limits<double>::quiet_NaN()}, 0}, {{std::numeric_limits<double>::infinity()}, 0},
+        {{3999.5}, 4000},
+        {{4000}, 0},
+        {{0}, 0},
+        {{-3}, 0},
+        {{0.5}, 1},
+        {{2.5}, 3},
+        {{std::numeric_limits<double>::quiet_NaN()}, 0},
+        {{std::numeric_limits<double>::infinity()}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moves.front());

@@ -11,7 +11,6 @@
 namespace quorl {
 namespace {
 
-
 DayFile exampleDay() {
     DayFile file;
     file.tally.add(std::uint16_t{0}, 9, 12);
@@ -27,8 +26,10 @@ DayFile exampleDay() {
 const Day march5{2026, 3, 5};
 
 TEST(DayFileTest, WritesTheExampleExactly) {
-    test::expectGolden(exampleDay().text(FileFormat::markdown, march5), "QuorlCore/Counting/Golden/2026-03-05.md");
-    test::expectGolden(exampleDay().text(FileFormat::org, march5), "QuorlCore/Counting/Golden/2026-03-05.org");
+    test::expectGolden(exampleDay().text(FileFormat::markdown, march5),
+                       "QuorlCore/Counting/Golden/2026-03-05.md");
+    test::expectGolden(exampleDay().text(FileFormat::org, march5),
+                       "QuorlCore/Counting/Golden/2026-03-05.org");
 }
 
 TEST(DayFileTest, RoundTripsInBothFormats) {
@@ -48,11 +49,12 @@ TEST(DayFileTest, RoundTripsInBothFormats) {
 }
 
 TEST(DayFileTest, EmptyDayWritesOnlyTheFixedSections) {
-    EXPECT_EQ(DayFile().text(FileFormat::markdown, march5),
-              "# 2026-03-05\n\n"
-              "## Keys\n\n| hour | keycode | count |\n| ---: | ------: | ----: |\n\n"
-              "## Chords\n\n| hour | modifiers | keycode | count |\n| ---: | --------- | ------: | ----: |\n\n"
-              "## Day\n\n| key | value |\n| --- | ----- |\n");
+    EXPECT_EQ(
+        DayFile().text(FileFormat::markdown, march5),
+        "# 2026-03-05\n\n"
+        "## Keys\n\n| hour | keycode | count |\n| ---: | ------: | ----: |\n\n"
+        "## Chords\n\n| hour | modifiers | keycode | count |\n| ---: | --------- | ------: | ----: |\n\n"
+        "## Day\n\n| key | value |\n| --- | ----- |\n");
     EXPECT_EQ(DayFile::fromText(DayFile().text(FileFormat::org, march5)), DayFile());
     DayFile negative;
     negative.peakPerMinute = -4;
@@ -67,11 +69,13 @@ TEST(DayFileTest, SkipsBadRowsOneByOne) {
         return it == keys.end() ? 0 : it->second;
     };
     const std::pair<const char*, DayFile> cases[] = {
-        {"* Keys\n| 24 | 0 | 5 |\n| 9 | 0 | 0 |\n| 9 | 70000 | 5 |\n| 9 | x | 5 |\n| 9 | -1 | 5 |\n| 9 | 0 | 5 | 1 |\n",
+        {"* Keys\n| 24 | 0 | 5 |\n| 9 | 0 | 0 |\n| 9 | 70000 | 5 |\n| 9 | x | 5 |\n| 9 | -1 | 5 |\n| 9 | 0 | "
+         "5 | 1 |\n",
          DayFile()},
         {"* Chords\n| 9 | shift | 8 | 2 |\n| 9 | cmd+Shift | 8 | 2 |\n| 9 |  | 8 | 2 |\n", DayFile()},
         {"* Hours\n| 9 | 0 |\n| 24 | 3 |\n| x | 3 |\n", DayFile()},
-        {"* Mouse\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n| 9 | 1 | 1 | 1 | 1 | x |\n", DayFile()},
+        {"* Mouse\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n| 9 | 1 | 1 | 1 | 1 | x |\n",
+         DayFile()},
         {"* Day\n| peak | fast |\n| paused | 90 |\n| paused | 1:30:00 |\n| key | value |\n", DayFile()},
         {"* Notes\n| 9 | 0 | 5 |\n* Totals\n| 9 | 0 | 5 |\n", DayFile()},
     };
@@ -79,14 +83,16 @@ TEST(DayFileTest, SkipsBadRowsOneByOne) {
         SCOPED_TRACE(text);
         EXPECT_EQ(DayFile::fromText(text), expected);
     }
-    auto file = DayFile::fromText("* Keys\n| 9 | 300 | 5 |\n| +9 | 0 | 2 |\n| 9 | 0 | 3 |\n* keys\n| 9 | 0 | 1 |\n");
+    auto file =
+        DayFile::fromText("* Keys\n| 9 | 300 | 5 |\n| +9 | 0 | 2 |\n| 9 | 0 | 3 |\n* keys\n| 9 | 0 | 1 |\n");
     EXPECT_EQ(keyCount(file, 9, 300), 5);
     EXPECT_EQ(keyCount(file, 9, 0), 6);
 }
 
 TEST(DayFileTest, ReadsTheDaySection) {
     auto file = DayFile::fromText(
-        "* Meta\n| board | |\n| paused | 1:30 |\n| note | one |\n| note | two |\n| Board | x |\n* DAY\n| peak | 12 |\n");
+        "* Meta\n| board | |\n| paused | 1:30 |\n| note | one |\n| note | two |\n| Board | x |\n* DAY\n| "
+        "peak | 12 |\n");
     EXPECT_EQ(file.board, "");
     EXPECT_EQ(file.layout, std::nullopt);
     EXPECT_EQ(file.pausedMinutes, 90);
@@ -100,9 +106,11 @@ TEST(DayFileTest, ReadsTheDaySection) {
 TEST(DayFileTest, SectionOrderAndLegacyRows) {
     auto written = exampleDay().text(FileFormat::org, march5);
     auto dayFirst = "* Day\n| paused | 01:15 |\n| peak | 88 |\n" + written;
-    EXPECT_EQ(DayFile::fromText("#+title: x\n* Day\n| paused | 01:15 |\n| peak | 88 |\n* Mouse\n| 9 | 4 | 1 | 0 | 7 | 1200 |\n"
-                                "* Hours\n| 10 | 5 |\n* Chords\n| 9 | cmd | 8 | 2 |\n* Keys\n| 9 | 0 | 12 |\n| 9 | 49 | 40 |\n"),
-              exampleDay());
+    EXPECT_EQ(
+        DayFile::fromText(
+            "#+title: x\n* Day\n| paused | 01:15 |\n| peak | 88 |\n* Mouse\n| 9 | 4 | 1 | 0 | 7 | 1200 |\n"
+            "* Hours\n| 10 | 5 |\n* Chords\n| 9 | cmd | 8 | 2 |\n* Keys\n| 9 | 0 | 12 |\n| 9 | 49 | 40 |\n"),
+        exampleDay());
     auto legacy = DayFile::fromText("# keys\n9\t0\t12\n9\t 0\t1\n");
     EXPECT_EQ(legacy.tally.keys()[9].at(0), 12);
     EXPECT_EQ(legacy.tally.total(), 12);

@@ -11,22 +11,14 @@ TEST(DayTest, ParsesDayTexts) {
         std::optional<Day> expected;
     };
     const Case cases[] = {
-        {"2026-03-05", Day{2026, 3, 5}},
-        {"-2026--03-05-", Day{2026, 3, 5}},
-        {"2026-3-05", std::nullopt},
-        {"26-03-05", std::nullopt},
-        {"2026-03-5", std::nullopt},
-        {"2026/03/05", std::nullopt},
-        {"2026-13-01", std::nullopt},
-        {"2026-00-10", std::nullopt},
-        {"2026-03-00", std::nullopt},
-        {"2026-03-32", std::nullopt},
-        {"2026-02-31", Day{2026, 2, 31}},
-        {"+999-01-01", Day{999, 1, 1}},
-        {" 2026-03-05", std::nullopt},
-        {"2026-03-05-01", std::nullopt},
-        {"2026-0x-05", std::nullopt},
-        {"", std::nullopt},
+        {"2026-03-05", Day{2026, 3, 5}},  {"-2026--03-05-", Day{2026, 3, 5}},
+        {"2026-3-05", std::nullopt},      {"26-03-05", std::nullopt},
+        {"2026-03-5", std::nullopt},      {"2026/03/05", std::nullopt},
+        {"2026-13-01", std::nullopt},     {"2026-00-10", std::nullopt},
+        {"2026-03-00", std::nullopt},     {"2026-03-32", std::nullopt},
+        {"2026-02-31", Day{2026, 2, 31}}, {"+999-01-01", Day{999, 1, 1}},
+        {" 2026-03-05", std::nullopt},    {"2026-03-05-01", std::nullopt},
+        {"2026-0x-05", std::nullopt},     {"", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -14,7 +14,8 @@ TEST(FileFormatTest, WordsAndExtensions) {
     EXPECT_EQ(FileFormat::fromRawValue("markdown"), FileFormat::markdown);
     EXPECT_EQ(FileFormat::fromRawValue("Org"), std::nullopt);
     EXPECT_EQ(FileFormat(FileFormat::org).readOrder(), (std::array<std::string_view, 3>{"org", "md", "tsv"}));
-    EXPECT_EQ(FileFormat(FileFormat::markdown).readOrder(), (std::array<std::string_view, 3>{"md", "org", "tsv"}));
+    EXPECT_EQ(FileFormat(FileFormat::markdown).readOrder(),
+              (std::array<std::string_view, 3>{"md", "org", "tsv"}));
     EXPECT_EQ(FileFormat().titleLine("x"), "#+title: x\n");
     EXPECT_EQ(FileFormat(FileFormat::markdown).heading("Keys"), "## Keys\n");
     EXPECT_EQ(FileFormat::fromJSON(json::Value("org")), FileFormat::org);
@@ -81,16 +82,26 @@ TEST(TextTableTest, OpensSectionsFromHeadings) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"* Keys", {"keys"}},         {"## Keys", {"keys"}},   {"# keys", {"keys"}},
-        {"*** KEYS extra words", {"keys"}}, {"#Keys", {"keys"}}, {"*#*# Keys", {"keys"}},
-        {"#+title: 2026-03-05", {}},  {"# 2026-03-05", {}},    {"# Keys:", {}},
-        {"* Day_2", {}},              {"* día", {"día"}},      {"* Ключи", {"ключи"}},
-        {"* big_day", {"big_day"}},   {"***", {}},
+        {"* Keys", {"keys"}},
+        {"## Keys", {"keys"}},
+        {"# keys", {"keys"}},
+        {"*** KEYS extra words", {"keys"}},
+        {"#Keys", {"keys"}},
+        {"*#*# Keys", {"keys"}},
+        {"#+title: 2026-03-05", {}},
+        {"# 2026-03-05", {}},
+        {"# Keys:", {}},
+        {"* Day_2", {}},
+        {"* día", {"día"}},
+        {"* Ключи", {"ключи"}},
+        {"* big_day", {"big_day"}},
+        {"***", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heading);
         std::vector<std::string> names;
-        for (const auto& section : TextTable::sections(std::string(c.heading) + "\n")) names.push_back(section.name);
+        for (const auto& section : TextTable::sections(std::string(c.heading) + "\n"))
+            names.push_back(section.name);
         EXPECT_EQ(names, c.names);
     }
 }
@@ -112,8 +123,8 @@ TEST(TextTableTest, DocumentStructure) {
 
 TEST(TextTableTest, EveryLineBreakSplitsLines) {
     const char* lf = "* Keys\n| 1 |\n| 2 |\n";
-    for (const char* other : {"* Keys\r\n| 1 |\r\n| 2 |\r\n", "* Keys\r| 1 |\v| 2 |\f", "* Keys\u0085| 1 |\u2028| 2 |\u2029",
-                              "\n\n* Keys\n\n| 1 |\n   \n| 2 |"}) {
+    for (const char* other : {"* Keys\r\n| 1 |\r\n| 2 |\r\n", "* Keys\r| 1 |\v| 2 |\f",
+                              "* Keys\u0085| 1 |\u2028| 2 |\u2029", "\n\n* Keys\n\n| 1 |\n   \n| 2 |"}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(TextTable::sections(other), TextTable::sections(lf));
     }

@@ -20,9 +20,15 @@ TEST(ModifiersTest, ParsesNames) {
     };
     const Modifiers shiftCmd = Modifiers::shift | Modifiers::command;
     const Case cases[] = {
-        {"cmd+shift", shiftCmd}, {"cmd++shift", shiftCmd}, {"+cmd+", Modifiers::command},
-        {"cmd+cmd", Modifiers::command}, {"Cmd", std::nullopt}, {"cmd+x", std::nullopt},
-        {"", std::nullopt}, {"+", std::nullopt}, {"ctrl+opt+shift+cmd+fn", Modifiers{31}},
+        {"cmd+shift", shiftCmd},
+        {"cmd++shift", shiftCmd},
+        {"+cmd+", Modifiers::command},
+        {"cmd+cmd", Modifiers::command},
+        {"Cmd", std::nullopt},
+        {"cmd+x", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"ctrl+opt+shift+cmd+fn", Modifiers{31}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -10,7 +10,6 @@
 namespace quorl {
 namespace {
 
-
 using Line = MonthRollup::DayLine;
 
 MonthRollup exampleMonth() {
@@ -23,8 +22,10 @@ MonthRollup exampleMonth() {
 }
 
 TEST(MonthRollupTest, WritesTheExampleExactly) {
-    test::expectGolden(exampleMonth().text(FileFormat::markdown, "2024-05"), "QuorlCore/Counting/Golden/2024-05.md");
-    test::expectGolden(exampleMonth().text(FileFormat::org, "2024-05"), "QuorlCore/Counting/Golden/2024-05.org");
+    test::expectGolden(exampleMonth().text(FileFormat::markdown, "2024-05"),
+                       "QuorlCore/Counting/Golden/2024-05.md");
+    test::expectGolden(exampleMonth().text(FileFormat::org, "2024-05"),
+                       "QuorlCore/Counting/Golden/2024-05.org");
 }
 
 TEST(MonthRollupTest, EmptyRollupKeepsTitleHeadingsAndHeaderRows) {

@@ -13,8 +13,8 @@ TEST(TextTest, CountsUserPerceivedCharacters) {
         std::size_t count;
     };
     const Case cases[] = {
-        {"", 0}, {"abc", 3}, {"café", 4}, {"cafe\u0301", 4}, {"\r\n", 1}, {"a\r\nb", 3},
-        {"👍🏽", 1}, {"🇩🇪🇺🇦", 2}, {"\xff\xfe", 2}, {"ї", 1},
+        {"", 0},       {"abc", 3},      {"café", 4}, {"cafe\u0301", 4}, {"\r\n", 1},
+        {"a\r\nb", 3}, {"👍🏽", 1}, {"🇩🇪🇺🇦", 2}, {"\xff\xfe", 2},   {"ї", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,8 +63,8 @@ TEST(TextTest, CaseAndComparison) {
     EXPECT_LT(text::compareCodePoints("Z", "a"), 0);
     EXPECT_LT(text::compareCodePoints("\uffff", "\U00010000"), 0);
     EXPECT_TRUE(text::isValidUTF8("ок"));
-    EXPECT_FALSE(text::isValidUTF8("\xc0\xaf"));        // overlong
-    EXPECT_FALSE(text::isValidUTF8("\xed\xa0\x80"));    // surrogate
+    EXPECT_FALSE(text::isValidUTF8("\xc0\xaf"));      // overlong
+    EXPECT_FALSE(text::isValidUTF8("\xed\xa0\x80"));  // surrogate
     EXPECT_EQ(text::encode(text::codePoints("ж€😀")), "ж€😀");
 }
 
@@ -74,10 +74,20 @@ TEST(NumbersTest, ParsesStrictIntegers) {
         std::optional<std::int64_t> value;
     };
     const Case cases[] = {
-        {"0", 0}, {"+12", 12}, {"-5", -5}, {"9223372036854775807", INT64_MAX},
-        {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
-        {"", std::nullopt}, {"+", std::nullopt}, {"-", std::nullopt}, {" 1", std::nullopt},
-        {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x1", std::nullopt}, {"+-1", std::nullopt},
+        {"0", 0},
+        {"+12", 12},
+        {"-5", -5},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x1", std::nullopt},
+        {"+-1", std::nullopt},
         {"١", std::nullopt},
     };
     for (const auto& c : cases) {
