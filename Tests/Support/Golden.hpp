@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "Support/DataFolderFiles.hpp"
 
 namespace quorl::test {
 
@@ -22,10 +23,7 @@ inline void expectGolden(const std::string& actual, const std::string& path) {
         return;
     }
     ASSERT_TRUE(std::filesystem::exists(file));
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    EXPECT_EQ(actual, buffer.str());
+    EXPECT_EQ(actual, readFile(file));
 }
 
 }  // namespace quorl::test

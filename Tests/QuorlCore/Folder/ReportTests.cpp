@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/DataFolderFiles.hpp"
 #include "Support/Golden.hpp"
 
 #include "QuorlCore/Folder/Store.hpp"
@@ -20,12 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using test::readFile;
 
 void expectGolden(const std::string& actual, const std::string& name) {
     test::expectGolden(actual, "QuorlCore/Folder/Golden/" + name);

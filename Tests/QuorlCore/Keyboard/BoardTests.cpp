@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/KeyboardFixtures.hpp"
+
 namespace quorl {
 namespace {
 
@@ -138,13 +140,7 @@ TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            Board::decode(c.text);
-            ADD_FAILURE() << "decoded";
-        } catch (const json::DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.what();
-            EXPECT_EQ(error.path(), c.path) << error.what();
-        }
+        test::expectDecodingError([](const std::string& text) { Board::decode(text); }, c.text, c.kind, c.path);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/KeyboardFixtures.hpp"
+
 namespace quorl {
 namespace {
 
@@ -20,12 +22,7 @@ Board::Key makeKey(std::string id, std::optional<std::uint16_t> code, double x =
     return key;
 }
 
-Board boardOf(std::vector<Board::Key> keys) {
-    Board board;
-    board.id = "b";
-    board.keys = std::move(keys);
-    return board;
-}
+using test::boardOf;
 
 TEST(HeatmapRanked, StepTables) {
     struct Case {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/KeyboardFixtures.hpp"
+
 namespace quorl {
 namespace {
 
@@ -102,13 +104,7 @@ TEST(LayoutCoding, WrongShapesFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            Layout::decode(c.text);
-            ADD_FAILURE() << "decoded";
-        } catch (const json::DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.what();
-            EXPECT_EQ(error.path(), c.path) << error.what();
-        }
+        test::expectDecodingError([](const std::string& text) { Layout::decode(text); }, c.text, c.kind, c.path);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/KeyboardFixtures.hpp"
+
 namespace quorl {
 namespace {
 
@@ -29,12 +31,7 @@ Board::Key makeKey(std::string id, std::optional<std::uint16_t> code, double x, 
     return key;
 }
 
-Board boardOf(std::vector<Board::Key> keys) {
-    Board board;
-    board.id = "b";
-    board.keys = std::move(keys);
-    return board;
-}
+using test::boardOf;
 
 // The left index rests on "f" at (4.25, 2); "g" lies one unit to its right.
 Board indexBoard() {
