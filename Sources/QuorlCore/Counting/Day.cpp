@@ -7,6 +7,7 @@
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
+
 std::optional<Day> Day::parse(std::string_view text) {
     auto pieces = text::splitNonEmpty(text, '-');
     if (pieces.size() != 3 || pieces[0].size() != 4 || pieces[1].size() != 2 || pieces[2].size() != 2) {

@@ -148,7 +148,7 @@ private:
             const std::string bytes = FileSystem::real().readBytes(std::string(zoneFolder) + rules->name());
             auto found = PosixTimeZone::fromZoneFile(bytes);
             if (!found) return;
-            const date::sys_seconds begin{seconds{found->lastTransition.value_or(std::int64_t{-1} << 40)}};
+            const date::sys_seconds begin{seconds{found->lastTransition.value_or(-(std::int64_t{1} << 40))}};
             // The rule must agree with the zone database where it takes over.
             if (seconds{found->rule.offsetAt(begin.time_since_epoch().count())} !=
                 rules->get_info(begin).offset)
