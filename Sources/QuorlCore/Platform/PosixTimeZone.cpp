@@ -123,14 +123,17 @@ std::optional<PosixTimeZone> PosixTimeZone::parse(std::string_view text) {
     for (Change* change : {&zone.start_, &zone.end_}) {
         if (!reader.take(',')) return std::nullopt;
         if (reader.take('M')) {
-            auto month = reader.number(2);
-            auto week = reader.take('.') ? reader.number(1) : std::nullopt;
-            auto weekday = reader.take('.') ? reader.number(1) : std::nullopt;
-            if (!month || !week || !weekday || *month < 1 || *month > 12 || *week < 1 || *week > 5 ||
-                *weekday > 6) {
-                return std::nullopt;
+            // "Mm.w.d": month 1-12, week 1-5 (5: the last), weekday 0-6 (0: Sunday).
+            std::int64_t fields[3] = {};
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (i > 0 && !reader.take('.')) return std::nullopt;
+                const auto field = reader.number(i == 0 ? 2 : 1);
+                if (!field) return std::nullopt;
+                fields[i] = *field;
             }
-            *change = Change{Change::Form::monthWeekDay, 0, *month, *week, *weekday};
+            if (fields[0] < 1 || fields[0] > 12 || fields[1] < 1 || fields[1] > 5 || fields[2] > 6)
+                return std::nullopt;
+            *change = Change{Change::Form::monthWeekDay, 0, fields[0], fields[1], fields[2]};
         } else {
             const bool julian = reader.take('J');
             auto day = reader.number(3);
