@@ -74,6 +74,10 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     const std::optional<std::string>& text = reading.textToRewrite();
     PracticeDay current = text ? PracticeDay::fromText(*text) : PracticeDay{};
     current.merge(practice);
+    // What the file cannot hold is not part of the day it returns either.
+    auto unheld = [](const auto& entry) { return !PracticeDay::canHold(entry.first); };
+    std::erase_if(current.letters, unheld);
+    for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
     // A copy left behind is read after the new file and removed by the next write.
     copies.replace(current.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
     return current;

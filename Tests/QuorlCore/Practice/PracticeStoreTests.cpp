@@ -82,6 +82,17 @@ TEST_F(PracticeStoreTest, AddWritesTheOwnFormatAndRemovesTheOther) {
     EXPECT_EQ(practiceURL(store(), today), root() / "practice" / "2026-09-20.org");
 }
 
+TEST_F(PracticeStoreTest, AddReturnsWhatTheFileHolds) {
+    PracticeDay lesson = practice(10);
+    lesson.letters.emplace("|", LetterStats{3, 0, 3, 300, 1});
+    lesson.letters.emplace("e\xCC\x81", LetterStats{2, 0, 2, 200, 1});
+    const PracticeDay added = addPractice(store(), lesson, today);
+    EXPECT_EQ(added.letters.count("|"), 0u);
+    EXPECT_EQ(added.byLayout.at("qwerty").count("|"), 0u);
+    EXPECT_EQ(added.letters.at("\xC3\xA9").presses, 2);
+    EXPECT_EQ(readPractice(store(), today), added);
+}
+
 TEST_F(PracticeStoreTest, SharedFoldersWriteThisMacOnlyAndReadEveryMac) {
     markMac(root(), "Ann");
     put(root(), today, practice(1, 1, "qwerty", 30), FileFormat::org);
