@@ -64,7 +64,7 @@ Store::UnsafeMacName::UnsafeMacName(std::string name)
     : std::invalid_argument("unsafe Mac folder name: \"" + name + "\""), name_(std::move(name)) {}
 
 Store::InvalidStem::InvalidStem(std::string stem)
-    : std::invalid_argument("not a month: \"" + stem + "\""), stem_(std::move(stem)) {}
+    : std::invalid_argument("not a data file's stem: \"" + stem + "\""), stem_(std::move(stem)) {}
 
 Store::RemovalError::RemovalError(std::vector<Failure> failures)
     : FileError("remove", failures.at(0).path, failures.at(0).code),
@@ -169,6 +169,10 @@ void Store::fetchIfInCloud(const fs::path& url, const Services& services) {
 
 FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
                              FileCopies::Legacy legacy) const {
+    if (!isSafePathComponent(folder)) throw InvalidStem(std::string(folder));
+    // The file name is the stem and an extension: one component whenever the stem holds no separator.
+    if (stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        throw InvalidStem(std::string(stem));
     return FileCopies(files(), *services_.cloud, base() / folder, std::string(stem), format_, legacy);
 }
 

@@ -68,8 +68,10 @@ public:
     /// copy that was read: rewriting it would lose counts never seen.
     using UnreadableCopy = quorl::UnreadableCopy;
 
-    /// Thrown for a stem that is not the canonical text of a month
-    /// ("2024-05") where one is needed; nothing was read or written.
+    /// Thrown for a stem or data sub-folder name that cannot name a data file
+    /// where one is needed: a month that is not canonical text ("2024-05"),
+    /// a stem holding "/" or NUL, a folder that is not one safe path
+    /// component. Nothing was read or written.
     class InvalidStem : public std::invalid_argument {
     public:
         explicit InvalidStem(std::string stem);
@@ -196,6 +198,8 @@ public:
     static void fetchIfInCloud(const std::filesystem::path& url, const Services& services = {});
     /// The copies of `stem` in base/`folder` (a data sub-folder such as
     /// "practice"), written in the store's format. Looks at nothing yet.
+    /// Throws `InvalidStem` unless `folder` is one safe path component and
+    /// `stem` holds no "/" and no NUL.
     FileCopies fileCopies(std::string_view folder, std::string_view stem,
                           FileCopies::Legacy legacy = FileCopies::Legacy::included) const;
 

@@ -108,6 +108,9 @@ TEST_F(StoreTest, StemsAndFolderNamesNeverLeadOutOfTheirFolder) {
         EXPECT_TRUE(store.names(name).empty());
     }
     EXPECT_EQ(store.names("days"), std::set<std::string>{"2024-05-01"});
+    EXPECT_THROW(store.fileCopies("..", "2024-05-01"), Store::InvalidStem);
+    EXPECT_THROW(store.fileCopies("days", "../months/2024-05"), Store::InvalidStem);
+    EXPECT_EQ(store.fileCopies("days", "..").own(), root() / "days" / "...org");
 }
 
 TEST_F(StoreTest, ListsStemsOfDataFilesAndPlaceholders) {
