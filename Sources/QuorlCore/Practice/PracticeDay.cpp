@@ -41,9 +41,6 @@ std::optional<std::int64_t> count(std::string_view cell) {
     return value;
 }
 
-/// Rekeys `table` by the canonical composition of its letters, merging letters that are canonically equal.
-void canonicalize(LetterTable& table);
-
 void mergeInto(LetterTable& into, const std::string& letter, const LetterStats& stats) {
     auto [it, inserted] = into.try_emplace(letter, stats);
     if (inserted) return;
@@ -55,11 +52,15 @@ void mergeInto(LetterTable& into, const std::string& letter, const LetterStats& 
     target.days = std::max(target.days, stats.days);
 }
 
+/// True when every letter of `table` is in its canonical composition.
+bool isCanonical(const LetterTable& table) {
+    return std::all_of(table.begin(), table.end(),
+                       [](const auto& entry) { return text::normalizedNFC(entry.first) == entry.first; });
+}
+
+/// Rekeys `table` by the canonical composition of its letters, merging letters that are canonically equal.
 void canonicalize(LetterTable& table) {
-    const bool canonical = std::all_of(table.begin(), table.end(), [](const auto& entry) {
-        return text::normalizedNFC(entry.first) == entry.first;
-    });
-    if (canonical) return;
+    if (isCanonical(table)) return;
     LetterTable result;
     PracticeDay::add(table, result);
     table = std::move(result);
@@ -68,6 +69,10 @@ void canonicalize(LetterTable& table) {
 /// Rekeys `tables` by `PracticeDay::layoutKey` of their names, merging the
 /// tables of names held alike, and each table by canonical letters.
 void canonicalize(std::map<std::string, LetterTable>& tables) {
+    const bool canonical = std::all_of(tables.begin(), tables.end(), [](const auto& entry) {
+        return PracticeDay::layoutKey(entry.first) == entry.first && isCanonical(entry.second);
+    });
+    if (canonical) return;
     std::map<std::string, LetterTable> result;
     for (auto& [name, table] : tables) PracticeDay::add(table, result[PracticeDay::layoutKey(name)]);
     tables = std::move(result);
@@ -135,10 +140,10 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
         {"letter", "layout", "presses", "misses", "timed", "ms"}, {false, false, true, true, true, true}, {}};
     std::map<std::string, LetterTable> groups = layoutGroups(*this);
     canonicalize(groups);
-    // Code-point order of canonical texts is the byte order of their UTF-8.
-    for (const auto& [key, table] : groups) {
-        const std::string name = key.empty() ? "-" : key;
-        for (const auto& [letter, s] : table) {
+    for (auto group : canonicalOrder(groups)) {
+        const std::string name = group->first.empty() ? "-" : group->first;
+        // The letters are canonical: their byte order is their code-point order.
+        for (const auto& [letter, s] : group->second) {
             if (!canHold(letter)) continue;
             letterTable.rows.push_back({letter, name, std::to_string(s.presses), std::to_string(s.misses),
                                         std::to_string(s.timed), std::to_string(s.milliseconds)});
