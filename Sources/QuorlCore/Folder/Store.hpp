@@ -270,9 +270,10 @@ public:
     /// and is thrown (`FileError`); a copy is never removed before its
     /// converted text is written, so running it again finishes the work.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
-    // The clear and reset operations below write and remove only inside the
-    // data folder: a part (or its "days" or "months" folder) whose real path,
-    // links resolved, lies outside the real root is left alone.
+    // `clearDay`, the resets and `clearCounts` write and remove only inside
+    // the data folder: a part (or its "days" or "months" folder) whose real
+    // path, links resolved, lies outside the real root is left alone.
+    // `clearAll` removes a linked folder as the link alone.
 
     /// Removes the day's day-file copies in every part, leaving month roll-ups
     /// and practice days. Throws `RemovalError` after trying every copy.

@@ -374,6 +374,9 @@ TEST_F(StoreConversionTest, ClearsAndResetsNeverReachOutsideTheRootThroughALink)
     store.resetPractice();
     store.clearCounts();
     EXPECT_EQ(tree(outside.path()), theirs);
+    store.clearAll();  // the links go, never what they lead to
+    EXPECT_FALSE(fs::exists(root() / "Ann"));
+    EXPECT_EQ(tree(outside.path()), theirs);
 }
 
 TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
