@@ -48,7 +48,7 @@ struct Locale {
 
     /// The abbreviated weekday of `instant` in the time zone `timeZoneName`
     /// (an IANA name), as this locale writes a weekday alone ("Mon" in en,
-    /// "Mo." in de). A zone the locale data does not know counts as UTC.
+    /// "Mo" in de). A zone the locale data does not know counts as UTC.
     std::string abbreviatedWeekday(Instant instant, std::string_view timeZoneName) const;
 
     /// The Gregorian calendar's AM word in this locale ("AM" in en).
