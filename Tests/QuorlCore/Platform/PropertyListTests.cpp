@@ -70,6 +70,8 @@ TEST(PropertyListParsing, AnythingMalformedIsTheEmptyDictionary) {
         document("<dict><key>A</key><data>a$b=</data></dict>"),
         document("<dict><key>A</key><colour>red</colour></dict>"),
         document("<dict/><dict/>"),
+        document("<dict><key>A<key>B</key></key><true/></dict>"),
+        document("<dict><key>A</key><string>x<true/></string></dict>"),
         "<dict><key>A</key><string>x</string></dict>",
         R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY a "x">]><plist><dict><key>A</key><string>&a;</string></dict></plist>)",
     };
