@@ -103,7 +103,9 @@ TEST(UpdatePlanTest, RunsAndOffer) {
         SCOPED_TRACE(c.minimum.value_or("none"));
         EXPECT_EQ(UpdatePlan::runs(c.minimum, c.os), c.runs);
     }
-    UpdateInfo info{"1.4", "412"};
+    UpdateInfo info;
+    info.version = "1.4";
+    info.build = "412";
     info.minimumMacOS = "14.0";
     EXPECT_TRUE(UpdatePlan::offer(info, 411, {14, 0, 0}));
     EXPECT_FALSE(UpdatePlan::offer(info, 412, {14, 0, 0}));
