@@ -101,6 +101,7 @@ public:
         ++depth_;
         if (element == "dict" || element == "array") {
             if (!expectValue()) return;
+            if (open_.size() >= maximumDepth) return fail();
             open_.push_back(Open{element == "dict" ? PropertyList::Value{PropertyList::Dictionary{}}
                                                    : PropertyList::Value{PropertyList::Array{}},
                                  {}});
@@ -205,6 +206,8 @@ private:
         }
     }
 
+    // As deep as a JSON document may nest; deeper documents are refused.
+    static constexpr std::size_t maximumDepth = 512;
     int depth_ = 0;
     bool inLeaf_ = false;
     std::vector<Open> open_;

@@ -81,6 +81,19 @@ TEST(PropertyListParsing, AnythingMalformedIsTheEmptyDictionary) {
     }
 }
 
+TEST(PropertyListParsing, NestingIsBounded) {
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<array>";
+            close += "</array>";
+        }
+        return document("<dict><key>A</key>" + open + close + "</dict>");
+    };
+    EXPECT_EQ(PropertyList::parse(nested(500)).size(), 1u);
+    EXPECT_TRUE(PropertyList::parse(nested(600)).empty());
+}
+
 TEST(PropertyListReading, MissingFileIsEmpty) {
     test::TempFolder folder;
     EXPECT_TRUE(PropertyList::read(folder / "Info.plist").empty());
