@@ -65,6 +65,8 @@ LetterModel::LetterModel(std::string language, std::vector<std::string> order, T
 
     symbolOf("^");
     symbolOf("$");
+    std::unordered_map<std::uint64_t, std::uint32_t> contextIds;
+    std::vector<std::pair<Symbol, Symbol>> pairs;
     for (const auto& [context, counts] : transitions_) {
         const auto pair = text::characters(context);
         if (pair.size() != 2) continue;  // never reached by a draw
@@ -72,13 +74,29 @@ LetterModel::LetterModel(std::string language, std::vector<std::string> order, T
         const Symbol second = symbolOf(pair[1]);
         std::vector<std::pair<const std::string*, std::int64_t>> sorted;
         for (const auto& [character, count] : counts) sorted.emplace_back(&character, count);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return text::compareCodePoints(*a.first, *b.first) < 0;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
+            return text::compareCodePoints(*x.first, *y.first) < 0;
         });
         Span span{static_cast<std::uint32_t>(entries_.size()), 0};
-        for (const auto& [character, count] : sorted) entries_.push_back(Entry{symbolOf(*character), count});
+        for (const auto& [character, count] : sorted) {
+            entries_.push_back(Entry{symbolOf(*character), count, noContext});
+        }
         span.end = static_cast<std::uint32_t>(entries_.size());
-        contexts_[contextKey(first, second)] = span;
+        contextIds[contextKey(first, second)] = static_cast<std::uint32_t>(spans_.size());
+        spans_.push_back(span);
+        pairs.emplace_back(first, second);
+    }
+    // Each entry knows the context it leads to: no lookup while drawing.
+    for (std::size_t id = 0; id < spans_.size(); ++id) {
+        for (std::uint32_t i = spans_[id].begin; i < spans_[id].end; ++i) {
+            Entry& entry = entries_[i];
+            if (entry.symbol == endSymbol) continue;
+            auto found = contextIds.find(contextKey(pairs[id].second, entry.symbol));
+            if (found != contextIds.end()) entry.next = found->second;
+        }
+    }
+    if (auto found = contextIds.find(contextKey(startSymbol, startSymbol)); found != contextIds.end()) {
+        startContext_ = found->second;
     }
 }
 
@@ -145,40 +163,60 @@ std::optional<std::string> LetterModel::pick(const Counts& counts, SeededRandom&
     return sorted[*index].first;
 }
 
-std::vector<char> LetterModel::openMask(const std::set<std::string>& open) const {
+LetterModel::OpenView LetterModel::view(const std::set<std::string>& open) const {
     std::vector<char> mask(symbols_.size(), 0);
     for (const std::string& letter : open) {
         if (auto symbol = findSymbol(text::normalizedNFC(letter))) mask[*symbol] = 1;
     }
     mask[endSymbol] = 1;
-    return mask;
+    OpenView view;
+    view.contexts.reserve(spans_.size());
+    for (const Span& span : spans_) {
+        OpenView::Context context;
+        context.begin = static_cast<std::uint32_t>(view.entries.size());
+        for (std::uint32_t i = span.begin; i < span.end; ++i) {
+            const Entry& entry = entries_[i];
+            if (mask[entry.symbol] == 0) continue;
+            view.entries.push_back(entry);
+            const std::int64_t weight = std::max<std::int64_t>(entry.count, 0);
+            if (entry.symbol == endSymbol) {
+                context.ending = addSaturating(context.ending, weight);
+            } else {
+                context.letters = addSaturating(context.letters, weight);
+            }
+        }
+        context.end = static_cast<std::uint32_t>(view.entries.size());
+        view.contexts.push_back(context);
+    }
+    return view;
 }
 
-bool LetterModel::drawWord(const std::vector<char>& open, SeededRandom& rng, std::vector<Symbol>& word,
-                           std::vector<Entry>& candidates) const {
+bool LetterModel::drawWord(const OpenView& view, SeededRandom& rng, std::vector<Symbol>& word) const {
     for (int attempt = 0; attempt < wordTries; ++attempt) {
         word.clear();
-        Symbol before = startSymbol;
-        Symbol last = startSymbol;
-        for (;;) {
-            auto found = contexts_.find(contextKey(before, last));
-            if (found == contexts_.end()) break;
-            candidates.clear();
-            for (std::uint32_t i = found->second.begin; i < found->second.end; ++i) {
-                const Entry& entry = entries_[i];
-                if (open[entry.symbol] == 0) continue;
-                if (entry.symbol == endSymbol ? word.size() < shortestWord : word.size() >= longestWord)
-                    continue;
-                candidates.push_back(entry);
+        std::uint32_t context = startContext_;
+        while (context != noContext) {
+            const OpenView::Context& here = view.contexts[context];
+            // "$" only from the shortest length on; nothing else from the longest on.
+            const bool ending = word.size() >= shortestWord;
+            const bool letters = word.size() < longestWord;
+            const std::int64_t total =
+                letters ? (ending ? addSaturating(here.letters, here.ending) : here.letters)
+                        : (ending ? here.ending : 0);
+            if (total < 1) break;
+            std::int64_t r = rng.inRange(0, total);
+            const Entry* chosen = nullptr;
+            for (std::uint32_t i = here.begin; i < here.end; ++i) {
+                const Entry& entry = view.entries[i];
+                if (entry.symbol == endSymbol ? !ending : !letters) continue;
+                chosen = &entry;
+                const std::int64_t weight = std::max<std::int64_t>(entry.count, 0);
+                if (r < weight) break;
+                r -= weight;
             }
-            const auto index = weightedIndex(
-                candidates, [](const Entry& e) { return e.count; }, rng);
-            if (!index) break;
-            const Symbol next = candidates[*index].symbol;
-            if (next == endSymbol) return true;
-            word.push_back(next);
-            before = last;
-            last = next;
+            if (chosen->symbol == endSymbol) return true;
+            word.push_back(chosen->symbol);
+            context = chosen->next;
         }
     }
     return false;
@@ -192,8 +230,7 @@ std::string LetterModel::spell(const std::vector<Symbol>& word) const {
 
 std::optional<std::string> LetterModel::word(const std::set<std::string>& open, SeededRandom& rng) const {
     std::vector<Symbol> letters;
-    std::vector<Entry> candidates;
-    if (!drawWord(openMask(open), rng, letters, candidates)) return std::nullopt;
+    if (!drawWord(view(open), rng, letters)) return std::nullopt;
     return spell(letters);
 }
 
@@ -205,15 +242,14 @@ std::vector<std::string> LetterModel::lesson(const std::set<std::string>& open,
     words.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, 1000)));
     const std::int64_t attemptLimit = multiplySaturating(count, 40);
     const std::int64_t focusLimit = multiplySaturating(count, 30);
-    const std::vector<char> mask = openMask(open);
+    const OpenView openView = view(open);
     std::optional<Symbol> focusSymbol;
     if (focus) focusSymbol = findSymbol(text::normalizedNFC(*focus));
     std::vector<Symbol> letters;
-    std::vector<Entry> candidates;
     std::int64_t attempts = 0;
     while (attempts < attemptLimit && static_cast<std::int64_t>(words.size()) < count) {
         ++attempts;
-        if (!drawWord(mask, rng, letters, candidates)) continue;
+        if (!drawWord(openView, rng, letters)) continue;
         const bool kept =
             !focus || words.size() % 3 == 2 ||
             (focusSymbol && std::find(letters.begin(), letters.end(), *focusSymbol) != letters.end()) ||

@@ -3,6 +3,7 @@
 // follows each pair of characters, from which lessons draw pseudo-words that
 // use only the learner's open letters.
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,22 +82,38 @@ public:
 
 private:
     using Symbol = std::uint32_t;
+    static constexpr Symbol startSymbol = 0;  // "^"
+    static constexpr Symbol endSymbol = 1;    // "$"
+    static constexpr std::uint32_t noContext = UINT32_MAX;
+
+    /// One next character of a context, with the context it leads to.
     struct Entry {
         Symbol symbol = 0;
         std::int64_t count = 0;
+        std::uint32_t next = noContext;
     };
+    /// A context's entries: entries[begin..<end].
     struct Span {
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
     };
-    static constexpr Symbol startSymbol = 0;  // "^"
-    static constexpr Symbol endSymbol = 1;    // "$"
+    /// The model seen through one set of open letters: each context's open
+    /// entries (and "$") in code-point order, with their totals.
+    struct OpenView {
+        struct Context {
+            std::uint32_t begin = 0;
+            std::uint32_t end = 0;
+            std::int64_t letters = 0;  ///< total of the open letters' counts
+            std::int64_t ending = 0;   ///< the count of "$"
+        };
+        std::vector<Entry> entries;
+        std::vector<Context> contexts;
+    };
 
     Symbol symbolOf(const std::string& character);
     std::optional<Symbol> findSymbol(std::string_view character) const;
-    std::vector<char> openMask(const std::set<std::string>& open) const;
-    bool drawWord(const std::vector<char>& open, SeededRandom& rng, std::vector<Symbol>& word,
-                  std::vector<Entry>& candidates) const;
+    OpenView view(const std::set<std::string>& open) const;
+    bool drawWord(const OpenView& view, SeededRandom& rng, std::vector<Symbol>& word) const;
     std::string spell(const std::vector<Symbol>& word) const;
 
     std::string language_;
@@ -107,8 +124,9 @@ private:
     // in code-point order.
     std::vector<std::string> symbols_;
     std::unordered_map<std::string, Symbol> symbolIds_;
-    std::unordered_map<std::uint64_t, Span> contexts_;
+    std::vector<Span> spans_;
     std::vector<Entry> entries_;
+    std::uint32_t startContext_ = noContext;
 };
 
 /// The cache of loaded letter models behind the library's one lock. A lookup
