@@ -1,12 +1,14 @@
 // Lessons on the main roads: the worst lesson the rules allow (the longest
 // length, a rare focus letter among few open letters, on the largest model),
-// and a letter-model cache hit and miss.
+// a letter-model cache hit and miss, and key-click synthesis against the
+// sounds' own playing time.
 
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <string>
 
+#include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
 
 namespace quorl {
@@ -79,6 +81,24 @@ void modelCacheMiss(benchmark::State& state) {
     }
 }
 BENCHMARK(modelCacheMiss)->Unit(benchmark::kMillisecond);
+
+/// One synthesised sound per style and kind. "realtime" is playing time over
+/// synthesis time: how many times faster than it plays a sound is made.
+void synthesis(benchmark::State& state) {
+    const KeySound::Style style = KeySound::Style::allCases[static_cast<std::size_t>(state.range(0))];
+    const auto kind = state.range(1) == 0 ? KeySound::Kind::right : KeySound::Kind::wrong;
+    std::size_t samples = 0;
+    for (auto _ : state) {
+        auto buffer = KeySound::samples(kind, 0, 1.0F, style);
+        samples = buffer.size();
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(samples) * state.iterations());
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(samples) / KeySound::sampleRate,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::string(style.rawValue()) + (kind == KeySound::Kind::right ? " right" : " wrong"));
+}
+BENCHMARK(synthesis)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorl
