@@ -25,6 +25,20 @@ Week week(const std::map<Day, PracticeDay>& days, const Day& end, const Calendar
     return result;
 }
 
+bool isLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+/// The next date of the proleptic Gregorian calendar, by arithmetic alone.
+Day civilNext(const Day& day) {
+    static constexpr std::int64_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const std::int64_t length =
+        day.month == 2 && isLeapYear(day.year) ? 29 : lengths[std::clamp<std::int64_t>(day.month, 1, 12) - 1];
+    if (day.day < length) return {day.year, day.month, day.day + 1};
+    if (day.month < 12) return {day.year, day.month + 1, 1};
+    return {day.year + 1, 1, 1};
+}
+
 std::optional<std::int64_t> speedOf(const Week& week) {
     if (week.total.timed <= 0) return std::nullopt;
     return PracticeReview::speed(week.total);
@@ -51,7 +65,10 @@ PracticeRecord::PracticeRecord(const std::map<Day, PracticeDay>& days, const Day
             run = 0;
             continue;
         }
-        run = (previous && previous->adding(1, calendar) == day) ? run + 1 : 1;
+        // The next calendar day is the next date, but where a zone skips a
+        // whole day (the calendar then answers).
+        const bool next = previous && (civilNext(*previous) == day || previous->adding(1, calendar) == day);
+        run = next ? run + 1 : 1;
         previous = day;
         longestStreak = std::max(longestStreak, run);
     }
