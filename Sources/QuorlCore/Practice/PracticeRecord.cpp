@@ -25,18 +25,10 @@ Week week(const std::map<Day, PracticeDay>& days, const Day& end, const Calendar
     return result;
 }
 
-bool isLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 /// The next date of the proleptic Gregorian calendar, by arithmetic alone.
 Day civilNext(const Day& day) {
-    static constexpr std::int64_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const std::int64_t length =
-        day.month == 2 && isLeapYear(day.year) ? 29 : lengths[std::clamp<std::int64_t>(day.month, 1, 12) - 1];
-    if (day.day < length) return {day.year, day.month, day.day + 1};
-    if (day.month < 12) return {day.year, day.month + 1, 1};
-    return {day.year + 1, 1, 1};
+    const DateParts next = civilDate(daysSince1970(day.year, day.month, day.day) + 1);
+    return {next.year, next.month, next.day};
 }
 
 std::optional<std::int64_t> speedOf(const Week& week) {
