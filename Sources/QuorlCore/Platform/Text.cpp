@@ -151,6 +151,13 @@ bool isValidUTF8(std::string_view s) {
     return true;
 }
 
+std::string_view prefixCharacters(std::string_view s, std::size_t count) {
+    if (count >= s.size()) return s;  // never more characters than bytes
+    auto bounds = characterBoundaries(s);
+    if (count + 1 >= bounds.size()) return s;
+    return s.substr(0, bounds[count]);
+}
+
 std::size_t characterCount(std::string_view s) {
     // ASCII text is one character a byte, except CR LF.
     std::size_t count = s.size();
@@ -333,6 +340,18 @@ std::string lowercased(std::string_view s) {
     auto unicode = toUnicode(encode(codePoints(s)));
     unicode.toLower(icu::Locale::getRoot());
     return toUTF8(unicode);
+}
+
+std::string caseFolded(std::string_view s) {
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    auto unicode = toUnicode(encode(codePoints(s)));
+    unicode.foldCase();
+    return normalizedNFC(toUTF8(unicode));
 }
 
 std::string normalizedNFC(std::string_view s) {

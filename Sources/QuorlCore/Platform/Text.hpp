@@ -26,6 +26,10 @@ bool isValidUTF8(std::string_view s);
 /// The number of user-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
 
+/// The first `count` user-perceived characters of `s` (all of `s` when it
+/// has no more).
+std::string_view prefixCharacters(std::string_view s, std::size_t count);
+
 /// The user-perceived characters of `s`, in order.
 std::vector<std::string> characters(std::string_view s);
 
@@ -70,6 +74,10 @@ private:
 /// Full Unicode upper- and lower-case mappings (locale independent).
 std::string uppercased(std::string_view s);
 std::string lowercased(std::string_view s);
+
+/// The full Unicode case folding of `s` in canonical composition (NFC), for
+/// comparing texts while ignoring case ("Straße" and "STRASSE" fold alike).
+std::string caseFolded(std::string_view s);
 
 /// The canonical composition (NFC) of `s`.
 std::string normalizedNFC(std::string_view s);
