@@ -1,6 +1,8 @@
 #include "QuorlCore/Assistant/AssistantTools.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -70,30 +72,30 @@ std::optional<std::string> argument(const AssistantTools::Arguments& arguments, 
 }
 
 // Case-insensitive containment, by full case folding under canonical
-// equivalence, with a pass over plain bytes for ASCII texts.
+// equivalence, with a pass over plain bytes for ASCII texts. Keeps a scratch
+// buffer: one needle serves one thread.
 class Needle {
 public:
     explicit Needle(std::string_view query) : folded_(text::caseFolded(query)), ascii_(isAscii(folded_)) {}
 
-    bool empty() const { return folded_.empty(); }
-
-    bool isIn(std::string_view haystack) const {
+    bool isIn(std::string_view haystack) {
         if (folded_.empty()) return true;
-        if (ascii_ && isAscii(haystack)) return findAscii(haystack, 0) != std::string_view::npos;
+        if (ascii_ && lowerAscii(haystack)) return lowered_.find(folded_) != std::string::npos;
         return text::caseFolded(haystack).find(folded_) != std::string::npos;
     }
 
     // Calls `onLine(number, line)` for every line of `text` (split at "\n", a
     // line's final "\r" dropped, numbered from 1) that holds the needle.
     void matchingLines(std::string_view text,
-                       const std::function<void(std::size_t, std::string_view)>& onLine) const {
+                       const std::function<void(std::size_t, std::string_view)>& onLine) {
         if (folded_.empty()) return;
-        if (ascii_ && isAscii(text)) {
+        if (ascii_ && lowerAscii(text)) {
+            const std::string_view lowered = lowered_;
             std::size_t number = 1;
             std::size_t counted = 0;  // line numbers are counted up to here
             std::size_t from = 0;
             while (from <= text.size()) {
-                auto at = findAscii(text, from);
+                auto at = lowered.find(folded_, from);
                 if (at == std::string_view::npos) return;
                 auto start = text.rfind('\n', at);
                 start = start == std::string_view::npos ? 0 : start + 1;
@@ -131,7 +133,31 @@ private:
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
-    static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    // Lower-cases `text` into the scratch buffer when it is ASCII; false
+    // otherwise. Works eight bytes at a time.
+    bool lowerAscii(std::string_view text) {
+        lowered_.resize(text.size());
+        constexpr std::uint64_t high = 0x8080808080808080u;
+        std::uint64_t seen = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            seen |= word;
+            const std::uint64_t low = word & ~high;
+            const std::uint64_t atLeastA = low + 0x3f3f3f3f3f3f3f3fu;  // high bit set from 'A' up
+            const std::uint64_t pastZ = low + 0x2525252525252525u;     // high bit set past 'Z'
+            const std::uint64_t upper = atLeastA & ~pastZ & ~word & high;
+            word |= upper >> 2;
+            std::memcpy(lowered_.data() + i, &word, 8);
+        }
+        for (; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            seen |= byte;
+            lowered_[i] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte);
+        }
+        return (seen & high) == 0;
+    }
 
     static std::string_view lineAt(std::string_view text, std::size_t start, std::size_t end) {
         auto line = text.substr(start, end - start);
@@ -139,25 +165,9 @@ private:
         return line;
     }
 
-    // The first position at or after `from` where the needle stands in
-    // `haystack`, ignoring ASCII case.
-    std::size_t findAscii(std::string_view haystack, std::size_t from) const {
-        if (folded_.size() > haystack.size()) return std::string_view::npos;
-        const char first = folded_.front();
-        const char firstUpper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-        const std::size_t last = haystack.size() - folded_.size();
-        for (std::size_t i = from; i <= last; ++i) {
-            const char c = haystack[i];
-            if (c != first && c != firstUpper) continue;
-            std::size_t k = 1;
-            while (k < folded_.size() && lower(haystack[i + k]) == folded_[k]) ++k;
-            if (k == folded_.size()) return i;
-        }
-        return std::string_view::npos;
-    }
-
     std::string folded_;
     bool ascii_;
+    std::string lowered_;
 };
 
 }  // namespace
@@ -303,7 +313,7 @@ AssistantTools::Output AssistantTools::list(std::string_view folder,
             if (isListedName(name)) paths.push_back(place + "/" + name);
     }
     if (contains && !contains->empty()) {
-        const Needle needle(*contains);
+        Needle needle(*contains);
         std::erase_if(paths, [&needle](const std::string& path) { return !needle.isIn(path); });
     }
     std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
@@ -367,7 +377,7 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
 AssistantTools::Output AssistantTools::search(std::string_view query) const {
     const auto trimmedQuery = text::trimmed(query);
     if (trimmedQuery.empty()) return Output{"Empty query.", true, {}};
-    const Needle needle(trimmedQuery);
+    Needle needle(trimmedQuery);
     const ContainedFolder root(base_);
     std::vector<std::string> found;
     std::size_t more = 0;

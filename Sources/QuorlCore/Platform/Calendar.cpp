@@ -31,7 +31,10 @@ std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
 }
 
 std::int64_t floorModulo(std::int64_t a, std::int64_t b) {
-    return a - floorDivide(a, b) * b;
+    // From the remainder, not from floorDivide(a, b) * b, which overflows at
+    // the ends of the range.
+    const std::int64_t remainder = a % b;
+    return remainder != 0 && ((remainder < 0) != (b < 0)) ? remainder + b : remainder;
 }
 
 // The local day of a year, month and day, carrying out-of-range months and days.
@@ -70,7 +73,7 @@ struct Calendar::Zone {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
         const date::sys_seconds time{seconds{whole}};
         return {date::local_seconds{(time + offset(time)).time_since_epoch()},
-                instant.nanosecondsSince1970 - whole * nanosecondsPerSecond};
+                floorModulo(instant.nanosecondsSince1970, nanosecondsPerSecond)};
     }
 
     // The instant of a wall time. A skipped time is moved later by the length

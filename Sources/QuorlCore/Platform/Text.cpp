@@ -1,6 +1,7 @@
 #include "QuorlCore/Platform/Text.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,17 @@ namespace {
 constexpr char32_t replacement = 0xFFFD;
 
 bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: long texts (whole files) are checked often.
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < s.size(); ++i) seen |= static_cast<unsigned char>(s[i]);
+    return (seen & high) == 0;
 }
 
 // Decodes one code point at `i`, advancing it; an invalid sequence yields
