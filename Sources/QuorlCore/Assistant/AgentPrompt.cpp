@@ -5,24 +5,16 @@
 #include <set>
 
 #include "QuorlCore/Platform/Locale.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 namespace {
-
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += separator;
-        out += pieces[i];
-    }
-    return out;
-}
 
 std::string joinedCodes(const std::vector<std::uint16_t>& codes) {
     std::vector<std::string> texts;
     texts.reserve(codes.size());
     for (auto code : codes) texts.push_back(std::to_string(code));
-    return joined(texts, ", ");
+    return text::joined(texts, ", ");
 }
 
 // A section name as the files write its heading, in double quotes.
@@ -52,7 +44,7 @@ void addLegend(std::vector<std::string>& lines, const std::optional<Board>& boar
     std::string heading = "Keycodes on my layout";
     if (layout) heading += " (" + layout->name + ")";
     lines.push_back(std::move(heading));
-    lines.push_back(joined(items, ", "));
+    lines.push_back(text::joined(items, ", "));
     lines.emplace_back();
 }
 
@@ -173,7 +165,7 @@ std::string AgentPrompt::text(const std::optional<std::filesystem::path>& root, 
             "- Several Macs share this folder (iCloud Drive): each writes its own days, months and practice "
             "in a "
             "folder of its own — " +
-            joined(folders, ", ") +
+            text::joined(folders, ", ") +
             ". A day typed on two Macs has a file in each: add them up for the day. Files at the top, if "
             "any, are "
             "from before.");
@@ -202,7 +194,7 @@ std::string AgentPrompt::text(const std::optional<std::filesystem::path>& root, 
         "Start by asking what I want to look at — my week, my busiest hours, which fingers work hardest, "
         "what to "
         "practise. Point at files by name, quote the rows you rely on, and keep answers short.");
-    return joined(lines, "\n");
+    return text::joined(lines, "\n");
 }
 
 std::string AgentPrompt::inApp(FileFormat format, const std::optional<Board>& board,
@@ -245,7 +237,7 @@ std::string AgentPrompt::inApp(FileFormat format, const std::optional<Board>& bo
         "n\" — at "
         "most five letters, as I type them on my layout. The app turns that line into a Practice lesson.",
     };
-    return guide + "\n\n" + joined(lines, "\n");
+    return guide + "\n\n" + text::joined(lines, "\n");
 }
 
 const std::vector<AskStarters::Featured>& AskStarters::featured() {

@@ -50,15 +50,6 @@ bool isListedName(std::string_view name) {
     return !name.empty() && name.front() != '.' && hasDataExtension(name);
 }
 
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += separator;
-        out += pieces[i];
-    }
-    return out;
-}
-
 std::string_view fileName(std::string_view path) {
     auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -76,7 +67,8 @@ std::optional<std::string> argument(const AssistantTools::Arguments& arguments, 
 // buffer: one needle serves one thread.
 class Needle {
 public:
-    explicit Needle(std::string_view query) : folded_(text::caseFolded(query)), ascii_(isAscii(folded_)) {}
+    explicit Needle(std::string_view query)
+        : folded_(text::caseFolded(query)), ascii_(text::isAscii(folded_)) {}
 
     bool isIn(std::string_view haystack) {
         if (folded_.empty()) return true;
@@ -129,34 +121,11 @@ public:
     }
 
 private:
-    static bool isAscii(std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    }
-
-    // Lower-cases `text` into the scratch buffer when it is ASCII; false
-    // otherwise. Works eight bytes at a time.
+    // Lower-cases `text` into the scratch buffer when it is ASCII; false otherwise.
     bool lowerAscii(std::string_view text) {
-        lowered_.resize(text.size());
-        constexpr std::uint64_t high = 0x8080808080808080u;
-        std::uint64_t seen = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            seen |= word;
-            const std::uint64_t low = word & ~high;
-            const std::uint64_t atLeastA = low + 0x3f3f3f3f3f3f3f3fu;  // high bit set from 'A' up
-            const std::uint64_t pastZ = low + 0x2525252525252525u;     // high bit set past 'Z'
-            const std::uint64_t upper = atLeastA & ~pastZ & ~word & high;
-            word |= upper >> 2;
-            std::memcpy(lowered_.data() + i, &word, 8);
-        }
-        for (; i < text.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            seen |= byte;
-            lowered_[i] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte);
-        }
-        return (seen & high) == 0;
+        if (!text::isAscii(text)) return false;
+        lowered_ = text::lowercased(text);
+        return true;
     }
 
     static std::string_view lineAt(std::string_view text, std::size_t start, std::size_t end) {
@@ -326,7 +295,7 @@ AssistantTools::Output AssistantTools::list(std::string_view folder,
         paths.resize(listCap);
         paths.push_back("… and " + std::to_string(left) + " older — narrow with \"contains\".");
     }
-    return Output{joined(paths, "\n"), false, {}};
+    return Output{text::joined(paths, "\n"), false, {}};
 }
 
 AssistantTools::Output AssistantTools::read(std::string_view path) const {
@@ -351,7 +320,7 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
                                      content);
                     out.read.push_back(candidate);
                 }
-                out.text = joined(blocks, "\n\n");
+                out.text = text::joined(blocks, "\n\n");
                 if (text::characterCount(out.text) > readCap) {
                     out.text = std::string(text::prefixCharacters(out.text, readCap));
                     out.text += "\n[Longer; this is the first " + std::to_string(readCap) + " characters.]";
@@ -371,7 +340,7 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
             false,
             {}};
     std::vector<std::string> pieces(components.begin(), components.end());
-    return output(joined(pieces, "/"), *content);
+    return output(text::joined(pieces, "/"), *content);
 }
 
 AssistantTools::Output AssistantTools::search(std::string_view query) const {
@@ -411,7 +380,7 @@ AssistantTools::Output AssistantTools::search(std::string_view query) const {
     }
     if (found.empty()) return Output{"No lines contain \"" + std::string(trimmedQuery) + "\".", false, {}};
     if (more > 0) found.push_back("… and " + std::to_string(more) + " more lines — narrow the query.");
-    out.text = joined(found, "\n");
+    out.text = text::joined(found, "\n");
     return out;
 }
 

@@ -9,15 +9,6 @@ constexpr std::string_view orgMarker = ":READ: ";
 constexpr std::string_view markdownOpen = "<!-- read: ";
 constexpr std::string_view markdownClose = " -->";
 
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) out += separator;
-        out += pieces[i];
-    }
-    return out;
-}
-
 // The lines of a text split at "\n", the carriage returns at a line's end
 // dropped, so that "\r\n" is one line end and a line never ends in "\r"
 // (which the next reading would take for part of its line end). An empty
@@ -90,10 +81,10 @@ std::string ChatFile::text(FileFormat format) const {
         out += format.heading(turn.role == Turn::Role::user ? "You" : "Answer");
         if (!turn.read.empty()) {
             if (format == FileFormat::org) {
-                out += std::string(orgMarker) + joined(turn.read, ", ") + "\n";
+                out += std::string(orgMarker) + text::joined(turn.read, ", ") + "\n";
             } else {
-                out +=
-                    std::string(markdownOpen) + joined(turn.read, ", ") + std::string(markdownClose) + "\n";
+                out += std::string(markdownOpen) + text::joined(turn.read, ", ") +
+                       std::string(markdownClose) + "\n";
             }
         }
         for (auto line : linesOf(turn.text)) {

@@ -20,6 +20,9 @@ std::string encode(char32_t c);
 /// The UTF-8 form of a run of code points.
 std::string encode(std::u32string_view s);
 
+/// True when every byte of `s` is ASCII (below 0x80).
+bool isAscii(std::string_view s);
+
 /// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUTF8(std::string_view s);
 
@@ -87,6 +90,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 
 /// Code-point order: negative, zero or positive as `a` sorts before, with or after `b`.
 int compareCodePoints(std::string_view a, std::string_view b);
+
+/// The pieces joined with `separator` between each two.
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
 
 /// Splits at every occurrence of `separator`, keeping empty pieces.
 std::vector<std::string_view> split(std::string_view s, char separator);
