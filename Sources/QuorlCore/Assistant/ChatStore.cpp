@@ -83,9 +83,7 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
         if (suffix > 99)
             throw FileError("write", history / (stem + "." + extension),
                             std::make_error_code(std::errc::file_exists));
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "_%02d", suffix);
-        name = stem + buffer;
+        name = stem + (suffix < 10 ? "_0" : "_") + std::to_string(suffix);
     }
     const fs::path target = history / (name + "." + extension);
     filesOf(store).writeAtomically(target, chat.text(store.format()));
