@@ -54,9 +54,7 @@ TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {
     test::writeFile(folder / "assistant/chat.md", "## You\nother\n");
     test::FaultyFileSystem faulty;
     faulty.failEverywhere(test::FaultyFileSystem::Operation::write);
-    Store::Services services;
-    services.files = &faulty;
-    const Store failing(folder.path(), FileFormat::org, std::nullopt, services);
+    const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
     EXPECT_THROW(writeChat(failing, chat("lost")), FileError);
     EXPECT_THROW(shelveChat(failing, moment()), FileError);
     EXPECT_EQ(test::entryNames(folder / "assistant"),
