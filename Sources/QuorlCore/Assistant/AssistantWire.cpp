@@ -58,7 +58,7 @@ std::optional<std::int64_t> integer(const json::Value* value) {
 bool startsWithNumberedO(std::string_view id) {
     if (id.size() < 2 || id.front() != 'o') return false;
     const auto points = text::codePoints(id.substr(1, 4));  // a code point takes at most four bytes
-    return !points.empty() && text::isNumber(points.front());
+    return !points.empty() && text::hasNumericValue(points.front());
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ bool isLetter(char32_t c);
 /// True for a code point of Unicode general category N (any number).
 bool isNumber(char32_t c);
 
+/// True for a code point with a Unicode numeric value (numeric type not None):
+/// the numbers of category N and characters such as the ideograph for one.
+bool hasNumericValue(char32_t c);
+
 /// True for a control or format code point (general categories Cc and Cf).
 bool isControlOrFormat(char32_t c);
 

@@ -150,12 +150,12 @@ TEST(AssistantWireTest, ChatModels) {
     const auto models = json::parse(R"([
         {"id": "gpt-a", "created": 5}, {"id": "o9-b", "created": 7}, {"id": "ox-c", "created": 9}, {"id": "o"},
         {"id": "gpt-a-audio", "created": 9}, {"id": "gpt-a-search-b"}, {"id": "gpt-b-codex"}, {"id": "gpt-tts-a"},
-        {"id": "embed-a"}, {"id": "gpt-none"}, {"id": "gpt-same-1", "created": 5}, {"id": "o\u0663-arabic", "created": 1.5},
+        {"id": "embed-a"}, {"id": "gpt-none"}, {"id": "gpt-same-1", "created": 5}, {"id": "o\u0663-arabic", "created": 1.5}, {"id": "o\u4e00-ideograph"},
         {"id": 7}, {"created": 99}, "text", {"id": "gpt-big", "created": 18446744073709551615}
     ])");
-    EXPECT_EQ(
-        Wire::openaiChatModels(std::vector<Value>(models.begin(), models.end())),
-        (std::vector<std::string>{"gpt-big", "o9-b", "gpt-a", "gpt-same-1", "gpt-none", "o\u0663-arabic"}));
+    EXPECT_EQ(Wire::openaiChatModels(std::vector<Value>(models.begin(), models.end())),
+              (std::vector<std::string>{"gpt-big", "o9-b", "gpt-a", "gpt-same-1", "gpt-none",
+                                        "o\u0663-arabic", "o\u4e00-ideograph"}));
     EXPECT_EQ(Wire::unique({"b", "a", "b", "c"}), (std::vector<std::string>{"b", "a", "c"}));
 }
 
