@@ -74,6 +74,11 @@ struct Fixture {
           tools(root, {"Studio", "Mini", "..", ".quorl", "a/b"},
                 quorl::Store(root, quorl::FileFormat::org, std::nullopt), quorl::Day{2026, 9, 20},
                 {{0, {"a"}}}) {}
+
+    ~Fixture() {
+        std::error_code ignored;
+        fs::remove_all(root.parent_path(), ignored);
+    }
 };
 
 const Fixture& fixture() {
