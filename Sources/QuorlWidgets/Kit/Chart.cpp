@@ -62,12 +62,11 @@ std::vector<double> niceTicks(double lower, double upper, int count, bool integr
     if (!(upper > lower) || !std::isfinite(lower) || !std::isfinite(upper)) return {lower};
     const double rough = (upper - lower) / std::max(count, 1);
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power * 10;
+    // The round step nearest to the rough one, measured by ratio.
+    double step = power;
     for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (factor * power >= rough) {
+        if (std::abs(std::log(factor * power / rough)) < std::abs(std::log(step / rough)))
             step = factor * power;
-            break;
-        }
     }
     if (integral) step = std::max(1.0, std::round(step));
     std::vector<double> ticks;
@@ -81,7 +80,7 @@ std::vector<double> niceTicks(double lower, double upper, int count, bool integr
 
 namespace {
 
-std::string numberLabel(double v, const Environment& environment) {
+std::string numberLabel(double v, const EnvironmentValues& environment) {
     if (std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 9e15)
         return environment.locale.integer(static_cast<std::int64_t>(std::llround(v)));
     char text[32];
@@ -89,7 +88,7 @@ std::string numberLabel(double v, const Environment& environment) {
     return text;
 }
 
-AxisMarkContent defaultContent(const AxisValue& value, const Environment& environment) {
+AxisMarkContent defaultContent(const AxisValue& value, const EnvironmentValues& environment) {
     AxisMarkContent content;
     if (auto n = value.number()) content.valueLabel = numberLabel(*n, environment);
     if (auto c = value.category()) content.valueLabel = *c;
@@ -142,7 +141,7 @@ class ChartNode final : public ViewNode {
 public:
     explicit ChartNode(ChartView::Spec spec) : spec_(std::move(spec)) {}
 
-    Size sizeThatFits(ProposedSize p, const Environment&, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues&, Axis) const override {
         auto pick = [](std::optional<double> v) { return v && std::isfinite(*v) ? *v : 100.0; };
         return {pick(p.width), pick(p.height)};
     }
@@ -162,7 +161,7 @@ struct Scale {
 };
 
 void ChartNode::draw(Rect frame, DrawContext& context) const {
-    const Environment& env = context.environment;
+    const EnvironmentValues& env = context.environment;
     const auto& marks = spec_.marks;
 
     // The x scale: categorical when any x value is a category.
@@ -206,7 +205,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         yHigh = std::max(yHigh, yTicks.back());
     }
 
-    Environment labelEnv = env;
+    EnvironmentValues labelEnv = env;
     labelEnv.font = Font::caption2;
     FontSpec labelFont = labelEnv.fontSpec();
     labelFont.size = metrics::axisLabelSize;

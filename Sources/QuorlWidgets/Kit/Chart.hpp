@@ -107,8 +107,9 @@ private:
 ChartView Chart(std::vector<Mark> marks);
 
 namespace chart {
-/// Round-number ticks over [lower, upper] aiming at `count` of them: steps of
-/// 1, 2, 2.5 or 5 times a power of ten (whole steps when `integral`).
+/// Round-number ticks over [lower, upper] aiming at `count` of them: the step
+/// of 1, 2, 2.5 or 5 times a power of ten nearest to (upper - lower) / count
+/// (whole steps when `integral`).
 std::vector<double> niceTicks(double lower, double upper, int count, bool integral);
 }  // namespace chart
 

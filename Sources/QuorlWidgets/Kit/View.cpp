@@ -12,7 +12,7 @@ namespace quorl::kit {
 
 // MARK: Drawing context
 
-DrawContext::DrawContext(Environment environment_, DisplayList& list)
+DrawContext::DrawContext(EnvironmentValues environment_, DisplayList& list)
     : environment(std::move(environment_)), accessibility(&list.accessibility), list_(&list) {}
 
 DisplayItem DrawContext::item(const Style& style) const {
@@ -20,7 +20,7 @@ DisplayItem DrawContext::item(const Style& style) const {
     item.color = resolve(style, environment.colorScheme, environment.renderingMode, environment.accentable);
     item.style = std::string(style.name());
     item.opacity = opacity;
-    item.accent = environment.accentable && environment.renderingMode != RenderingMode::fullColor;
+    item.accent = environment.accentable;
     return item;
 }
 
@@ -90,14 +90,14 @@ namespace {
 
 class EmptyNode final : public ViewNode {
 public:
-    Size sizeThatFits(ProposedSize, const Environment&, Axis) const override { return {}; }
+    Size sizeThatFits(ProposedSize, const EnvironmentValues&, Axis) const override { return {}; }
     void draw(Rect, DrawContext&) const override {}
 };
 
 class SpacerNode final : public ViewNode {
 public:
     explicit SpacerNode(double minLength) : minLength_(minLength) {}
-    Size sizeThatFits(ProposedSize p, const Environment&, Axis axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues&, Axis axis) const override {
         auto along = [&](std::optional<double> offered) {
             return std::max(minLength_, offered.value_or(minLength_));
         };
@@ -128,13 +128,13 @@ public:
     explicit TextNode(std::variant<std::string, std::pair<std::int64_t, IntegerFormat>> content)
         : content_(std::move(content)) {}
 
-    std::string string(const Environment& environment) const {
+    std::string string(const EnvironmentValues& environment) const {
         if (const auto* text = std::get_if<std::string>(&content_)) return *text;
         const auto& [value, format] = std::get<1>(content_);
         return format.locale.value_or(environment.locale).integer(value);
     }
 
-    TextLayout layout(std::optional<double> width, const Environment& environment) const {
+    TextLayout layout(std::optional<double> width, const EnvironmentValues& environment) const {
         const std::string text = string(environment);
         const FontSpec font = environment.fontSpec();
         std::lock_guard guard(lock_);
@@ -158,7 +158,7 @@ public:
         return entry.layout;
     }
 
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis) const override {
         return layout(finite(p.width), environment).size;
     }
 
@@ -193,7 +193,7 @@ private:
 class ImageNode final : public ViewNode {
 public:
     explicit ImageNode(std::string name) : name_(std::move(name)) {}
-    Size sizeThatFits(ProposedSize, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize, const EnvironmentValues& environment, Axis) const override {
         const double height = environment.font.pointSize() * metrics::symbolHeightRatio;
         return {height * symbols::aspectRatio(name_), height};
     }
@@ -210,7 +210,7 @@ class ShapeNode final : public ViewNode {
 public:
     ShapeNode(std::function<Path(Rect)> outline, std::optional<Style> fill)
         : outline_(std::move(outline)), fill_(fill) {}
-    Size sizeThatFits(ProposedSize p, const Environment&, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues&, Axis) const override {
         return {finite(p.width).value_or(metrics::defaultShapeSize),
                 finite(p.height).value_or(metrics::defaultShapeSize)};
     }
@@ -226,7 +226,7 @@ private:
 class GeometryReaderNode final : public ViewNode {
 public:
     explicit GeometryReaderNode(std::function<View(Size)> content) : content_(std::move(content)) {}
-    Size sizeThatFits(ProposedSize p, const Environment&, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues&, Axis) const override {
         return {finite(p.width).value_or(metrics::defaultShapeSize),
                 finite(p.height).value_or(metrics::defaultShapeSize)};
     }
@@ -259,7 +259,7 @@ public:
                                        : ProposedSize{alongValue, acrossValue};
     }
 
-    Placed place(ProposedSize p, const Environment& environment) const {
+    Placed place(ProposedSize p, const EnvironmentValues& environment) const {
         const std::size_t n = children_.size();
         Placed placed;
         placed.sizes.resize(n);
@@ -305,7 +305,7 @@ public:
         return placed;
     }
 
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis) const override {
         return place(p, environment).total;
     }
 
@@ -348,7 +348,7 @@ class ZStackNode final : public ViewNode {
 public:
     ZStackNode(Alignment alignment, std::vector<View> children)
         : alignment_(alignment), children_(std::move(children)) {}
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis) const override {
         Size total;
         for (const auto& child : children_) {
             const Size s = child.sizeThatFits(p, environment);
@@ -379,7 +379,7 @@ private:
 class ModifierNode : public ViewNode {
 public:
     explicit ModifierNode(View child) : child_(std::move(child)) {}
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis axis) const override {
         return child_.sizeThatFits(p, environment, axis);
     }
     void draw(Rect frame, DrawContext& context) const override { child_.draw(frame, context); }
@@ -392,22 +392,22 @@ protected:
 
 class EnvironmentNode final : public ModifierNode {
 public:
-    EnvironmentNode(View child, std::function<void(Environment&)> change)
+    EnvironmentNode(View child, std::function<void(EnvironmentValues&)> change)
         : ModifierNode(std::move(child)), change_(std::move(change)) {}
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis axis) const override {
-        Environment changed = environment;
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis axis) const override {
+        EnvironmentValues changed = environment;
         change_(changed);
         return child_.sizeThatFits(p, changed, axis);
     }
     void draw(Rect frame, DrawContext& context) const override {
-        const Environment saved = context.environment;
+        const EnvironmentValues saved = context.environment;
         change_(context.environment);
         child_.draw(frame, context);
         context.environment = saved;
     }
 
 private:
-    std::function<void(Environment&)> change_;
+    std::function<void(EnvironmentValues&)> change_;
 };
 
 class FrameNode final : public ModifierNode {
@@ -457,7 +457,7 @@ public:
         return {w, h};
     }
 
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis) const override {
         return own(p, child_.sizeThatFits(childProposal(p), environment));
     }
     void draw(Rect frame, DrawContext& context) const override {
@@ -476,7 +476,7 @@ private:
 class PaddingNode final : public ModifierNode {
 public:
     PaddingNode(View child, double amount) : ModifierNode(std::move(child)), amount_(amount) {}
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis axis) const override {
         auto less = [&](std::optional<double> v) -> std::optional<double> {
             if (!v) return v;
             return std::max(0.0, *v - 2 * amount_);
@@ -497,7 +497,7 @@ public:
     AspectRatioNode(View child, std::optional<double> ratio, ContentMode mode)
         : ModifierNode(std::move(child)), ratio_(ratio), mode_(mode) {}
 
-    Size fitted(ProposedSize p, const Environment& environment) const {
+    Size fitted(ProposedSize p, const EnvironmentValues& environment) const {
         double ratio = ratio_.value_or(0);
         if (!ratio_) {
             const Size ideal = child_.sizeThatFits({}, environment);
@@ -515,7 +515,7 @@ public:
         const Size ideal = child_.sizeThatFits({}, environment);
         return {ideal.width, ideal.width / ratio};
     }
-    Size sizeThatFits(ProposedSize p, const Environment& environment, Axis) const override {
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis) const override {
         return child_.sizeThatFits(ProposedSize::exactly(fitted(p, environment)), environment);
     }
     void draw(Rect frame, DrawContext& context) const override {
@@ -612,7 +612,7 @@ View wrap(std::shared_ptr<const ViewNode> node) {
     return View(std::move(node));
 }
 
-View environmentChange(const View& view, std::function<void(Environment&)> change) {
+View environmentChange(const View& view, std::function<void(EnvironmentValues&)> change) {
     return wrap(std::make_shared<EnvironmentNode>(view, std::move(change)));
 }
 
@@ -622,7 +622,7 @@ View environmentChange(const View& view, std::function<void(Environment&)> chang
 
 View::View() : node_(std::make_shared<EmptyNode>()) {}
 
-Size View::sizeThatFits(ProposedSize proposal, const Environment& environment, Axis axis) const {
+Size View::sizeThatFits(ProposedSize proposal, const EnvironmentValues& environment, Axis axis) const {
     return node_->sizeThatFits(proposal, environment, axis);
 }
 
@@ -676,32 +676,33 @@ View View::opacity(double value) const {
 }
 
 View View::foregroundStyle(Style style) const {
-    return environmentChange(*this, [style](Environment& e) { e.foregroundStyle = style; });
+    return environmentChange(*this, [style](EnvironmentValues& e) { e.foregroundStyle = style; });
 }
 
 View View::font(Font font) const {
-    return environmentChange(*this, [font](Environment& e) { e.font = font; });
+    return environmentChange(*this, [font](EnvironmentValues& e) { e.font = font; });
 }
 
 View View::monospacedDigit() const {
-    return environmentChange(*this, [](Environment& e) { e.monospacedDigit = true; });
+    return environmentChange(*this, [](EnvironmentValues& e) { e.monospacedDigit = true; });
 }
 
 View View::lineLimit(std::optional<int> lines) const {
-    return environmentChange(*this, [lines](Environment& e) { e.lineLimit = lines; });
+    return environmentChange(*this, [lines](EnvironmentValues& e) { e.lineLimit = lines; });
 }
 
 View View::minimumScaleFactor(double factor) const {
     return environmentChange(
-        *this, [factor](Environment& e) { e.minimumScaleFactor = std::clamp(factor, 0.01, 1.0); });
+        *this, [factor](EnvironmentValues& e) { e.minimumScaleFactor = std::clamp(factor, 0.01, 1.0); });
 }
 
 View View::multilineTextAlignment(TextAlignment alignment) const {
-    return environmentChange(*this, [alignment](Environment& e) { e.multilineTextAlignment = alignment; });
+    return environmentChange(*this,
+                             [alignment](EnvironmentValues& e) { e.multilineTextAlignment = alignment; });
 }
 
 View View::widgetAccentable(bool accentable) const {
-    return environmentChange(*this, [accentable](Environment& e) { e.accentable = accentable; });
+    return environmentChange(*this, [accentable](EnvironmentValues& e) { e.accentable = accentable; });
 }
 
 View View::accessibilityLabel(std::string label) const {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "QuorlWidgets/Kit/DisplayList.hpp"
-#include "QuorlWidgets/Kit/Environment.hpp"
+#include "QuorlWidgets/Kit/EnvironmentValues.hpp"
 #include "QuorlWidgets/Kit/Geometry.hpp"
 #include "QuorlWidgets/Kit/Path.hpp"
 
@@ -24,9 +24,9 @@ namespace quorl::kit {
 /// the opacity so far, and where items and accessibility elements go.
 class DrawContext {
 public:
-    DrawContext(Environment environment, DisplayList& list);
+    DrawContext(EnvironmentValues environment, DisplayList& list);
 
-    Environment environment;
+    EnvironmentValues environment;
     Transform transform;
     double opacity = 1;
     std::vector<AccessibilityElement>* accessibility;
@@ -53,7 +53,8 @@ enum class Axis { none, horizontal, vertical };
 class ViewNode {
 public:
     virtual ~ViewNode() = default;
-    virtual Size sizeThatFits(ProposedSize proposal, const Environment& environment, Axis axis) const = 0;
+    virtual Size sizeThatFits(ProposedSize proposal, const EnvironmentValues& environment,
+                              Axis axis) const = 0;
     virtual void draw(Rect frame, DrawContext& context) const = 0;
     virtual bool isSpacer() const { return false; }
     /// The container background this view asks its widget for, if any.
@@ -77,7 +78,8 @@ public:
     explicit View(std::shared_ptr<const ViewNode> node) : node_(std::move(node)) {}
 
     /// The size the view takes for `proposal`.
-    Size sizeThatFits(ProposedSize proposal, const Environment& environment, Axis axis = Axis::none) const;
+    Size sizeThatFits(ProposedSize proposal, const EnvironmentValues& environment,
+                      Axis axis = Axis::none) const;
     /// Emits the view's items for the frame `frame`.
     void draw(Rect frame, DrawContext& context) const;
     bool isSpacer() const { return node_->isSpacer(); }
@@ -101,7 +103,7 @@ public:
     View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
     View opacity(double value) const;
 
-    // Environment modifiers, handed down to every descendant.
+    // EnvironmentValues modifiers, handed down to every descendant.
     View foregroundStyle(Style style) const;
     View font(Font font) const;
     View monospacedDigit() const;

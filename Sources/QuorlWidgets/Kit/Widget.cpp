@@ -28,7 +28,7 @@ Size familySize(WidgetFamily family) {
     return {metrics::smallWidth, metrics::smallHeight};
 }
 
-DisplayList renderWidget(const View& content, WidgetFamily family, const Environment& environment) {
+DisplayList renderWidget(const View& content, WidgetFamily family, const EnvironmentValues& environment) {
     DisplayList list;
     list.size = familySize(family);
     const Rect whole{0, 0, list.size.width, list.size.height};

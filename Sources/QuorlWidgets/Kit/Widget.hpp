@@ -15,7 +15,7 @@
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/RawValue.hpp"
 #include "QuorlWidgets/Kit/DisplayList.hpp"
-#include "QuorlWidgets/Kit/Environment.hpp"
+#include "QuorlWidgets/Kit/EnvironmentValues.hpp"
 #include "QuorlWidgets/Kit/View.hpp"
 
 namespace quorl::kit {
@@ -37,7 +37,7 @@ struct TimelineContext {
 /// Lays out `content` as a widget of `family`: its container background edge
 /// to edge, the content centred inside the content margins, all clipped to the
 /// widget's continuous rounded outline.
-DisplayList renderWidget(const View& content, WidgetFamily family, const Environment& environment);
+DisplayList renderWidget(const View& content, WidgetFamily family, const EnvironmentValues& environment);
 
 /// One widget as the host sees it: its kind, gallery texts, families, and how
 /// to get its timeline and draw its first entry.
@@ -95,7 +95,7 @@ public:
     /// `widgets`: prints to `out`, reports problems to `errors`, and returns
     /// the exit status (0 done, 1 a file could not be written, 2 bad arguments).
     static int run(const std::vector<WidgetConfiguration>& widgets, const std::vector<std::string>& arguments,
-                   const Environment& environment, std::ostream& out, std::ostream& errors);
+                   const EnvironmentValues& environment, std::ostream& out, std::ostream& errors);
 
     /// The bundle `Bundle`'s widgets (`Bundle{}.body()`) run with the process's
     /// arguments, in the user's current locale.
@@ -107,7 +107,7 @@ public:
 
     /// The display list of `widget`'s first entry for `request`.
     static DisplayList layout(const WidgetConfiguration& widget, const RenderRequest& request,
-                              const Environment& environment);
+                              const EnvironmentValues& environment);
 
     /// The usage text of the host.
     static std::string help(std::string_view program);

@@ -135,7 +135,7 @@ json::Value galleryJSON(const std::vector<WidgetConfiguration>& widgets) {
 }
 
 int renderOne(const std::vector<WidgetConfiguration>& widgets, const Options& options,
-              const Environment& environment, std::ostream& out) {
+              const EnvironmentValues& environment, std::ostream& out) {
     if (options.positional.size() != 1) throw UsageError("render takes one kind");
     const auto& widget = widgetOf(widgets, options.positional[0]);
     RenderRequest request;
@@ -161,7 +161,7 @@ int renderOne(const std::vector<WidgetConfiguration>& widgets, const Options& op
 }
 
 int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& options,
-              const Environment& environment, std::ostream& out) {
+              const EnvironmentValues& environment, std::ostream& out) {
     if (options.positional.size() != 1) throw UsageError("render-all takes one folder");
     const std::filesystem::path folder = options.positional[0];
     const double scale = scaleOption(options);
@@ -235,8 +235,8 @@ std::string WidgetBundle::help(std::string_view name) {
 }
 
 DisplayList WidgetBundle::layout(const WidgetConfiguration& widget, const RenderRequest& request,
-                                 const Environment& environment) {
-    Environment env = environment;
+                                 const EnvironmentValues& environment) {
+    EnvironmentValues env = environment;
     env.colorScheme = request.scheme;
     env.renderingMode = request.mode;
     env.displayScale = request.scale;
@@ -245,7 +245,7 @@ DisplayList WidgetBundle::layout(const WidgetConfiguration& widget, const Render
 }
 
 int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
-                      const std::vector<std::string>& arguments, const Environment& environment,
+                      const std::vector<std::string>& arguments, const EnvironmentValues& environment,
                       std::ostream& out, std::ostream& errors) {
     try {
         if (arguments.empty()) throw UsageError("no command given");
@@ -289,7 +289,7 @@ int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
 
 int WidgetBundle::runProcess(const std::vector<WidgetConfiguration>& widgets,
                              const std::vector<std::string>& arguments) {
-    Environment environment;
+    EnvironmentValues environment;
     environment.locale = Locale::current();
     return run(widgets, arguments, environment, std::cout, std::cerr);
 }

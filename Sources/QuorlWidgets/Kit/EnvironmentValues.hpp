@@ -12,7 +12,7 @@
 
 namespace quorl::kit {
 
-struct Environment {
+struct EnvironmentValues {
     ColorScheme colorScheme = ColorScheme::light;
     RenderingMode renderingMode = RenderingMode::fullColor;
     double displayScale = 1;

@@ -1,8 +1,8 @@
-#include "QuorlWidgets/Kit/Environment.hpp"
+#include "QuorlWidgets/Kit/EnvironmentValues.hpp"
 
 namespace quorl::kit {
 
-FontSpec Environment::fontSpec() const {
+FontSpec EnvironmentValues::fontSpec() const {
     FontSpec spec;
     spec.family = std::string(font.family());
     spec.weight = font.numericWeight();
