@@ -37,14 +37,24 @@ Mark Mark::accessibilityValue(std::string text) const {
     return copy;
 }
 
+namespace {
+Mark mark(Mark::Kind kind, PlotValue x, PlotValue y) {
+    Mark out;
+    out.kind = kind;
+    out.x = std::move(x);
+    out.y = std::move(y);
+    return out;
+}
+}  // namespace
+
 Mark AreaMark(PlotValue x, PlotValue y) {
-    return {Mark::Kind::area, std::move(x), std::move(y)};
+    return mark(Mark::Kind::area, std::move(x), std::move(y));
 }
 Mark LineMark(PlotValue x, PlotValue y) {
-    return {Mark::Kind::line, std::move(x), std::move(y)};
+    return mark(Mark::Kind::line, std::move(x), std::move(y));
 }
 Mark BarMark(PlotValue x, PlotValue y) {
-    return {Mark::Kind::bar, std::move(x), std::move(y)};
+    return mark(Mark::Kind::bar, std::move(x), std::move(y));
 }
 
 std::optional<double> AxisValue::number() const {
@@ -412,7 +422,9 @@ ChartView ChartView::chartYAxis(Visibility visibility) const {
 }
 
 ChartView Chart(std::vector<Mark> marks) {
-    return ChartView(ChartView::Spec{std::move(marks), {}, {}, {}, {}, {}});
+    ChartView::Spec spec;
+    spec.marks = std::move(marks);
+    return ChartView(std::move(spec));
 }
 
 }  // namespace quorl::kit
