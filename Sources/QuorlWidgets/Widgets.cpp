@@ -93,7 +93,8 @@ WidgetConfiguration TodayWidget::body() const {
 
 WidgetConfiguration HoursWidget::body() const {
     return configuration(kind, galleryText("widget.hours"), galleryText("widget.hours_about"),
-                         {WidgetFamily::systemMedium}, hoursContent);
+                         {WidgetFamily::systemMedium},
+                         [](const Entry& entry) { return hoursContent(entry); });
 }
 
 WidgetConfiguration HeatmapWidget::body() const {

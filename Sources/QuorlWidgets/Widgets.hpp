@@ -44,10 +44,19 @@ struct WeekWidget {
     kit::WidgetConfiguration body() const;
 };
 
-/// The content views, one per widget, from an entry.
+/// The today widget: the title with the keyboard symbol, the count (large,
+/// rounded, shrinking to half size on one line) at the bottom and the
+/// comparison line under it; the waiting view without a snapshot.
 kit::View todayContent(const Entry& entry);
-kit::View hoursContent(const Entry& entry);
+/// The hours widget: title and total above a filled curve of the hours 0 to
+/// 23, hour marks at 0, 6, 12 and 18 written on the clock of `current` (the
+/// user's locale) with the "en" symbols.
+kit::View hoursContent(const Entry& entry, const Locale& current = Locale::current());
+/// The heatmap widget: the board's name above the heat board; the waiting
+/// view without a snapshot or without bounds of positive width and height.
 kit::View heatmapContent(const Entry& entry);
+/// The week widget: the title above one bar per day, today's at full
+/// strength; the waiting view without a snapshot or with an empty week.
 kit::View weekContent(const Entry& entry);
 
 /// Every widget's content passes through here: the content built from the

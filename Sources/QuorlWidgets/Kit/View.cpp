@@ -240,6 +240,21 @@ private:
     std::function<View(Size)> content_;
 };
 
+class EnvironmentReaderNode final : public ViewNode {
+public:
+    explicit EnvironmentReaderNode(std::function<View(const EnvironmentValues&)> content)
+        : content_(std::move(content)) {}
+    Size sizeThatFits(ProposedSize p, const EnvironmentValues& environment, Axis axis) const override {
+        return content_(environment).sizeThatFits(p, environment, axis);
+    }
+    void draw(Rect frame, DrawContext& context) const override {
+        content_(context.environment).draw(frame, context);
+    }
+
+private:
+    std::function<View(const EnvironmentValues&)> content_;
+};
+
 // MARK: Stacks
 
 class StackNode final : public ViewNode {
@@ -808,6 +823,10 @@ View Rectangle(std::optional<Style> fill) {
 View RoundedRectangle(double cornerRadius, CornerStyle style, std::optional<Style> fill) {
     return Shape([cornerRadius, style](Rect frame) { return Path::roundedRect(frame, cornerRadius, style); },
                  fill);
+}
+
+View EnvironmentReader(std::function<View(const EnvironmentValues&)> content) {
+    return wrap(std::make_shared<EnvironmentReaderNode>(std::move(content)));
 }
 
 View GeometryReader(std::function<View(Size)> content) {

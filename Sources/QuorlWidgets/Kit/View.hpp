@@ -150,6 +150,10 @@ View RoundedRectangle(double cornerRadius, CornerStyle style = CornerStyle::cont
 /// Takes all the space offered and builds its content for that size, placed at the top-left.
 View GeometryReader(std::function<View(Size)> content);
 
+/// A view built from the environment it is laid out and drawn in (what a view
+/// reads as `@Environment(\.colorScheme)` or the widget rendering mode).
+View EnvironmentReader(std::function<View(const EnvironmentValues&)> content);
+
 /// The vector glyphs of `Image(systemName:)`.
 namespace symbols {
 /// The glyph `name` drawn in `frame`, or none for a name the kit does not draw.
