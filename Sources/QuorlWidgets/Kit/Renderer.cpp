@@ -2,8 +2,11 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <stdexcept>
 
@@ -110,19 +113,51 @@ Raster raster(const DisplayList& list, double scale) {
 }
 
 std::string png(const Raster& raster) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height);
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int row = 0; row < raster.height; ++row)
-        std::memcpy(data + static_cast<std::ptrdiff_t>(row) * stride,
-                    &raster.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(raster.width)],
-                    static_cast<std::size_t>(raster.width) * 4);
-    cairo_surface_mark_dirty(surface);
+    // libpng at the fastest compression: widget pictures are small and the
+    // default level costs several times the drawing itself.
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    if (!writer || !info) {
+        png_destroy_write_struct(&writer, nullptr);
+        throw std::runtime_error("cannot start a PNG");
+    }
     std::string bytes;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &bytes);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
+    std::vector<unsigned char> row(static_cast<std::size_t>(raster.width) * 4);
+    if (setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        throw std::runtime_error("cannot write a PNG");
+    }
+    png_set_write_fn(
+        writer, &bytes,
+        [](png_structp p, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+        },
+        nullptr);
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(raster.width),
+                 static_cast<png_uint_32>(raster.height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(writer, 1);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(writer, info);
+    for (int y = 0; y < raster.height; ++y) {
+        for (int x = 0; x < raster.width; ++x) {
+            const std::uint32_t p =
+                raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
+                              static_cast<std::size_t>(x)];
+            const unsigned a = (p >> 24) & 0xff;
+            auto straight = [a](unsigned c) {
+                return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+            };
+            unsigned char* out = &row[static_cast<std::size_t>(x) * 4];
+            out[0] = straight((p >> 16) & 0xff);
+            out[1] = straight((p >> 8) & 0xff);
+            out[2] = straight(p & 0xff);
+            out[3] = static_cast<unsigned char>(a);
+        }
+        png_write_row(writer, row.data());
+    }
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
     return bytes;
 }
 

@@ -17,8 +17,22 @@ namespace quorl::kit::text {
 
 namespace {
 
+// Unhinted outlines and metrics at 72 dots per inch: one point is one unit,
+// and text measures the same at every scale.
+void setOptions(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 72);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
 struct Engine {
     PangoFontMap* fontMap = nullptr;
+    PangoContext* measuring = nullptr;  ///< the one context text is measured in
     std::vector<std::string> files;
     std::mutex lock;
 
@@ -32,6 +46,8 @@ struct Engine {
         fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
         FcConfigDestroy(config);
+        measuring = pango_font_map_create_context(fontMap);
+        setOptions(measuring);
     }
 };
 
@@ -48,13 +64,7 @@ using LayoutPtr = std::unique_ptr<PangoLayout, Unref>;
 
 ContextPtr makeContext(Engine& e) {
     ContextPtr context(pango_font_map_create_context(e.fontMap));
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context.get(), 72);
+    setOptions(context.get());
     return context;
 }
 
@@ -107,8 +117,7 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     if (e.files.empty())
         throw FontError(
             "no font of the widget kit is installed (the Debian packages fonts-inter and fonts-comfortaa)");
-    ContextPtr context = makeContext(e);
-    LayoutPtr pango(pango_layout_new(context.get()));
+    LayoutPtr pango(pango_layout_new(e.measuring));
 
     TextLayout result;
     result.text = std::string(text);
