@@ -51,29 +51,12 @@ BENCHMARK(RenderHeatmapPNGAtScale2)->Unit(benchmark::kMicrosecond);
 
 // Every widget in every family, scheme and rendering mode: layout and PNG at scale 2.
 void WholeGalleryPNG(benchmark::State& state) {
-    const auto& e = entry();
-    const std::pair<View (*)(const widgets::Entry&), std::vector<WidgetFamily>> kinds[] = {
-        {widgets::todayContent, {WidgetFamily::systemSmall}},
-        {[](const widgets::Entry& x) { return widgets::hoursContent(x, Locale{"en_US"}); },
-         {WidgetFamily::systemMedium}},
-        {widgets::heatmapContent, {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
-        {widgets::weekContent, {WidgetFamily::systemSmall, WidgetFamily::systemMedium}}};
     for (auto _ : state) {
-        for (const auto& [content, families] : kinds) {
-            for (auto family : families) {
-                for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-                    for (auto mode :
-                         {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant}) {
-                        EnvironmentValues environment;
-                        environment.colorScheme = scheme;
-                        environment.renderingMode = mode;
-                        const DisplayList list =
-                            renderWidget(widgets::wrapContent(content(e)), family, environment);
-                        benchmark::DoNotOptimize(render::png(list, 2));
-                    }
-                }
-            }
-        }
+        test::forEachGalleryWidget(
+            entry(), Locale{"en_US"},
+            [](const std::string&, WidgetFamily, ColorScheme, RenderingMode, const DisplayList& list) {
+                benchmark::DoNotOptimize(render::png(list, 2));
+            });
     }
 }
 BENCHMARK(WholeGalleryPNG)->Unit(benchmark::kMillisecond);

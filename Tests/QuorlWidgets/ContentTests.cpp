@@ -4,6 +4,7 @@
 
 #include "QuorlWidgets/GoldenDisplayList.hpp"
 #include "QuorlWidgets/HeatBoard.hpp"
+#include "QuorlWidgets/Kit/Drawing.hpp"
 #include "QuorlWidgets/Kit/Metrics.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
 #include "QuorlWidgets/QuorlWidgets.hpp"
@@ -23,15 +24,11 @@ DisplayList widget(const View& content, WidgetFamily family, ColorScheme scheme 
     return renderWidget(wrapContent(content), family, environment);
 }
 
-// Draws `view` in a frame of `size` and returns what it drew.
+// Draws `view` in a frame of `size` in rendering `mode`.
 DisplayList drawn(const View& view, Size size, RenderingMode mode = RenderingMode::fullColor) {
-    DisplayList list;
-    list.size = size;
     EnvironmentValues environment;
     environment.renderingMode = mode;
-    DrawContext context(environment, list);
-    view.draw({0, 0, size.width, size.height}, context);
-    return list;
+    return test::drawn(view, size, environment);
 }
 
 std::vector<std::string> texts(const DisplayList& list) {

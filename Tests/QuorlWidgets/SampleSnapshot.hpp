@@ -54,3 +54,41 @@ inline WidgetSnapshot sampleSnapshot(std::string boardID = "mac-laptop-ansi", st
 }
 
 }  // namespace quorl::test
+
+#include <functional>
+
+#include "QuorlWidgets/QuorlWidgets.hpp"
+
+namespace quorl::test {
+
+/// Lays out every widget content of `entry` in each of its families, both
+/// schemes and all three rendering modes (hour labels on the clock of
+/// `clock`), handing each display list to `visit` with its kind, family,
+/// scheme and mode.
+inline void forEachGalleryWidget(
+    const widgets::Entry& entry, const Locale& clock,
+    const std::function<void(const std::string&, kit::WidgetFamily, kit::ColorScheme, kit::RenderingMode,
+                             const kit::DisplayList&)>& visit) {
+    using namespace kit;
+    const std::vector<std::tuple<std::string, View, std::vector<WidgetFamily>>> kinds = {
+        {"today", widgets::todayContent(entry), {WidgetFamily::systemSmall}},
+        {"hours", widgets::hoursContent(entry, clock), {WidgetFamily::systemMedium}},
+        {"heatmap", widgets::heatmapContent(entry), {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+        {"week", widgets::weekContent(entry), {WidgetFamily::systemSmall, WidgetFamily::systemMedium}}};
+    for (const auto& [kind, content, families] : kinds) {
+        for (auto family : families) {
+            for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+                for (auto mode :
+                     {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant}) {
+                    EnvironmentValues environment;
+                    environment.colorScheme = scheme;
+                    environment.renderingMode = mode;
+                    visit(kind, family, scheme, mode,
+                          renderWidget(widgets::wrapContent(content), family, environment));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace quorl::test

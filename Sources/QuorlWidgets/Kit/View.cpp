@@ -25,23 +25,20 @@ DisplayItem DrawContext::item(const Style& style) const {
 }
 
 void DrawContext::fill(const Path& path, const Style& style) {
-    if (path.isEmpty()) return;
     DisplayItem out = item(style);
     out.kind = DisplayItem::Kind::fill;
-    if (transform.isTranslation()) {
-        out.path = path.translated(transform.tx, transform.ty);
-    } else {
-        out.path = path;
-        out.transform = transform;
-    }
-    list_->items.push_back(std::move(out));
+    push(std::move(out), path);
 }
 
 void DrawContext::stroke(const Path& path, double width, const Style& style) {
-    if (path.isEmpty()) return;
     DisplayItem out = item(style);
     out.kind = DisplayItem::Kind::stroke;
     out.lineWidth = width;
+    push(std::move(out), path);
+}
+
+void DrawContext::push(DisplayItem out, const Path& path) {
+    if (path.isEmpty()) return;
     if (transform.isTranslation()) {
         out.path = path.translated(transform.tx, transform.ty);
     } else {

@@ -45,6 +45,8 @@ public:
 private:
     DisplayList* list_;
     DisplayItem item(const Style& style) const;
+    // Adds `out` with `path` mapped to widget coordinates (or kept with the transform).
+    void push(DisplayItem out, const Path& path);
 };
 
 /// The stack axis a child is measured along (spacers grow along it).

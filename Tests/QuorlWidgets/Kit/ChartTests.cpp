@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlWidgets/Kit/Drawing.hpp"
+
 namespace quorl::kit {
 namespace {
 
-DisplayList drawn(const View& view, Size size) {
-    DisplayList list;
-    list.size = size;
-    const EnvironmentValues environment;
-    DrawContext context(environment, list);
-    view.draw({0, 0, size.width, size.height}, context);
-    return list;
-}
+using test::drawn;
 
 std::vector<std::string> texts(const DisplayList& list) {
     std::vector<std::string> out;

@@ -4,21 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlWidgets/Kit/Drawing.hpp"
 #include "QuorlWidgets/Kit/Metrics.hpp"
 #include "QuorlWidgets/Kit/Widget.hpp"
 
 namespace quorl::kit {
 namespace {
 
-// Lays `view` out in a `size` frame and returns what it drew.
-DisplayList drawn(const View& view, Size size, EnvironmentValues environment = {}) {
-    DisplayList list;
-    list.size = size;
-    DrawContext context(environment, list);
-    const Size chosen = view.sizeThatFits(ProposedSize::exactly(size), environment);
-    view.draw({0, 0, chosen.width, chosen.height}, context);
-    return list;
-}
+using test::laidOut;
 
 Rect boundsOf(const DisplayItem& item) {
     return item.path.bounds();
@@ -31,7 +24,7 @@ TEST(StackLayout, TheLeastFlexibleChildChoosesFirstAndSpacersShareTheRest) {
         HStack(Alignment::center, 10, {Rectangle().frame(30, 20), Spacer(), Rectangle().frame(50, 20)});
     const EnvironmentValues environment;
     EXPECT_EQ(row.sizeThatFits({200.0, 100.0}, environment), (Size{200, 20}));
-    const auto list = drawn(row, {200, 100});
+    const auto list = laidOut(row, {200, 100});
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(boundsOf(list.items[0]), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(boundsOf(list.items[1]), (Rect{150, 0, 50, 20}));
@@ -39,7 +32,7 @@ TEST(StackLayout, TheLeastFlexibleChildChoosesFirstAndSpacersShareTheRest) {
 
 TEST(StackLayout, FlexibleChildrenShareEquallyAndCrossAlignmentPlacesThem) {
     const View column = VStack(Alignment::trailing, 0, {Rectangle().frame(40, std::nullopt), Rectangle()});
-    const auto list = drawn(column, {100, 100});
+    const auto list = laidOut(column, {100, 100});
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(boundsOf(list.items[0]), (Rect{60, 0, 40, 50}));
     EXPECT_EQ(boundsOf(list.items[1]), (Rect{0, 50, 100, 50}));
@@ -54,9 +47,9 @@ TEST(StackLayout, AbsentSpacingIsTheDefaultSpacing) {
 TEST(FrameLayout, MaxWidthInfinityFillsTheOfferWithTheContentAtItsAlignment) {
     const View view = Rectangle().frame(20, 10).frame(infinity, Alignment::leading);
     EXPECT_EQ(view.sizeThatFits({120.0, 50.0}, EnvironmentValues{}), (Size{120, 10}));
-    const auto list = drawn(view, {120, 50});
+    const auto list = laidOut(view, {120, 50});
     EXPECT_EQ(boundsOf(list.items[0]), (Rect{0, 0, 20, 10}));
-    const auto trailing = drawn(Rectangle().frame(20, 10).frame(infinity, Alignment::trailing), {120, 50});
+    const auto trailing = laidOut(Rectangle().frame(20, 10).frame(infinity, Alignment::trailing), {120, 50});
     EXPECT_EQ(boundsOf(trailing.items[0]), (Rect{100, 0, 20, 10}));
 }
 
@@ -73,7 +66,7 @@ TEST(DrawingModifiers, RotationTurnsClockwiseAboutTheAnchorAndOffsetMovesAfterIt
                          .frame(20, 10, Alignment::topLeading)
                          .rotationEffect(Angle::degrees(90), UnitPoint::topLeading())
                          .offset(5, 0);
-    const auto list = drawn(ZStack(Alignment::topLeading, {key}), {100, 100});
+    const auto list = laidOut(ZStack(Alignment::topLeading, {key}), {100, 100});
     ASSERT_EQ(list.items.size(), 1u);
     const Transform& t = list.items[0].transform;
     // The frame's top-right corner (20, 0) turns a quarter clockwise about
@@ -87,7 +80,7 @@ TEST(DrawingModifiers, OpacityMultipliesAndStylesResolvePerSchemeAndMode) {
     const View view = Rectangle().foregroundStyle(Style::secondary).opacity(0.5).opacity(0.5);
     EnvironmentValues dark;
     dark.colorScheme = ColorScheme::dark;
-    const auto list = drawn(view, {10, 10}, dark);
+    const auto list = laidOut(view, {10, 10}, dark);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_DOUBLE_EQ(list.items[0].opacity, 0.25);
     EXPECT_EQ(list.items[0].color, Color::white(metrics::darkLevels[1]));
@@ -129,7 +122,7 @@ TEST(Text, OneLineTextShrinksToTheMinimumScaleBeforeItIsCut) {
     const Size natural = count.sizeThatFits({}, environment);
     ASSERT_GT(natural.width, 120);
 
-    const auto fits = drawn(count, {natural.width * 0.7, 100}, environment);
+    const auto fits = laidOut(count, {natural.width * 0.7, 100}, environment);
     ASSERT_EQ(fits.items.size(), 1u);
     const auto& shrunk = fits.items[0].text;
     EXPECT_LT(shrunk.font.size, metrics::largeTitleSize);
@@ -138,7 +131,7 @@ TEST(Text, OneLineTextShrinksToTheMinimumScaleBeforeItIsCut) {
     EXPECT_FALSE(shrunk.ellipsized);
     EXPECT_EQ(shrunk.lines.size(), 1u);
 
-    const auto cut = drawn(count, {natural.width * 0.3, 100}, environment);
+    const auto cut = laidOut(count, {natural.width * 0.3, 100}, environment);
     EXPECT_DOUBLE_EQ(cut.items[0].text.font.size, metrics::largeTitleSize * 0.5);
     EXPECT_TRUE(cut.items[0].text.ellipsized);
     EXPECT_EQ(cut.items[0].text.lines.size(), 1u);
@@ -148,15 +141,15 @@ TEST(Text, WrapsAtTheOfferedWidthAndIntegersFollowTheLocale) {
     EnvironmentValues environment;
     environment.font = Font::caption;
     const View text = Text("Open Dorvane to see your typing here.");
-    const auto list = drawn(text, {90, 200}, environment);
+    const auto list = laidOut(text, {90, 200}, environment);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_GT(list.items[0].text.lines.size(), 1u);
     for (const auto& line : list.items[0].text.lines) EXPECT_LE(line.width, 90 + 1e-6);
 
     environment.locale = Locale{"de_DE"};
-    const auto german = drawn(Text(1234567, IntegerFormat::number()), {200, 50}, environment);
+    const auto german = laidOut(Text(1234567, IntegerFormat::number()), {200, 50}, environment);
     EXPECT_EQ(german.items[0].text.text, "1.234.567");
-    const auto fixed = drawn(Text(1234567, IntegerFormat{Locale{"en_US"}}), {200, 50}, environment);
+    const auto fixed = laidOut(Text(1234567, IntegerFormat{Locale{"en_US"}}), {200, 50}, environment);
     EXPECT_EQ(fixed.items[0].text.text, "1,234,567");
 }
 
@@ -175,11 +168,11 @@ TEST(Text, TabularFiguresGiveEveryDigitTheSameAdvance) {
 TEST(Accessibility, CombineReadsTheChildrenAsOneElementAndLabelsReplace) {
     const View view = VStack(Alignment::leading, 4, {Label("Today", "keyboard"), Text("1,234")})
                           .accessibilityElement(AccessibilityChildren::combine);
-    const auto list = drawn(view, {150, 100});
+    const auto list = laidOut(view, {150, 100});
     ASSERT_EQ(list.accessibility.size(), 1u);
     EXPECT_EQ(list.accessibility[0].label, "Today, 1,234");
 
-    const auto relabelled = drawn(Text("x").accessibilityLabel("Keyboard heatmap"), {100, 20});
+    const auto relabelled = laidOut(Text("x").accessibilityLabel("Keyboard heatmap"), {100, 20});
     ASSERT_EQ(relabelled.accessibility.size(), 1u);
     EXPECT_EQ(relabelled.accessibility[0].label, "Keyboard heatmap");
 }
