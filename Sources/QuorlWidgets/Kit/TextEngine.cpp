@@ -5,11 +5,15 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 #include "QuorlWidgets/Kit/Metrics.hpp"
 
@@ -34,6 +38,8 @@ struct Engine {
     PangoFontMap* fontMap = nullptr;
     PangoContext* measuring = nullptr;  ///< the one context text is measured in
     std::vector<std::string> files;
+    /// The advance of each digit 0-9 with tabular figures asked for, per face and size.
+    std::map<std::tuple<std::string, int, int>, std::array<int, 10>> digitAdvances;
     std::mutex lock;
 
     Engine() {
@@ -75,18 +81,63 @@ double fromPango(int units) {
     return static_cast<double>(units) / PANGO_SCALE;
 }
 
-// Sets up `layout` for one paragraph: font, features, wrapping and cutting.
-void configure(PangoLayout* layout, std::string_view text, const FontSpec& font,
-               std::optional<double> wrapWidth, int maxLines, bool ellipsize, TextAlignment alignment) {
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+void setFont(PangoLayout* layout, const FontSpec& font) {
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, font.family.c_str());
     pango_font_description_set_weight(description, static_cast<PangoWeight>(font.weight));
     pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
+}
+
+// The advances of the digits 0-9 in `font` with its tabular figures on.
+const std::array<int, 10>& digitAdvances(Engine& e, const FontSpec& font) {
+    const auto key = std::make_tuple(font.family, font.weight, toPango(font.size));
+    auto found = e.digitAdvances.find(key);
+    if (found != e.digitAdvances.end()) return found->second;
+    std::array<int, 10> advances{};
+    LayoutPtr probe(pango_layout_new(e.measuring));
+    setFont(probe.get(), font);
     PangoAttrList* attributes = pango_attr_list_new();
-    if (font.tabular) pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+    pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+    pango_layout_set_attributes(probe.get(), attributes);
+    pango_attr_list_unref(attributes);
+    for (int d = 0; d < 10; ++d) {
+        const char digit = static_cast<char>('0' + d);
+        pango_layout_set_text(probe.get(), &digit, 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(probe.get(), nullptr, &logical);
+        advances[static_cast<std::size_t>(d)] = logical.width;
+    }
+    return e.digitAdvances.emplace(key, advances).first->second;
+}
+
+// Sets up `layout` for one paragraph: font, features, wrapping and cutting.
+// Tabular figures use the font's own "tnum" feature; in a face without one
+// (its digits still differ in width) each digit is spaced out to the widest
+// digit's advance, centred in it (at the ends of the text, on its inner side).
+void configure(Engine& e, PangoLayout* layout, std::string_view text, const FontSpec& font,
+               std::optional<double> wrapWidth, int maxLines, bool ellipsize, TextAlignment alignment) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    setFont(layout, font);
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (font.tabular) {
+        pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+        const auto& advances = digitAdvances(e, font);
+        const int widest = *std::max_element(advances.begin(), advances.end());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') continue;
+            int extra = widest - advances[static_cast<std::size_t>(text[i] - '0')];
+            if (extra == 0) continue;
+            // Pango leaves out the half of the spacing that falls at either
+            // end of the text: a digit there takes its whole share on the inside.
+            if (i == 0 || i + 1 == text.size()) extra *= 2;
+            PangoAttribute* spacing = pango_attr_letter_spacing_new(extra);
+            spacing->start_index = static_cast<guint>(i);
+            spacing->end_index = static_cast<guint>(i + 1);
+            pango_attr_list_insert(attributes, spacing);
+        }
+    }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -128,14 +179,14 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     const bool bounded = width && std::isfinite(*width);
 
     if (oneLine) {
-        configure(pango.get(), text, font, std::nullopt, 1, false, alignment);
+        configure(e, pango.get(), text, font, std::nullopt, 1, false, alignment);
         double natural = naturalWidth(pango.get());
         if (bounded && natural > *width + 1e-9) {
             double scale = std::max(minimumScale, std::min(1.0, *width / natural));
             for (int attempt = 0; attempt < 40; ++attempt) {
                 FontSpec smaller = font;
                 smaller.size = font.size * scale;
-                configure(pango.get(), text, smaller, std::nullopt, 1, false, alignment);
+                configure(e, pango.get(), text, smaller, std::nullopt, 1, false, alignment);
                 natural = naturalWidth(pango.get());
                 if (natural <= *width + 1e-9 || scale <= minimumScale) break;
                 scale = std::max(minimumScale, scale * std::min(0.995, *width / natural));
@@ -151,7 +202,7 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
         result.wrapWidth = *width;
         result.ellipsized = lineLimit.has_value();
     }
-    configure(pango.get(), text, result.font, result.wrapWidth, result.maxLines, result.ellipsized,
+    configure(e, pango.get(), text, result.font, result.wrapWidth, result.maxLines, result.ellipsized,
               alignment);
     if (result.ellipsized && !pango_layout_is_ellipsized(pango.get()) && !oneLine) result.ellipsized = false;
 
@@ -183,7 +234,7 @@ void draw(cairo_t* cairo, const TextLayout& layout, Point origin) {
     ContextPtr context = makeContext(e);
     pango_cairo_update_context(cairo, context.get());
     LayoutPtr pango(pango_layout_new(context.get()));
-    configure(pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
               layout.alignment);
     PangoRectangle logical;
     pango_layout_get_extents(pango.get(), nullptr, &logical);

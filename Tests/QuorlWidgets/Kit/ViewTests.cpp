@@ -153,16 +153,22 @@ TEST(Text, WrapsAtTheOfferedWidthAndIntegersFollowTheLocale) {
     EXPECT_EQ(fixed.items[0].text.text, "1,234,567");
 }
 
-TEST(Text, TabularFiguresGiveEveryDigitTheSameAdvance) {
-    const FontSpec tabular{metrics::systemFamily, 400, 20, true};
-    const double ones = text::layout("1111", tabular, std::nullopt, 1, 1, TextAlignment::leading).size.width;
-    const double eights =
-        text::layout("8888", tabular, std::nullopt, 1, 1, TextAlignment::leading).size.width;
-    EXPECT_NEAR(ones, eights, 0.01);
-    FontSpec proportional = tabular;
-    proportional.tabular = false;
-    EXPECT_LT(text::layout("1111", proportional, std::nullopt, 1, 1, TextAlignment::leading).size.width,
-              ones);
+TEST(Text, TabularFiguresGiveEveryDigitTheSameAdvanceInBothFaces) {
+    // Inter has its own tabular figures; the rounded face has none and gets
+    // its digits spaced out to the widest one.
+    for (const char* family : {metrics::systemFamily, metrics::roundedFamily}) {
+        SCOPED_TRACE(family);
+        const FontSpec tabular{family, 600, 26, true};
+        auto width = [](const char* digits, const FontSpec& font) {
+            return text::layout(digits, font, std::nullopt, 1, 1, TextAlignment::leading).size.width;
+        };
+        const double ones = width("1111", tabular);
+        EXPECT_NEAR(ones, width("8888", tabular), 0.01);
+        EXPECT_NEAR(width("12,371", tabular), width("88,888", tabular), 0.01);
+        FontSpec proportional = tabular;
+        proportional.tabular = false;
+        EXPECT_LT(width("1111", proportional), ones);
+    }
 }
 
 TEST(Accessibility, CombineReadsTheChildrenAsOneElementAndLabelsReplace) {
