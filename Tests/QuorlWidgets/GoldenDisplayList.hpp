@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,21 +15,43 @@
 
 namespace quorl::test {
 
-/// The display list as golden text.
+/// The display list as golden text: pretty JSON with each array of numbers on one line.
 inline std::string goldenText(const kit::DisplayList& list) {
-    std::string text = json::write(list.toJSON(), {.pretty = true, .finalNewline = true});
-    static const std::regex numbers(R"(\[\s*(-?[0-9.e+-]+(?:,\s*-?[0-9.e+-]+)*)\s*\])");
+    const std::string text = json::write(list.toJSON(), {.pretty = true, .finalNewline = true});
+    auto numeric = [](char ch) {
+        return (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' || ch == 'e' || ch == '+';
+    };
     std::string out;
-    std::sregex_iterator it(text.begin(), text.end(), numbers), end;
-    std::size_t last = 0;
-    for (; it != end; ++it) {
-        out += text.substr(last, static_cast<std::size_t>(it->position()) - last);
-        std::string inner = (*it)[1].str();
-        inner = std::regex_replace(inner, std::regex(R"(,\s+)"), ", ");
-        out += "[" + inner + "]";
-        last = static_cast<std::size_t>(it->position() + it->length());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[') {
+            const std::size_t close = text.find(']', i);
+            const std::string inner =
+                close == std::string::npos ? std::string() : text.substr(i + 1, close - i - 1);
+            bool numbers = !inner.empty();
+            bool any = false;
+            for (char ch : inner) {
+                if (numeric(ch))
+                    any = true;
+                else if (ch != ',' && ch != ' ' && ch != '\n')
+                    numbers = false;
+            }
+            if (numbers && any) {
+                std::string joined = "[";
+                bool gap = false;
+                for (char ch : inner) {
+                    if (ch == ' ' || ch == '\n') continue;
+                    if (gap) joined += ' ';
+                    joined += ch;
+                    gap = ch == ',';
+                }
+                out += joined + "]";
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
     }
-    return out + text.substr(last);
+    return out;
 }
 
 inline std::vector<std::string> lines(const std::string& text) {

@@ -55,6 +55,12 @@ struct Engine {
         measuring = pango_font_map_create_context(fontMap);
         setOptions(measuring);
     }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine() {
+        g_object_unref(measuring);
+        g_object_unref(fontMap);
+    }
 };
 
 Engine& engine() {
