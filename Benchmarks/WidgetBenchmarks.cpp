@@ -18,13 +18,24 @@ const widgets::Entry& entry() {
     return value;
 }
 
+// The views are built once (building reads the word tables from the
+// resources); the benchmarks measure laying them out and drawing them.
+const View& hoursView() {
+    static const View view = widgets::wrapContent(widgets::hoursContent(entry(), Locale{"en_US"}));
+    return view;
+}
+
+const View& heatmapView() {
+    static const View view = widgets::wrapContent(widgets::heatmapContent(entry()));
+    return view;
+}
+
 DisplayList hours() {
-    return renderWidget(widgets::wrapContent(widgets::hoursContent(entry(), Locale{"en_US"})),
-                        WidgetFamily::systemMedium, EnvironmentValues{});
+    return renderWidget(hoursView(), WidgetFamily::systemMedium, EnvironmentValues{});
 }
 
 DisplayList heatmap(WidgetFamily family) {
-    return renderWidget(widgets::wrapContent(widgets::heatmapContent(entry())), family, EnvironmentValues{});
+    return renderWidget(heatmapView(), family, EnvironmentValues{});
 }
 
 void LayoutHoursWidget(benchmark::State& state) {

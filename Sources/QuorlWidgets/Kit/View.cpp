@@ -132,6 +132,11 @@ public:
     }
 
     TextLayout layout(std::optional<double> width, const EnvironmentValues& environment) const {
+        // Text that fits on one line in the width offered lays out as it does unbounded.
+        if (width) {
+            TextLayout natural = layout(std::nullopt, environment);
+            if (natural.lines.size() == 1 && natural.size.width <= *width + 1e-9) return natural;
+        }
         const std::string text = string(environment);
         const FontSpec font = environment.fontSpec();
         std::lock_guard guard(lock_);
