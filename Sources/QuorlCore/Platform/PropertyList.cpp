@@ -90,6 +90,8 @@ public:
 
     void start(std::string_view element, const xml::Attributes&) override {
         if (failed) return;
+        // Keys and plain values hold text only.
+        if (inLeaf_) return fail();
         text_.clear();
         if (depth_ == 0) {
             if (element != "plist") failed = true;
@@ -99,6 +101,7 @@ public:
         ++depth_;
         if (element == "dict" || element == "array") {
             if (!expectValue()) return;
+            if (open_.size() >= maximumDepth) return fail();
             open_.push_back(Open{element == "dict" ? PropertyList::Value{PropertyList::Dictionary{}}
                                                    : PropertyList::Value{PropertyList::Array{}},
                                  {}});
@@ -108,9 +111,11 @@ public:
                 open_.back().key) {
                 failed = true;
             }
+            inLeaf_ = true;
         } else if (element == "string" || element == "integer" || element == "real" || element == "true" ||
                    element == "false" || element == "date" || element == "data") {
             expectValue();
+            inLeaf_ = true;
         } else {
             failed = true;
         }
@@ -118,6 +123,7 @@ public:
 
     void end(std::string_view element) override {
         if (failed) return;
+        inLeaf_ = false;
         --depth_;
         if (depth_ == 0) return;
         if (element == "dict" || element == "array") {
@@ -200,7 +206,10 @@ private:
         }
     }
 
+    // As deep as a JSON document may nest; deeper documents are refused.
+    static constexpr std::size_t maximumDepth = 512;
     int depth_ = 0;
+    bool inLeaf_ = false;
     std::vector<Open> open_;
     std::string text_;
 };

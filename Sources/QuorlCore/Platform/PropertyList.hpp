@@ -38,8 +38,9 @@ struct PropertyList {
     /// that is not well-formed, is no property list, holds an element of
     /// another kind or a malformed value (an integer that is not a whole
     /// 64-bit number, a real that is not a number, a date not written
-    /// "YYYY-MM-DDTHH:MM:SSZ", data that is not base64), or whose top level
-    /// is not a dictionary, gives the empty dictionary. A key given twice
+    /// "YYYY-MM-DDTHH:MM:SSZ", data that is not base64), that nests
+    /// dictionaries and arrays more than 512 deep, or whose top level is not
+    /// a dictionary, gives the empty dictionary. A key given twice
     /// keeps its last value. Never throws but `std::bad_alloc`.
     static Dictionary parse(std::string_view document);
 

@@ -36,7 +36,11 @@ std::optional<Board::Rect> optionalRect(const json::Value& object, std::string_v
 }  // namespace
 
 json::Value WidgetSnapshot::DayBar::toJSON() const {
-    return json::Value{{"keystrokes", keystrokes}, {"label", label}, {"today", today}};
+    json::Value object = json::Value::object();
+    object["keystrokes"] = keystrokes;
+    object["label"] = label;
+    object["today"] = today;
+    return object;
 }
 
 WidgetSnapshot::DayBar WidgetSnapshot::DayBar::fromJSON(const json::Value& value, std::string_view path) {
@@ -49,7 +53,14 @@ WidgetSnapshot::DayBar WidgetSnapshot::DayBar::fromJSON(const json::Value& value
 }
 
 json::Value WidgetSnapshot::HeatKey::toJSON() const {
-    json::Value object{{"h", h}, {"r", r}, {"step", step}, {"w", w}, {"x", x}, {"y", y}};
+    // Members are assigned one by one: an initializer list would copy each value twice.
+    json::Value object = json::Value::object();
+    object["h"] = h;
+    object["r"] = r;
+    object["step"] = step;
+    object["w"] = w;
+    object["x"] = x;
+    object["y"] = y;
     if (rx) object["rx"] = *rx;
     if (ry) object["ry"] = *ry;
     if (second) object["second"] = second->toJSON();

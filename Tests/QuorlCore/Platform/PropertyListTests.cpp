@@ -70,6 +70,8 @@ TEST(PropertyListParsing, AnythingMalformedIsTheEmptyDictionary) {
         document("<dict><key>A</key><data>a$b=</data></dict>"),
         document("<dict><key>A</key><colour>red</colour></dict>"),
         document("<dict/><dict/>"),
+        document("<dict><key>A<key>B</key></key><true/></dict>"),
+        document("<dict><key>A</key><string>x<true/></string></dict>"),
         "<dict><key>A</key><string>x</string></dict>",
         R"(<?xml version="1.0"?><!DOCTYPE plist [<!ENTITY a "x">]><plist><dict><key>A</key><string>&a;</string></dict></plist>)",
     };
@@ -77,6 +79,19 @@ TEST(PropertyListParsing, AnythingMalformedIsTheEmptyDictionary) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(PropertyList::parse(text).empty());
     }
+}
+
+TEST(PropertyListParsing, NestingIsBounded) {
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<array>";
+            close += "</array>";
+        }
+        return document("<dict><key>A</key>" + open + close + "</dict>");
+    };
+    EXPECT_EQ(PropertyList::parse(nested(500)).size(), 1u);
+    EXPECT_TRUE(PropertyList::parse(nested(600)).empty());
 }
 
 TEST(PropertyListReading, MissingFileIsEmpty) {
