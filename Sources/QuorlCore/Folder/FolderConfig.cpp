@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuorlCore/Folder/Learned.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {

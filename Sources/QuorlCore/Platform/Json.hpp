@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quorl::json {
+#include "QuorlCore/Platform/JsonFwd.hpp"
 
-using Value = nlohmann::json;
+namespace quorl::json {
 
 /// How `write` lays out its output.
 struct WriteOptions {

@@ -5,6 +5,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Keyboard/KeylayoutImport.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Keyboard/Heatmap.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "Support/TempFolder.hpp"
 
