@@ -1,4 +1,5 @@
 #include "QuorlCore/Platform/Json.hpp"
+#include "Support/Throws.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -184,13 +185,11 @@ TEST(JsonParse, InvalidTextIsDataCorrupted) {
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 20));
-        try {
-            parse(text);
-            ADD_FAILURE() << "parsed";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), Kind::dataCorrupted);
-            EXPECT_TRUE(error.path().empty());
-        }
+        test::expectThrows<DecodingError>([&] { parse(text); },
+                                          [&](const DecodingError& error) {
+                                              EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+                                              EXPECT_TRUE(error.path().empty());
+                                          });
         EXPECT_FALSE(tryParse(text).has_value());
     }
 }
@@ -271,14 +270,13 @@ TEST(JsonRead, TypedReaderErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.read();
-            ADD_FAILURE() << "no error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind);
-            EXPECT_EQ(error.path(), c.path);
-            EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
-        }
+        test::expectThrows<DecodingError>(
+            [&] { c.read(); },
+            [&](const DecodingError& error) {
+                EXPECT_EQ(error.kind(), c.kind);
+                EXPECT_EQ(error.path(), c.path);
+                EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+            });
     }
 }
 
