@@ -1,9 +1,11 @@
 #include "QuorlCore/Platform/Calendar.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include <date/tz.h>
 
@@ -62,9 +64,55 @@ std::optional<Instant> instantAt(date::sys_seconds time, std::int64_t nanosecond
 
 struct Calendar::Zone {
     std::string name;
-    const date::time_zone* rules = nullptr;  // none: UTC without a zone database
+    const date::time_zone* rules = nullptr;  // none: UTC, or the table below
+    // A zone given by its offsets: `initial` before the first transition.
+    bool tabled = false;
+    seconds initial{0};
+    std::vector<std::pair<date::sys_seconds, seconds>> table;
 
-    seconds offset(date::sys_seconds time) const { return rules ? rules->get_info(time).offset : seconds{0}; }
+    // What a wall time is in the zone: held once, skipped by a jump of the
+    // clocks (`first` the offset before it, `jump` the moment), or repeated
+    // (`first` the earlier offset, `second` the later one).
+    struct Wall {
+        int kind = date::local_info::unique;
+        seconds first{0};
+        seconds second{0};
+        date::sys_seconds jump{};
+    };
+
+    seconds offset(date::sys_seconds time) const {
+        if (rules) return rules->get_info(time).offset;
+        seconds result = initial;
+        for (const auto& [at, next] : table) {
+            if (at > time) break;
+            result = next;
+        }
+        return result;
+    }
+
+    Wall wall(date::local_seconds time) const {
+        if (rules) {
+            const date::local_info info = rules->get_info(time);
+            return {info.result, info.first.offset, info.second.offset, info.first.end};
+        }
+        seconds before = initial;
+        for (const auto& [at, next] : table) {
+            const date::local_seconds low{(at + std::min(before, next)).time_since_epoch()};
+            const date::local_seconds high{(at + std::max(before, next)).time_since_epoch()};
+            if (low <= time && time < high) {
+                return {next > before ? date::local_info::nonexistent : date::local_info::ambiguous, before,
+                        next, at};
+            }
+            before = next;
+        }
+        // Held once: the one offset that gives back this wall time.
+        seconds chosen = initial;
+        for (const auto& [at, next] : table) {
+            if (offset(date::sys_seconds{time.time_since_epoch() - next}) == next) chosen = next;
+        }
+        if (offset(date::sys_seconds{time.time_since_epoch() - initial}) == initial) chosen = initial;
+        return {date::local_info::unique, chosen, chosen, {}};
+    }
 
     LocalTime local(Instant instant) const {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
@@ -74,17 +122,20 @@ struct Calendar::Zone {
     }
 
     // The instant of a wall time. A skipped time is moved later by the length
-    // of the gap; a repeated one is its earlier occurrence, unless
-    // `preferredOffset` names the offset of the later one.
-    std::optional<Instant> resolve(LocalTime time, std::optional<seconds> preferredOffset = {}) const {
-        const auto wall = time.seconds.time_since_epoch();
-        if (!rules) return instantAt(date::sys_seconds{wall}, time.nanosecond);
-        const date::local_info info = rules->get_info(time.seconds);
-        seconds offset = info.first.offset;
-        if (info.result == date::local_info::ambiguous && preferredOffset == info.second.offset) {
-            offset = info.second.offset;
+    // of the gap (or, with `nextExisting`, is the moment the clocks jump); a
+    // repeated one is its earlier occurrence, unless `preferredOffset` names
+    // the offset of the later one.
+    std::optional<Instant> resolve(LocalTime time, std::optional<seconds> preferredOffset = {},
+                                   SkippedTime skipped = SkippedTime::movedByGap) const {
+        const auto wallTime = time.seconds.time_since_epoch();
+        if (!rules && !tabled) return instantAt(date::sys_seconds{wallTime}, time.nanosecond);
+        const Wall info = wall(time.seconds);
+        if (info.kind == date::local_info::nonexistent && skipped == SkippedTime::nextExisting) {
+            return instantAt(info.jump, 0);
         }
-        return instantAt(date::sys_seconds{wall - offset}, time.nanosecond);
+        seconds offset = info.first;
+        if (info.kind == date::local_info::ambiguous && preferredOffset == info.second) offset = info.second;
+        return instantAt(date::sys_seconds{wallTime - offset}, time.nanosecond);
     }
 };
 
@@ -94,14 +145,26 @@ std::optional<Calendar> Calendar::inZone(std::string_view zoneName) {
     if (zoneName.empty()) return std::nullopt;
     try {
         const date::time_zone* rules = date::locate_zone(std::string(zoneName));
-        return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules}));
+        return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules, false, seconds{0}, {}}));
     } catch (const std::exception&) {
         return std::nullopt;  // unknown zone, or no zone database at all
     }
 }
 
+Calendar Calendar::withTransitions(std::string name, std::int64_t initialOffsetSeconds,
+                                   std::vector<ZoneTransition> transitions) {
+    Zone zone{std::move(name), nullptr, true, seconds{initialOffsetSeconds}, {}};
+    std::sort(transitions.begin(), transitions.end(),
+              [](const ZoneTransition& a, const ZoneTransition& b) { return a.at < b.at; });
+    for (const ZoneTransition& transition : transitions) {
+        const seconds at{floorDivide(transition.at.nanosecondsSince1970, nanosecondsPerSecond)};
+        zone.table.emplace_back(date::sys_seconds{at}, seconds{transition.offsetSeconds});
+    }
+    return Calendar(std::make_shared<const Zone>(std::move(zone)));
+}
+
 Calendar Calendar::utc() {
-    static const auto zone = std::make_shared<const Zone>(Zone{"UTC", nullptr});
+    static const auto zone = std::make_shared<const Zone>(Zone{"UTC", nullptr, false, seconds{0}, {}});
     return Calendar(zone);
 }
 
@@ -113,7 +176,7 @@ Calendar Calendar::current() {
     }
     try {
         if (const date::time_zone* rules = date::current_zone()) {
-            return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules}));
+            return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules, false, seconds{0}, {}}));
         }
     } catch (const std::exception&) {
         // No readable /etc/localtime: fall back to UTC.
@@ -146,15 +209,11 @@ std::optional<Instant> Calendar::startOfDay(std::int64_t year, std::int64_t mont
     const auto localDay = civilDay(year, month, day);
     if (!localDay) return std::nullopt;
     const date::local_seconds midnight{*localDay};
-    if (zone_->rules) {
-        const date::local_info info = zone_->rules->get_info(midnight);
-        // Midnight skipped: the day begins when the clocks jump.
-        if (info.result == date::local_info::nonexistent) return instantAt(info.second.begin, 0);
-    }
-    return zone_->resolve({midnight, 0});
+    // Midnight skipped: the day begins when the clocks jump.
+    return zone_->resolve({midnight, 0}, std::nullopt, SkippedTime::nextExisting);
 }
 
-std::optional<Instant> Calendar::instant(const DateParts& parts) const {
+std::optional<Instant> Calendar::instant(const DateParts& parts, SkippedTime skipped) const {
     const auto localDay = civilDay(parts.year, parts.month, parts.day);
     constexpr std::int64_t limit = dayLimit * secondsPerDay;
     if (!localDay || parts.hour < -limit / 3600 || parts.hour > limit / 3600 || parts.minute < -limit / 60 ||
@@ -164,7 +223,8 @@ std::optional<Instant> Calendar::instant(const DateParts& parts) const {
     const seconds clock{parts.hour * 3600 + parts.minute * 60 + parts.second +
                         floorDivide(parts.nanosecond, nanosecondsPerSecond)};
     return zone_->resolve(
-        {date::local_seconds{*localDay} + clock, floorModulo(parts.nanosecond, nanosecondsPerSecond)});
+        {date::local_seconds{*localDay} + clock, floorModulo(parts.nanosecond, nanosecondsPerSecond)},
+        std::nullopt, skipped);
 }
 
 std::optional<Instant> Calendar::addingDays(Instant instant, std::int64_t days) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QuorlCore/Platform/Instant.hpp"
 
@@ -25,6 +26,18 @@ struct DateParts {
     auto operator<=>(const DateParts&) const = default;
 };
 
+/// A change of a zone's offset from UTC, in force from `at` on.
+struct ZoneTransition {
+    Instant at;
+    std::int64_t offsetSeconds = 0;
+};
+
+/// How a local time that the clocks skip becomes an instant.
+enum class SkippedTime {
+    movedByGap,    ///< later by the length of the skip: 02:30 in a gap from 02:00 to 03:00 is 03:30
+    nextExisting,  ///< the first time after the skip: the moment the clocks jump (03:00)
+};
+
 /// The Gregorian calendar in one time zone. Cheap to copy (the zone is
 /// shared), immutable, and safe to use from several threads at once. After
 /// the last transition the system's zone files list (in 2037), the offset
@@ -36,6 +49,12 @@ public:
     static std::optional<Calendar> inZone(std::string_view zoneName);
     /// The Gregorian calendar in UTC.
     static Calendar utc();
+    /// The Gregorian calendar in a zone given by its offsets (for zones that
+    /// the system does not know, and for tests): `initialOffsetSeconds` before
+    /// the first transition, then each transition's offset from its instant
+    /// on (whole seconds; the transitions may come in any order).
+    static Calendar withTransitions(std::string name, std::int64_t initialOffsetSeconds,
+                                    std::vector<ZoneTransition> transitions);
     /// The user's current calendar: Gregorian in the system time zone
     /// ($TZ, then /etc/localtime; UTC when neither names a zone).
     static Calendar current();
@@ -55,10 +74,12 @@ public:
 
     /// The instant for the given local date and time (`weekday` is ignored).
     /// Out-of-range fields carry as in `startOfDay`. A time that the clocks
-    /// skip is moved later by the length of the skip (02:30 in a gap from
-    /// 02:00 to 03:00 is 03:30); a time that occurs twice is its first
-    /// occurrence. None outside the range of `Instant`.
-    std::optional<Instant> instant(const DateParts& parts) const;
+    /// skip is resolved as `skipped` says (by default moved later by the
+    /// length of the skip: 02:30 in a gap from 02:00 to 03:00 is 03:30); a
+    /// time that occurs twice is its first occurrence. None outside the range
+    /// of `Instant`.
+    std::optional<Instant> instant(const DateParts& parts,
+                                   SkippedTime skipped = SkippedTime::movedByGap) const;
 
     /// `instant` moved by whole days (negative goes back), keeping the local
     /// wall time. A wall time the target day skips is resolved as `instant`

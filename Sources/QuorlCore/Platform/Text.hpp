@@ -32,6 +32,10 @@ std::vector<std::string> characters(std::string_view s);
 /// True for a code point of Unicode general category L (any letter).
 bool isLetter(char32_t c);
 
+/// True for a code point with the Unicode property Alphabetic (letters,
+/// letter numbers and the marks that belong to letters).
+bool isAlphabetic(char32_t c);
+
 /// True for a code point of Unicode general category N (any number).
 bool isNumber(char32_t c);
 
