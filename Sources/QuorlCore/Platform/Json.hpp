@@ -20,6 +20,9 @@ struct WriteOptions {
     bool pretty = false;        ///< two-space indent, `"key" : value`, one item a line
     bool escapeSlash = false;   ///< write "/" as "\/"
     bool finalNewline = false;  ///< end the text with one line feed
+    /// write a whole double with ".0" ("2.0", "-0.0"), so that it reads back
+    /// as a double; without it a whole double is written as an integer
+    bool doublesKeepAFraction = false;
 };
 
 /// Raised by `write` for a NaN or infinite number or a string that is not UTF-8.

@@ -134,6 +134,13 @@ TEST(JsonWrite, Options) {
         EXPECT_EQ(write(value, c.options), c.expected);
     }
     EXPECT_EQ(write(Value(1), {.pretty = true, .finalNewline = true}), "1\n");
+    // Whole doubles keep a fraction on request, so that they read back as doubles.
+    const Value numbers = parse(R"([2.0, -0.0, 0.5, 1e21, 3, 1e-7])");
+    EXPECT_EQ(write(numbers), "[2,-0,0.5,1e+21,3,1e-07]");
+    const std::string kept = write(numbers, {.doublesKeepAFraction = true});
+    EXPECT_EQ(kept, "[2.0,-0.0,0.5,1e+21,3,1e-07]");
+    EXPECT_TRUE(parse(kept)[0].is_number_float());
+    EXPECT_TRUE(parse(kept)[4].is_number_integer());
 }
 
 TEST(JsonWrite, RefusesWhatJsonCannotHold) {
