@@ -1,7 +1,7 @@
 // Lessons on the main roads: the worst lesson the rules allow (the longest
 // length, a rare focus letter among few open letters, on the largest model),
 // a letter-model cache hit and miss, and key-click synthesis against the
-// sounds' own playing time.
+// sounds' own playing time; the practice record over three years of days.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 
 #include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
+#include "QuorlCore/Practice/PracticeRecord.hpp"
 
 namespace quorl {
 namespace {
@@ -99,6 +100,34 @@ void synthesis(benchmark::State& state) {
     state.SetLabel(std::string(style.rawValue()) + (kind == KeySound::Kind::right ? " right" : " wrong"));
 }
 BENCHMARK(synthesis)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+/// Three years of daily practice on three Macs, merged by day as the store
+/// gives it: 30 letters a day on two layouts. Reading the files is not included.
+void practiceRecord(benchmark::State& state) {
+    const Calendar calendar = Calendar::utc();
+    const Day today{2026, 9, 20};
+    std::map<Day, PracticeDay> days;
+    const std::string letters = "etaoinshrdlcumwfgypbvkjxqz";
+    for (std::int64_t back = 0; back < 3 * 365; ++back) {
+        PracticeDay merged;
+        for (int mac = 0; mac < 3; ++mac) {
+            PracticeDay day;
+            day.seconds = 200 + (back * 7 + mac) % 300;
+            day.lessons = 2;
+            day.layout = mac == 0 ? "qwerty" : "colemak";
+            day.best = 30 + (back + mac) % 40;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                const auto n = static_cast<std::int64_t>(20 + (i * 13 + static_cast<std::size_t>(back)) % 50);
+                day.letters[std::string(1, letters[i])] = LetterStats{n, n / 10, n, n * 250, 1};
+            }
+            merged.merge(day);
+        }
+        days[today.adding(-back, calendar)] = std::move(merged);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(PracticeRecord(days, today, 300, calendar));
+    state.SetLabel(std::to_string(days.size()) + " days");
+}
+BENCHMARK(practiceRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorl

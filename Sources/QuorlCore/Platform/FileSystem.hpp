@@ -48,7 +48,10 @@ public:
     /// an existing item (folder or file) makes it throw `FileError` with
     /// `std::errc::file_exists`, so that two callers never both take one name.
     virtual void createDirectory(const std::filesystem::path& folder) const;
-    /// The whole file as bytes. Throws `FileError`.
+    /// The whole file as bytes. Only a regular file (or a link to one) is
+    /// read, and opening never blocks: a folder throws `FileError` with
+    /// `std::errc::is_a_directory`, a FIFO, socket or device one with
+    /// `std::errc::operation_not_supported`. Throws `FileError`.
     virtual std::string readBytes(const std::filesystem::path& path) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.

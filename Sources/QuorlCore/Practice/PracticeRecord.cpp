@@ -25,6 +25,12 @@ Week week(const std::map<Day, PracticeDay>& days, const Day& end, const Calendar
     return result;
 }
 
+/// The next date of the proleptic Gregorian calendar, by arithmetic alone.
+Day civilNext(const Day& day) {
+    const DateParts next = civilDate(daysSince1970(day.year, day.month, day.day) + 1);
+    return {next.year, next.month, next.day};
+}
+
 std::optional<std::int64_t> speedOf(const Week& week) {
     if (week.total.timed <= 0) return std::nullopt;
     return PracticeReview::speed(week.total);
@@ -51,7 +57,10 @@ PracticeRecord::PracticeRecord(const std::map<Day, PracticeDay>& days, const Day
             run = 0;
             continue;
         }
-        run = (previous && previous->adding(1, calendar) == day) ? run + 1 : 1;
+        // The next calendar day is the next date, but where a zone skips a
+        // whole day (the calendar then answers).
+        const bool next = previous && (civilNext(*previous) == day || previous->adding(1, calendar) == day);
+        run = next ? run + 1 : 1;
         previous = day;
         longestStreak = std::max(longestStreak, run);
     }

@@ -11,6 +11,7 @@
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
+#include "QuorlCore/Practice/PracticeLayout.hpp"
 
 namespace quorl {
 namespace {
@@ -28,7 +29,7 @@ const Language languages[] = {
 };
 
 /// The cased letters the layout types from one key, lower-cased.
-std::set<std::string> typedLetters(const Catalog& catalog, const char* layout) {
+std::set<std::string> typedLetters(const Catalog& catalog, std::string_view layout) {
     std::set<std::string> letters;
     for (const auto& [code, legends] : catalog.legends(layout)) {
         for (const std::string& legend : legends) {
@@ -64,7 +65,7 @@ TEST(LetterModelDataTest, OrdersMatchTheLayouts) {
             EXPECT_TRUE(text::isLetter(text::codePoints(letter).front())) << letter;
         }
         // Exactly the letters the language's own layout types from one key.
-        EXPECT_EQ(distinct, typedLetters(catalog, language.layout));
+        EXPECT_EQ(distinct, typedLetters(catalog, PracticeLayout::own().at(language.code)));
         // The most useful letters come first: the first six hold a vowel.
         const std::u32string vowels = text::codePoints(language.vowels);
         bool vowel = false;

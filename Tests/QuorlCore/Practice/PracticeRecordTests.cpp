@@ -102,6 +102,13 @@ TEST(PracticeRecordTest, DaysOfTheUsersCalendar) {
     EXPECT_EQ(PracticeRecord(days, {2026, 4, 2}, 300, *berlin).longestStreak, 9);
     EXPECT_EQ(PracticeRecord(days, {2026, 10, 30}, 300, *berlin).longestStreak, 9);
     EXPECT_EQ(PracticeRecord(days, {2026, 10, 30}, 300, *berlin).daysThisWeek, 7);
+
+    // Samoa skipped 2011-12-30: the 29th and the 31st were consecutive days there.
+    const auto apia = Calendar::inZone("Pacific/Apia");
+    ASSERT_TRUE(apia);
+    const Days samoa{{{2011, 12, 29}, practised(300)}, {{2011, 12, 31}, practised(300)}};
+    EXPECT_EQ(PracticeRecord(samoa, {2011, 12, 31}, 300, *apia).longestStreak, 2);
+    EXPECT_EQ(PracticeRecord(samoa, {2011, 12, 31}, 300, utc).longestStreak, 1);
 }
 
 TEST(PracticeRecordTest, ExtremeCountsSaturate) {
