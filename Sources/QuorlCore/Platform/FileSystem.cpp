@@ -334,6 +334,22 @@ void FileSystem::removeTree(const fs::path& path) const {
     if (error) throw FileError("remove tree", path, error);
 }
 
+std::optional<fs::file_time_type> FileSystem::modificationTime(const fs::path& path) const {
+    std::error_code error;
+    auto time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+fs::path FileSystem::realPath(const fs::path& path) const {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) throw FileError("resolve", path, error);
+    fs::path result = fs::weakly_canonical(absolute, error);
+    if (error) throw FileError("resolve", path, error);
+    return result;
+}
+
 const Environment& Environment::real() {
     static const Environment instance;
     return instance;

@@ -78,6 +78,14 @@ public:
     /// Removes a file or a whole folder tree (a link is removed, never followed).
     /// Throws `FileError` (also when nothing is there).
     virtual void removeTree(const std::filesystem::path& path) const;
+    /// The time the item at `path` (following links) was last modified; none
+    /// when it cannot be examined. Never throws.
+    virtual std::optional<std::filesystem::file_time_type> modificationTime(
+        const std::filesystem::path& path) const;
+    /// `path` made absolute with every link resolved and no "." or ".."
+    /// component, as far as it exists; the rest of it is appended as written.
+    /// Throws `FileError` when an existing part cannot be examined.
+    virtual std::filesystem::path realPath(const std::filesystem::path& path) const;
 };
 
 /// The process environment: variables and the current user's folders.
