@@ -108,8 +108,10 @@ struct Calendar::Zone {
     LocalTime local(Instant instant) const {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
         const date::sys_seconds time{seconds{whole}};
+        // The remainder without whole × 10^9, which overflows for the earliest instants.
+        const std::int64_t remainder = instant.nanosecondsSince1970 % nanosecondsPerSecond;
         return {date::local_seconds{(time + offset(time)).time_since_epoch()},
-                instant.nanosecondsSince1970 - whole * nanosecondsPerSecond};
+                remainder < 0 ? remainder + nanosecondsPerSecond : remainder};
     }
 
     // How a local time maps to instants: once, never (in a gap, whose end is

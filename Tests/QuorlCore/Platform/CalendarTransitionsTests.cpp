@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "QuorlCore/Platform/Calendar.hpp"
 
 namespace quorl {
@@ -48,6 +50,14 @@ TEST(CalendarTransitionsTest, SystemZonesResolveSkippedTimesBothWays) {
     const DateParts skipped{2026, 3, 29, 2, 30, 0, 0, 0};
     EXPECT_EQ(berlin->instant(skipped), utcAt(2026, 3, 29, 1, 30));
     EXPECT_EQ(berlin->instant(skipped, SkippedTime::nextExisting), utcAt(2026, 3, 29, 1, 0));
+}
+
+TEST(CalendarTransitionsTest, EarliestInstant) {
+    // The first instant has a fraction of a second below it: no overflow on the way.
+    const DateParts parts = Calendar::utc().components(Instant{std::numeric_limits<std::int64_t>::min()});
+    EXPECT_EQ(parts.year, 1677);
+    EXPECT_GE(parts.nanosecond, 0);
+    EXPECT_LT(parts.nanosecond, 1'000'000'000);
 }
 
 }  // namespace
