@@ -122,20 +122,15 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
         {"hour", "clicks", "right", "middle", "scroll", "moved"}, {true, true, true, true, true, true}, {}};
     TextTable dayTable{{"key", "value"}, {false, false}, {}};
 
-    std::size_t keyRows = 0;
-    std::size_t chordRows = 0;
-    for (std::size_t h = 0; h < Tally::hours; ++h) {
-        keyRows += tally.keys()[h].size();
-        chordRows += tally.chords()[h].size();
-    }
-    keyTable.rows.reserve(keyRows);
-    chordTable.rows.reserve(chordRows);
+    keyTable.rows.reserve(tally.keyEntries());
+    chordTable.rows.reserve(tally.chords().size());
     for (std::size_t h = 0; h < Tally::hours; ++h) {
         auto hour = decimal(static_cast<std::int64_t>(h));
-        for (const auto& [keyCode, count] : tally.keys()[h])
+        for (const auto [keyCode, count] : tally.keys(static_cast<std::int64_t>(h)))
             keyTable.rows.push_back({hour, decimal(keyCode), decimal(count)});
-        for (const auto& [chord, count] : tally.chords()[h]) {
-            chordTable.rows.push_back({hour, chord.modifiers.name(), decimal(chord.keyCode), decimal(count)});
+        for (const auto& entry : tally.chords(static_cast<std::int64_t>(h))) {
+            chordTable.rows.push_back(
+                {hour, entry.chord.modifiers.name(), decimal(entry.chord.keyCode), decimal(entry.count)});
         }
         if (tally.unkeyed()[h] >= 1) hourTable.rows.push_back({hour, decimal(tally.unkeyed()[h])});
         const auto& mouse = tally.mouse()[h];

@@ -442,16 +442,13 @@ void Store::clearDay(const Day& day) const {
 }
 
 void Store::forget(Forget what) const {
-    auto anyCount = [](const auto& hours) {
-        return std::any_of(hours.begin(), hours.end(), [](const auto& hour) { return !hour.empty(); });
-    };
     for (const Day& day : days()) {
         DayFile file = read(day);
         if (what == Forget::keys) {
-            if (!anyCount(file.tally.keys())) continue;
+            if (!file.tally.hasKeys()) continue;
             file.tally.forgetKeys();
         } else {
-            if (!anyCount(file.tally.chords())) continue;
+            if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
         write(file, day);

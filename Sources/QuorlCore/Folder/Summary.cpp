@@ -15,14 +15,14 @@ void Summary::add(const Day& day, const DayFile& file) {
         dayTotal = addSaturating(dayTotal, hours[h]);
         byHour[h] = addSaturating(byHour[h], hours[h]);
         mouse[h] = mouse[h] + tally.mouse()[h];
-        for (const auto& [keyCode, count] : tally.keys()[h]) {
+        for (const auto [keyCode, count] : tally.keys(static_cast<std::int64_t>(h))) {
             auto& cell = byKey[keyCode];
             cell = addSaturating(cell, count);
         }
-        for (const auto& [chord, count] : tally.chords()[h]) {
-            auto& cell = byChord[chord];
-            cell = addSaturating(cell, count);
-        }
+    }
+    for (const auto& entry : tally.chords()) {
+        auto& cell = byChord[entry.chord];
+        cell = addSaturating(cell, entry.count);
     }
     keystrokes = addSaturating(keystrokes, dayTotal);
     activeHours = addSaturating(activeHours, tally.activeHours());
