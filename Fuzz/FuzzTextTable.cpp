@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (columns == 0) continue;
         quorl::TextTable table;
         table.header.assign(columns, "h");
-        table.rightAligned.assign(columns, false);
+        table.alignment.assign(columns, quorl::Alignment::left);
         for (const auto& row : section.rows) {
             std::vector<std::string> cells;
             for (const auto& cell : row) {

@@ -18,13 +18,6 @@ bool isSafeComponent(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::string fileName(std::string_view stem, std::string_view extension) {
-    std::string name(stem);
-    name += '.';
-    name += extension;
-    return name;
-}
-
 /// The conversion folders, in the order they are converted.
 constexpr std::array<std::string_view, 3> conversionFolders{"days", "months", "practice"};
 
@@ -163,11 +156,11 @@ bool Store::hasData() const {
 }
 
 fs::path Store::url(const Day& day) const {
-    return base() / "days" / fileName(day.description(), format_.fileExtension());
+    return base() / "days" / format_.fileName(day.description());
 }
 
 fs::path Store::urlForMonth(std::string_view month) const {
-    return base() / "months" / fileName(month, format_.fileExtension());
+    return base() / "months" / format_.fileName(month);
 }
 
 void Store::fetchIfInCloud(const fs::path& url, const Services& services) {
@@ -183,7 +176,7 @@ std::vector<Store::Copy> Store::copyStates(std::string_view folder, std::string_
     std::vector<Copy> result;
     const fs::path directory = base() / folder;
     for (std::string_view extension : format_.readOrder()) {
-        fs::path candidate = directory / fileName(stem, extension);
+        fs::path candidate = directory / FileFormat::fileName(stem, extension);
         if (files().exists(candidate)) {
             result.push_back(Copy{std::move(candidate), true});
         } else if (files().exists(cloud::placeholderPath(candidate))) {
@@ -227,7 +220,7 @@ void Store::write(std::string_view text, const fs::path& target) const {
 }
 
 void Store::removeOthers(std::string_view folder, std::string_view stem) const {
-    const fs::path own = base() / folder / fileName(stem, format_.fileExtension());
+    const fs::path own = base() / folder / format_.fileName(stem);
     for (const fs::path& copy : copies(folder, stem)) {
         if (copy != own) files().remove(copy);
     }

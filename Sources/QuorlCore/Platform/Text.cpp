@@ -18,7 +18,23 @@ namespace {
 constexpr char32_t replacement = 0xFFFD;
 
 bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time, then the rest one by one.
+    const char* at = s.data();
+    std::size_t left = s.size();
+    std::uint64_t high = 0;
+    for (; left >= 32; at += 32, left -= 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, at, sizeof words);
+        high |= words[0] | words[1] | words[2] | words[3];
+        if ((high & 0x8080808080808080u) != 0) return false;
+    }
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        high |= word;
+    }
+    if ((high & 0x8080808080808080u) != 0) return false;
+    return std::all_of(at, at + left, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Decodes one code point at `i`, advancing it; an invalid sequence yields

@@ -1,6 +1,11 @@
 #include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include "Support/DataFolderFiles.hpp"
 
 namespace quorl {
 namespace {
@@ -24,7 +29,9 @@ TEST(FileFormatTest, WordsAndExtensions) {
 }
 
 TEST(TextTableTest, RendersBothFormats) {
-    TextTable table{{"hour", "keycode", "count"}, {true, true, true}, {{"9", "0", "12"}, {"14", "49", "40"}}};
+    TextTable table{{"hour", "keycode", "count"},
+                    {Alignment::right, Alignment::right, Alignment::right},
+                    {{"9", "0", "12"}, {"14", "49", "40"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| hour | keycode | count |\n"
               "| ---: | ------: | ----: |\n"
@@ -38,12 +45,12 @@ TEST(TextTableTest, RendersBothFormats) {
 }
 
 TEST(TextTableTest, WidthsAreCharactersAndAtLeastThree) {
-    TextTable table{{"x", "ab"}, {false, true}, {{"café", "1"}}};
+    TextTable table{{"x", "ab"}, {Alignment::left, Alignment::right}, {{"café", "1"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| x    |  ab |\n"
               "| ---- | --: |\n"
               "| café |   1 |\n");
-    TextTable empty{{"x"}, {false}, {}};
+    TextTable empty{{"x"}, {Alignment::left}, {}};
     EXPECT_EQ(empty.render(FileFormat::org), "| x   |\n|-----|\n");
 }
 
@@ -131,11 +138,50 @@ TEST(TextTableTest, EveryLineBreakSplitsLines) {
 }
 
 TEST(TextTableTest, PipeInACellSplitsItUnlessMadeSafe) {
-    TextTable table{{"key", "value"}, {false, false}, {{"board", "a|b"}}};
+    TextTable table{{"key", "value"}, {Alignment::left, Alignment::left}, {{"board", "a|b"}}};
     auto sections = TextTable::sections("* Day\n" + table.render(FileFormat::org));
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].rows.back(), (std::vector<std::string>{"board", "a", "b"}));
     EXPECT_EQ(tableCell("a|b\nc\r\nd\u2028e"), "a b c  d e");
+    EXPECT_EQ(tableCell("a\xff|\xe2\x80"), "a\uFFFD \uFFFD");
+}
+
+// Clean ASCII lines are read on a fast path and every other line by the full
+// rules: the same document must read the same either way.
+TEST(TextTableTest, FastPathAndFullRulesReadAlike) {
+    const std::string lf =
+        test::readFile(std::filesystem::path(QUORL_TEST_DATA) / "QuorlCore/Counting/Golden/2026-03-05.md");
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string out;
+        for (std::size_t i = 0; i < lf.size();) {
+            if (std::string_view(lf).substr(i, from.size()) == from) {
+                out += to;
+                i += from.size();
+            } else {
+                out += lf[i++];
+            }
+        }
+        return out;
+    };
+    const auto expected = TextTable::sections(lf);
+    ASSERT_EQ(expected.size(), 5u);
+    for (const std::string& other :
+         {replaced("\n", "\r\n"), replaced("\n", "\u2028"), replaced("\n", " \t\n"),
+          replaced(" |", "\u00A0|"), replaced(" ", "\t")}) {
+        SCOPED_TRACE(other.substr(0, 40));
+        EXPECT_EQ(TextTable::sections(other), expected);
+    }
+    // One line by the full rules between clean ones, and a row wider than the
+    // reader's fixed cells.
+    const auto mixed = TextTable::sections(
+        "* Day\n| a | b |\n| caf\u00e9\u2003| x |\n| c | d |\n"
+        "|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|\n");
+    ASSERT_EQ(mixed.size(), 1u);
+    ASSERT_EQ(mixed[0].rows.size(), 4u);
+    EXPECT_EQ(mixed[0].rows[1], (std::vector<std::string>{"caf\u00e9", "x"}));
+    EXPECT_EQ(mixed[0].rows[2], (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(mixed[0].rows[3].size(), 18u);
+    EXPECT_EQ(mixed[0].rows[3].back(), "18");
 }
 
 }  // namespace

@@ -1,0 +1,452 @@
+#include "QuorlCore/Counting/TextTable.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <charconv>
+#include <cstring>
+
+#include "QuorlCore/Platform/Text.hpp"
+
+namespace quorl {
+namespace {
+
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr std::uint64_t highs = 0x8080808080808080u;
+constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t load(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// True when every byte of `line` is printable ASCII or DEL (0x20 to 0x7F):
+// no tab, no line break, no other control, nothing beyond ASCII.
+bool isClean(std::string_view line) {
+    const char* at = line.data();
+    std::size_t left = line.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        const std::uint64_t word = load(at);
+        if (((word - ones * 0x20) | word) & highs) return false;
+    }
+    for (; left > 0; ++at, --left) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte >= 0x80) return false;
+    }
+    return true;
+}
+
+// 0x80 in every byte of `word` that equals `byte`, 0 elsewhere.
+std::uint64_t bytesEqual(std::uint64_t word, char byte) {
+    const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(byte));
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+std::string_view trimSpaces(std::string_view s) {
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && s[begin] == ' ') ++begin;
+    while (end > begin && s[end - 1] == ' ') --end;
+    return s.substr(begin, end - begin);
+}
+
+bool isHeadingMarker(char c) {
+    return c == '*' || c == '#';
+}
+
+// A section name: every character a letter (of any script) or "_".
+bool isSectionName(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    }
+    for (const auto& character : text::characters(name)) {
+        if (character == "_") continue;
+        auto points = text::codePoints(character);
+        if (points.empty() || !text::isLetter(points.front())) return false;
+    }
+    return true;
+}
+
+template <class Cells>
+bool isRuleRow(const Cells& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+        return !cell.empty() &&
+               std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-' || c == ':' || c == '+'; });
+    });
+}
+
+// The first piece of a heading line after its markers, split at spaces and
+// tabs; empty when there is none.
+std::string_view headingPiece(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && isHeadingMarker(line[start])) ++start;
+    auto rest = line.substr(start);
+    std::size_t begin = rest.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = rest.find_first_of(" \t", begin);
+    return rest.substr(begin, end == std::string_view::npos ? end : end - begin);
+}
+
+// Spare bytes at the end of a rendered buffer, so that short padding can be
+// written sixteen bytes at a time.
+constexpr std::size_t slack = 16;
+
+// Writes `count` spaces at `cursor`; may write up to `slack` bytes past them.
+char* pad(char* cursor, std::size_t count) {
+    if (count <= slack) {
+        std::memcpy(cursor, "                ", slack);
+    } else {
+        std::memset(cursor, ' ', count);
+    }
+    return cursor + count;
+}
+
+std::uint32_t digitCount(std::int64_t value) {
+    std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    std::uint32_t digits = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits + (value < 0 ? 1 : 0);
+}
+
+// Writes `value`'s decimal digits so that they end at `end`.
+void writeDigits(char* end, std::int64_t value) {
+    std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--end = '-';
+}
+
+}  // namespace
+
+// Reading.
+
+void TableReader::push(std::string_view cell) {
+    if (!spilled_) {
+        if (count_ < fixedCells) {
+            fixed_[count_++] = cell;
+            return;
+        }
+        spill_.assign(fixed_.begin(), fixed_.end());
+        spilled_ = true;
+    }
+    spill_.push_back(cell);
+}
+
+TableReader::Item TableReader::next() {
+    while (position_ < text_.size()) {
+        const char* begin = text_.data() + position_;
+        const std::size_t rest = text_.size() - position_;
+        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const std::size_t length = newline == nullptr ? rest : static_cast<std::size_t>(newline - begin);
+        const std::string_view segment(begin, length);
+        Line line = Line::skip;
+        if (isClean(segment)) {
+            position_ += newline == nullptr ? length : length + 1;
+            line = cleanLine(segment);
+        } else {
+            // Everything up to the next break of any kind, by the full rules.
+            text::LineCursor cursor(text_.substr(position_));
+            std::string_view raw;
+            cursor.next(raw);
+            position_ += cursor.position();
+            line = tolerantLine(raw);
+        }
+        if (line == Line::section) return Item::section;
+        if (line == Line::row) return Item::row;
+    }
+    return Item::end;
+}
+
+TableReader::Line TableReader::cleanLine(std::string_view raw) {
+    const std::string_view line = trimSpaces(raw);
+    if (line.empty()) return Line::skip;
+    if (isHeadingMarker(line.front())) {
+        const std::string_view piece = headingPiece(line);
+        if (piece.empty()) return Line::skip;
+        name_.assign(piece);
+        for (char& c : name_) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (!std::all_of(name_.begin(), name_.end(),
+                         [](char c) { return c == '_' || (c >= 'a' && c <= 'z'); }))
+            return Line::skip;
+        inSection_ = true;
+        return Line::section;
+    }
+    // A clean line holds no tab, so only pipe rows count.
+    if (!inSection_ || line.front() != '|' || line.size() < 2 || line.back() != '|') return Line::skip;
+    clearCells();
+    const char* at = line.data() + 1;
+    const char* const end = line.data() + line.size() - 1;
+    const char* cell = at;
+    if constexpr (littleEndian) {
+        for (; end - at >= 8; at += 8) {
+            for (std::uint64_t pipes = bytesEqual(load(at), '|'); pipes != 0; pipes &= pipes - 1) {
+                const char* pipe = at + (std::countr_zero(pipes) >> 3);
+                push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(pipe - cell))));
+                cell = pipe + 1;
+            }
+        }
+    }
+    for (; at < end; ++at) {
+        if (*at != '|') continue;
+        push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(at - cell))));
+        cell = at + 1;
+    }
+    push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(end - cell))));
+    return isRuleRow(cells()) ? Line::skip : Line::row;
+}
+
+TableReader::Line TableReader::tolerantLine(std::string_view raw) {
+    const std::string_view line = text::trimmed(raw);
+    if (line.empty()) return Line::skip;
+    if (isHeadingMarker(line.front())) {
+        const std::string_view piece = headingPiece(line);
+        if (piece.empty()) return Line::skip;
+        name_ = text::lowercased(piece);
+        if (!isSectionName(name_)) return Line::skip;
+        inSection_ = true;
+        return Line::section;
+    }
+    if (!inSection_) return Line::skip;
+    clearCells();
+    if (line.front() != '|') {
+        // A legacy tab-separated row: cells split at every tab, not trimmed.
+        if (line.find('\t') == std::string_view::npos) return Line::skip;
+        std::size_t start = 0;
+        for (std::size_t at = line.find('\t'); at != std::string_view::npos; at = line.find('\t', start)) {
+            push(line.substr(start, at - start));
+            start = at + 1;
+        }
+        push(line.substr(start));
+        return Line::row;
+    }
+    if (line.size() < 2 || line.back() != '|') return Line::skip;
+    const std::string_view inner = line.substr(1, line.size() - 2);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = inner.find('|', start);
+        push(text::trimmed(inner.substr(start, at == std::string_view::npos ? at : at - start)));
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return isRuleRow(cells()) ? Line::skip : Line::row;
+}
+
+std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
+    std::vector<Section> result;
+    scan(
+        document,
+        [&](std::string_view name) {
+            result.push_back(Section{std::string(name), {}});
+        },
+        [&](std::span<const std::string_view> cells) {
+            result.back().rows.emplace_back(cells.begin(), cells.end());
+        });
+    return result;
+}
+
+// Writing.
+
+TableWriter::TableWriter(std::span<const Column> columns) {
+    header_.reserve(columns.size());
+    alignment_.reserve(columns.size());
+    widths_.reserve(columns.size());
+    for (const Column& column : columns) {
+        header_.push_back(column.header);
+        alignment_.push_back(column.alignment);
+        widths_.push_back(std::max<std::size_t>(3, text::characterCount(column.header)));
+    }
+}
+
+void TableWriter::reserve(std::size_t rows) {
+    cells_.reserve(rows * widths_.size());
+}
+
+void TableWriter::measure(const Cell& cell) {
+    std::size_t& width = widths_[cells_.size() % widths_.size()];
+    width = std::max<std::size_t>(width, cell.characters);
+}
+
+TableWriter& TableWriter::add(std::int64_t number) {
+    Cell cell;
+    cell.number = number;
+    cell.bytes = cell.characters = digitCount(number);
+    measure(cell);
+    cells_.push_back(cell);
+    return *this;
+}
+
+TableWriter& TableWriter::add(std::string_view text) {
+    Cell cell;
+    cell.isText = true;
+    cell.begin = static_cast<std::uint32_t>(text_.size());
+    cell.bytes = static_cast<std::uint32_t>(text.size());
+    cell.characters = static_cast<std::uint32_t>(text::characterCount(text));
+    text_ += text;
+    measure(cell);
+    cells_.push_back(cell);
+    return *this;
+}
+
+void TableWriter::render(FileFormat format, std::string& out) const {
+    const std::size_t columns = widths_.size();
+    assert(columns > 0 && cells_.size() % columns == 0);
+    std::size_t widthSum = 0;
+    for (std::size_t width : widths_) widthSum += width;
+    // Every line is "| " cells joined by " | " and " |\n"; the rule line has
+    // as many bytes in both formats.
+    const std::size_t frame = columns == 0 ? 5 : 2 + 3 * columns;
+    const std::size_t ruleBytes = columns == 0 ? (format == FileFormat::markdown ? 5 : 3) : frame + widthSum;
+    std::size_t headerExtra = 0;
+    for (std::size_t i = 0; i < columns; ++i)
+        headerExtra += header_[i].size() - text::characterCount(header_[i]);
+    std::size_t total = frame + widthSum + headerExtra + ruleBytes + rowCount() * (frame + widthSum);
+    for (const Cell& cell : cells_) total += cell.bytes - cell.characters;
+
+    const std::size_t start = out.size();
+    out.resize(start + total + slack);
+    char* cursor = out.data() + start;
+
+    auto open = [&cursor] {
+        *cursor++ = '|';
+        *cursor++ = ' ';
+    };
+    auto close = [&cursor] {
+        std::memcpy(cursor, " |\n", 3);
+        cursor += 3;
+    };
+    auto between = [&cursor] {
+        std::memcpy(cursor, " | ", 3);
+        cursor += 3;
+    };
+
+    // The header line.
+    open();
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i > 0) between();
+        const std::size_t padding = widths_[i] - text::characterCount(header_[i]);
+        const bool right = alignment_[i] == Alignment::right;
+        if (right) cursor = pad(cursor, padding);
+        std::memcpy(cursor, header_[i].data(), header_[i].size());
+        cursor += header_[i].size();
+        if (!right) cursor = pad(cursor, padding);
+    }
+    close();
+
+    // The rule line.
+    if (format == FileFormat::markdown) {
+        open();
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) between();
+            const bool right = alignment_[i] == Alignment::right;
+            const std::size_t dashes = right ? widths_[i] - 1 : widths_[i];
+            std::memset(cursor, '-', dashes);
+            cursor += dashes;
+            if (right) *cursor++ = ':';
+        }
+        close();
+    } else {
+        *cursor++ = '|';
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) *cursor++ = '+';
+            std::memset(cursor, '-', widths_[i] + 2);
+            cursor += widths_[i] + 2;
+        }
+        *cursor++ = '|';
+        *cursor++ = '\n';
+    }
+
+    // The rows: numbers are written right to left in their place.
+    for (std::size_t index = 0; index < cells_.size(); ++index) {
+        const std::size_t i = index % columns;
+        if (i == 0) {
+            open();
+        } else {
+            between();
+        }
+        const Cell& cell = cells_[index];
+        const std::size_t padding = widths_[i] - cell.characters;
+        const bool right = alignment_[i] == Alignment::right;
+        if (right) cursor = pad(cursor, padding);
+        if (cell.isText) {
+            std::memcpy(cursor, text_.data() + cell.begin, cell.bytes);
+        } else {
+            writeDigits(cursor + cell.bytes, cell.number);
+        }
+        cursor += cell.bytes;
+        if (!right) cursor = pad(cursor, padding);
+        if (i + 1 == columns) close();
+    }
+    assert(cursor == out.data() + start + total);
+    out.resize(start + total);
+}
+
+void TextTable::render(FileFormat format, std::string& out) const {
+    if (header.empty()) {
+        // No columns: every line is an empty frame.
+        out += "|  |\n";
+        out += format == FileFormat::markdown ? "|  |\n" : "||\n";
+        for (std::size_t r = 0; r < rows.size(); ++r) out += "|  |\n";
+        return;
+    }
+    std::vector<TableWriter::Column> columns;
+    columns.reserve(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i)
+        columns.push_back({header[i], i < alignment.size() ? alignment[i] : Alignment::left});
+    TableWriter writer(columns);
+    writer.reserve(rows.size());
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < header.size(); ++i)
+            writer.add(i < row.size() ? std::string_view(row[i]) : std::string_view());
+    }
+    writer.render(format, out);
+}
+
+std::string TextTable::render(FileFormat format) const {
+    std::string out;
+    render(format, out);
+    return out;
+}
+
+std::string tableCell(std::string_view value) {
+    std::string valid;
+    if (!text::isValidUTF8(value)) {
+        valid = text::encode(text::codePoints(value));
+        value = valid;
+    }
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size();) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        if (byte == '|' || byte == '\n' || byte == '\r' || byte == 0x0B || byte == 0x0C) {
+            out += ' ';
+            ++i;
+        } else if (byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x85) {
+            out += ' ';
+            i += 2;
+        } else if (byte == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(value[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
+            out += ' ';
+            i += 3;
+        } else {
+            out += value[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace quorl
