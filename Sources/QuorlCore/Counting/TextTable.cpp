@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -44,6 +48,60 @@ std::uint64_t bytesEqual(std::uint64_t word, char byte) {
     return ~(((x & lows) + lows) | x | lows);
 }
 
+// Bit i of each mask stands for byte i of a line of at most 64 bytes.
+struct LineMasks {
+    std::uint64_t pipes = 0;    ///< "|"
+    std::uint64_t content = 0;  ///< anything but a space
+    std::uint64_t unclean = 0;  ///< a control character or a byte beyond ASCII
+};
+
+// The masks of the `size` (at most 64) bytes at `bytes`, of which `readable`
+// may be read.
+LineMasks lineMasks(const char* bytes, std::size_t size, std::size_t readable) {
+    LineMasks masks;
+    const std::uint64_t inLine = size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+#if defined(__SSE2__)
+    alignas(16) char copy[64];
+    if (readable < 64) {
+        std::memset(copy, ' ', sizeof copy);
+        std::memcpy(copy, bytes, size);
+        bytes = copy;
+    }
+    const __m128i pipe = _mm_set1_epi8('|');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i low = _mm_set1_epi8(0x20);
+    for (std::size_t offset = 0; offset < size; offset += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
+        const auto bits = [](__m128i flags) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(flags)));
+        };
+        masks.pipes |= bits(_mm_cmpeq_epi8(block, pipe)) << offset;
+        masks.content |= (~bits(_mm_cmpeq_epi8(block, space)) & 0xFFFF) << offset;
+        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+        masks.unclean |= bits(_mm_cmplt_epi8(block, low)) << offset;
+    }
+#else
+    // One bit per byte of `flags` (whose bytes are 0x80 or 0): byte i gives bit i.
+    const auto gather = [](std::uint64_t flags) { return ((flags >> 7) * 0x0102040810204080u) >> 56; };
+    for (std::size_t offset = 0; offset < size; offset += 8) {
+        std::uint64_t word = ones * ' ';
+        const std::size_t left = size - offset;
+        if (left >= 8 || readable - offset >= 8) {
+            word = load(bytes + offset);
+        } else {
+            std::memcpy(&word, bytes + offset, left);
+        }
+        masks.pipes |= gather(bytesEqual(word, '|')) << offset;
+        masks.content |= gather(~bytesEqual(word, ' ') & highs) << offset;
+        masks.unclean |= gather(((word - ones * 0x20) | word) & highs) << offset;
+    }
+#endif
+    masks.pipes &= inLine;
+    masks.content &= inLine;
+    masks.unclean &= inLine;
+    return masks;
+}
+
 std::string_view trimSpaces(std::string_view s) {
     std::size_t begin = 0;
     std::size_t end = s.size();
@@ -73,6 +131,9 @@ bool isSectionName(std::string_view name) {
 
 template <class Cells>
 bool isRuleRow(const Cells& cells) {
+    if (cells.empty() || cells.front().empty()) return false;
+    const char first = cells.front().front();
+    if (first != '-' && first != ':' && first != '+') return false;
     return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
         return !cell.empty() &&
                std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-' || c == ':' || c == '+'; });
@@ -109,10 +170,7 @@ std::uint32_t digitCount(std::int64_t value) {
     std::uint64_t magnitude =
         value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
     std::uint32_t digits = 1;
-    while (magnitude >= 10) {
-        magnitude /= 10;
-        ++digits;
-    }
+    for (std::uint64_t limit = 10; magnitude >= limit && digits < 20; limit *= 10) ++digits;
     return digits + (value < 0 ? 1 : 0);
 }
 
@@ -131,12 +189,8 @@ void writeDigits(char* end, std::int64_t value) {
 
 // Reading.
 
-void TableReader::push(std::string_view cell) {
+void TableReader::spill(std::string_view cell) {
     if (!spilled_) {
-        if (count_ < fixedCells) {
-            fixed_[count_++] = cell;
-            return;
-        }
         spill_.assign(fixed_.begin(), fixed_.end());
         spilled_ = true;
     }
@@ -151,7 +205,15 @@ TableReader::Item TableReader::next() {
         const std::size_t length = newline == nullptr ? rest : static_cast<std::size_t>(newline - begin);
         const std::string_view segment(begin, length);
         Line line = Line::skip;
-        if (isClean(segment)) {
+        if (length <= 64 && littleEndian) {
+            if (shortLine(segment, line)) {
+                position_ += newline == nullptr ? length : length + 1;
+                if (line == Line::section) return Item::section;
+                if (line == Line::row) return Item::row;
+                continue;
+            }
+        }
+        if (length > 64 && isClean(segment)) {
             position_ += newline == nullptr ? length : length + 1;
             line = cleanLine(segment);
         } else {
@@ -166,6 +228,46 @@ TableReader::Item TableReader::next() {
         if (line == Line::row) return Item::row;
     }
     return Item::end;
+}
+
+bool TableReader::shortLine(std::string_view segment, Line& line) {
+    const char* const bytes = segment.data();
+    const std::size_t size = segment.size();
+    // Whole blocks may be read past the line while they stay in the text.
+    const auto readable = static_cast<std::size_t>(text_.data() + text_.size() - bytes);
+    const LineMasks masks = lineMasks(bytes, size, readable);
+    if (masks.unclean != 0) return false;
+    const std::uint64_t pipes = masks.pipes;
+    const std::uint64_t content = masks.content;
+    if (content == 0) {
+        line = Line::skip;
+        return true;
+    }
+    const int first = std::countr_zero(content);
+    const int last = 63 - std::countl_zero(content);
+    if (!inSection_ || bytes[first] != '|' || bytes[last] != '|' || first == last) {
+        // Headings, skipped lines and odd ones: the clean rules decide.
+        line = cleanLine(segment);
+        return true;
+    }
+    clearCells();
+    const std::uint64_t inner = content & ~pipes;
+    int open = first;
+    for (std::uint64_t rest = pipes & (pipes - 1); rest != 0; rest &= rest - 1) {
+        const int close = std::countr_zero(rest);
+        const std::uint64_t between = (std::uint64_t{2} << open) - 1;
+        const std::uint64_t cell = inner & ((std::uint64_t{1} << close) - 1) & ~between;
+        if (cell == 0) {
+            push(std::string_view(bytes + open + 1, 0));
+        } else {
+            const int begin = std::countr_zero(cell);
+            const int end = 64 - std::countl_zero(cell);
+            push(std::string_view(bytes + begin, static_cast<std::size_t>(end - begin)));
+        }
+        open = close;
+    }
+    line = isRuleRow(cells()) ? Line::skip : Line::row;
+    return true;
 }
 
 TableReader::Line TableReader::cleanLine(std::string_view raw) {
@@ -275,8 +377,9 @@ void TableWriter::reserve(std::size_t rows) {
 }
 
 void TableWriter::measure(const Cell& cell) {
-    std::size_t& width = widths_[cells_.size() % widths_.size()];
+    std::size_t& width = widths_[column_];
     width = std::max<std::size_t>(width, cell.characters);
+    if (++column_ == widths_.size()) column_ = 0;
 }
 
 TableWriter& TableWriter::add(std::int64_t number) {
@@ -369,25 +472,24 @@ void TableWriter::render(FileFormat format, std::string& out) const {
     }
 
     // The rows: numbers are written right to left in their place.
-    for (std::size_t index = 0; index < cells_.size(); ++index) {
-        const std::size_t i = index % columns;
-        if (i == 0) {
-            open();
-        } else {
-            between();
+    const Cell* cell = cells_.data();
+    const Cell* const end = cell + rowCount() * columns;
+    while (cell != end) {
+        open();
+        for (std::size_t i = 0; i < columns; ++i, ++cell) {
+            if (i > 0) between();
+            const std::size_t padding = widths_[i] - cell->characters;
+            const bool right = alignment_[i] == Alignment::right;
+            if (right) cursor = pad(cursor, padding);
+            if (cell->isText) {
+                std::memcpy(cursor, text_.data() + cell->begin, cell->bytes);
+            } else {
+                writeDigits(cursor + cell->bytes, cell->number);
+            }
+            cursor += cell->bytes;
+            if (!right) cursor = pad(cursor, padding);
         }
-        const Cell& cell = cells_[index];
-        const std::size_t padding = widths_[i] - cell.characters;
-        const bool right = alignment_[i] == Alignment::right;
-        if (right) cursor = pad(cursor, padding);
-        if (cell.isText) {
-            std::memcpy(cursor, text_.data() + cell.begin, cell.bytes);
-        } else {
-            writeDigits(cursor + cell.bytes, cell.number);
-        }
-        cursor += cell.bytes;
-        if (!right) cursor = pad(cursor, padding);
-        if (i + 1 == columns) close();
+        close();
     }
     assert(cursor == out.data() + start + total);
     out.resize(start + total);

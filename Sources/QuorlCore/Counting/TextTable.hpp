@@ -74,14 +74,24 @@ private:
     static constexpr std::size_t fixedCells = 16;
 
     enum class Line { skip, section, row };
+    bool shortLine(std::string_view segment, Line& line);
     Line cleanLine(std::string_view line);
     Line tolerantLine(std::string_view line);
     void clearCells() {
         count_ = 0;
-        spilled_ = false;
-        spill_.clear();
+        if (spilled_) {
+            spilled_ = false;
+            spill_.clear();
+        }
     }
-    void push(std::string_view cell);
+    void push(std::string_view cell) {
+        if (count_ < fixedCells && !spilled_) {
+            fixed_[count_++] = cell;
+        } else {
+            spill(cell);
+        }
+    }
+    void spill(std::string_view cell);
 
     std::string_view text_;
     std::size_t position_ = 0;
@@ -133,6 +143,7 @@ private:
     std::vector<Alignment> alignment_;
     std::vector<std::size_t> widths_;
     std::vector<Cell> cells_;
+    std::size_t column_ = 0;  ///< the column the next cell goes to
     std::string text_;
 };
 
