@@ -166,22 +166,25 @@ char* pad(char* cursor, std::size_t count) {
     return cursor + count;
 }
 
-std::uint32_t digitCount(std::int64_t value) {
-    std::uint64_t magnitude =
-        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-    std::uint32_t digits = 1;
-    for (std::uint64_t limit = 10; magnitude >= limit && digits < 20; limit *= 10) ++digits;
-    return digits + (value < 0 ? 1 : 0);
-}
-
-// Writes `value`'s decimal digits so that they end at `end`.
+// Writes `value`'s decimal digits so that they end at `end`, two at a time.
 void writeDigits(char* end, std::int64_t value) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     std::uint64_t magnitude =
         value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-    do {
-        *--end = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        end -= 2;
+        std::memcpy(end, pairs + 2 * (magnitude % 100), 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        end -= 2;
+        std::memcpy(end, pairs + 2 * magnitude, 2);
+    } else {
+        *--end = static_cast<char>('0' + magnitude);
+    }
     if (value < 0) *--end = '-';
 }
 
@@ -382,21 +385,13 @@ void TableWriter::measure(const Cell& cell) {
     if (++column_ == widths_.size()) column_ = 0;
 }
 
-TableWriter& TableWriter::add(std::int64_t number) {
-    Cell cell;
-    cell.number = number;
-    cell.bytes = cell.characters = digitCount(number);
-    measure(cell);
-    cells_.push_back(cell);
-    return *this;
-}
-
 TableWriter& TableWriter::add(std::string_view text) {
     Cell cell;
     cell.isText = true;
     cell.begin = static_cast<std::uint32_t>(text_.size());
     cell.bytes = static_cast<std::uint32_t>(text.size());
     cell.characters = static_cast<std::uint32_t>(text::characterCount(text));
+    if (cell.characters != cell.bytes) ascii_ = false;
     text_ += text;
     measure(cell);
     cells_.push_back(cell);
@@ -469,6 +464,48 @@ void TableWriter::render(FileFormat format, std::string& out) const {
         }
         *cursor++ = '|';
         *cursor++ = '\n';
+    }
+
+    if (ascii_) {
+        // Every row line has the same bytes: lay out the empty frame once,
+        // repeat it for every row, then write each cell into its place.
+        const std::size_t lineBytes = frame + widthSum;
+        const std::size_t rowBytes = rowCount() * lineBytes;
+        std::vector<std::size_t> starts(columns);
+        char* line = cursor;
+        if (rowBytes > 0) {
+            std::memset(line, ' ', lineBytes);
+            line[0] = '|';
+            std::size_t at = 2;
+            for (std::size_t i = 0; i < columns; ++i) {
+                starts[i] = at;
+                at += widths_[i];
+                line[at + 1] = '|';
+                at += 3;
+            }
+            line[lineBytes - 1] = '\n';
+            for (std::size_t filled = lineBytes; filled < rowBytes;) {
+                const std::size_t copied = std::min(filled, rowBytes - filled);
+                std::memcpy(line + filled, line, copied);
+                filled += copied;
+            }
+        }
+        const Cell* cell = cells_.data();
+        for (char* const end = cursor + rowBytes; line != end; line += lineBytes) {
+            for (std::size_t i = 0; i < columns; ++i, ++cell) {
+                char* place = line + starts[i];
+                if (alignment_[i] == Alignment::right) place += widths_[i] - cell->bytes;
+                if (cell->isText) {
+                    std::memcpy(place, text_.data() + cell->begin, cell->bytes);
+                } else {
+                    writeDigits(place + cell->bytes, cell->number);
+                }
+            }
+        }
+        cursor += rowBytes;
+        assert(cursor == out.data() + start + total);
+        out.resize(start + total);
+        return;
     }
 
     // The rows: numbers are written right to left in their place.

@@ -121,7 +121,14 @@ public:
     /// Room for `rows` rows.
     void reserve(std::size_t rows);
     /// Adds the next cell of the current row (rows fill left to right).
-    TableWriter& add(std::int64_t number);
+    TableWriter& add(std::int64_t number) {
+        const std::uint32_t digits = digitCount(number);
+        std::size_t& width = widths_[column_];
+        if (width < digits) width = digits;
+        if (++column_ == widths_.size()) column_ = 0;
+        cells_.push_back(Cell{number, 0, digits, digits, false});
+        return *this;
+    }
     TableWriter& add(std::string_view text);
     /// The number of complete rows.
     std::size_t rowCount() const { return cells_.size() / widths_.size(); }
@@ -138,12 +145,21 @@ private:
         bool isText = false;
     };
     void measure(const Cell& cell);
+    /// The bytes of `value` in decimal, sign included.
+    static std::uint32_t digitCount(std::int64_t value) {
+        std::uint64_t magnitude =
+            value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+        std::uint32_t digits = 1;
+        for (std::uint64_t limit = 10; magnitude >= limit && digits < 20; limit *= 10) ++digits;
+        return digits + (value < 0 ? 1 : 0);
+    }
 
     std::vector<std::string_view> header_;
     std::vector<Alignment> alignment_;
     std::vector<std::size_t> widths_;
     std::vector<Cell> cells_;
     std::size_t column_ = 0;  ///< the column the next cell goes to
+    bool ascii_ = true;       ///< every cell has as many bytes as characters
     std::string text_;
 };
 
