@@ -200,8 +200,50 @@ void TableReader::spill(std::string_view cell) {
     spill_.push_back(cell);
 }
 
+#if defined(__SSE2__)
+// Finds the line break, the pipes, the padding and any unclean byte of the
+// next line in one pass over 16-byte blocks, when the line ends within the
+// next 64 bytes and all of them can be read. False leaves the line to `next`.
+bool TableReader::blockLine(Line& line) {
+    const char* const begin = text_.data() + position_;
+    if (text_.size() - position_ < 64) return false;
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i pipe = _mm_set1_epi8('|');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i low = _mm_set1_epi8(0x20);
+    auto bits = [](__m128i flags) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(flags)));
+    };
+    std::uint64_t breaks = 0;
+    std::uint64_t pipes = 0;
+    std::uint64_t content = 0;
+    std::uint64_t unclean = 0;
+    for (std::size_t offset = 0; offset < 64 && breaks == 0; offset += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + offset));
+        breaks |= bits(_mm_cmpeq_epi8(block, newline)) << offset;
+        pipes |= bits(_mm_cmpeq_epi8(block, pipe)) << offset;
+        content |= (~bits(_mm_cmpeq_epi8(block, space)) & 0xFFFF) << offset;
+        unclean |= bits(_mm_cmplt_epi8(block, low)) << offset;
+    }
+    if (breaks == 0) return false;
+    const auto length = static_cast<std::size_t>(std::countr_zero(breaks));
+    const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+    if ((unclean & inLine) != 0) return false;
+    position_ += length + 1;
+    line = maskedLine(std::string_view(begin, length), pipes & inLine, content & inLine);
+    return true;
+}
+#endif
+
 TableReader::Item TableReader::next() {
     while (position_ < text_.size()) {
+#if defined(__SSE2__)
+        if (Line line = Line::skip; blockLine(line)) {
+            if (line == Line::section) return Item::section;
+            if (line == Line::row) return Item::row;
+            continue;
+        }
+#endif
         const char* begin = text_.data() + position_;
         const std::size_t rest = text_.size() - position_;
         const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', rest));
@@ -240,18 +282,19 @@ bool TableReader::shortLine(std::string_view segment, Line& line) {
     const auto readable = static_cast<std::size_t>(text_.data() + text_.size() - bytes);
     const LineMasks masks = lineMasks(bytes, size, readable);
     if (masks.unclean != 0) return false;
-    const std::uint64_t pipes = masks.pipes;
-    const std::uint64_t content = masks.content;
-    if (content == 0) {
-        line = Line::skip;
-        return true;
-    }
+    line = maskedLine(segment, masks.pipes, masks.content);
+    return true;
+}
+
+TableReader::Line TableReader::maskedLine(std::string_view segment, std::uint64_t pipes,
+                                          std::uint64_t content) {
+    const char* const bytes = segment.data();
+    if (content == 0) return Line::skip;
     const int first = std::countr_zero(content);
     const int last = 63 - std::countl_zero(content);
     if (!inSection_ || bytes[first] != '|' || bytes[last] != '|' || first == last) {
         // Headings, skipped lines and odd ones: the clean rules decide.
-        line = cleanLine(segment);
-        return true;
+        return cleanLine(segment);
     }
     clearCells();
     const std::uint64_t inner = content & ~pipes;
@@ -269,8 +312,7 @@ bool TableReader::shortLine(std::string_view segment, Line& line) {
         }
         open = close;
     }
-    line = isRuleRow(cells()) ? Line::skip : Line::row;
-    return true;
+    return isRuleRow(cells()) ? Line::skip : Line::row;
 }
 
 TableReader::Line TableReader::cleanLine(std::string_view raw) {

@@ -75,6 +75,10 @@ private:
 
     enum class Line { skip, section, row };
     bool shortLine(std::string_view segment, Line& line);
+    Line maskedLine(std::string_view segment, std::uint64_t pipes, std::uint64_t content);
+#if defined(__SSE2__)
+    bool blockLine(Line& line);
+#endif
     Line cleanLine(std::string_view line);
     Line tolerantLine(std::string_view line);
     void clearCells() {

@@ -171,17 +171,30 @@ TEST(TextTableTest, FastPathAndFullRulesReadAlike) {
         SCOPED_TRACE(other.substr(0, 40));
         EXPECT_EQ(TextTable::sections(other), expected);
     }
-    // One line by the full rules between clean ones, and a row wider than the
-    // reader's fixed cells.
-    const auto mixed = TextTable::sections(
-        "* Day\n| a | b |\n| caf\u00e9\u2003| x |\n| c | d |\n"
-        "|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|\n");
-    ASSERT_EQ(mixed.size(), 1u);
-    ASSERT_EQ(mixed[0].rows.size(), 4u);
-    EXPECT_EQ(mixed[0].rows[1], (std::vector<std::string>{"caf\u00e9", "x"}));
-    EXPECT_EQ(mixed[0].rows[2], (std::vector<std::string>{"c", "d"}));
-    EXPECT_EQ(mixed[0].rows[3].size(), 18u);
-    EXPECT_EQ(mixed[0].rows[3].back(), "18");
+    // Lines by the full rules between clean ones, a row wider than the
+    // reader's fixed cells and clean and unclean lines longer than 64 bytes,
+    // both far from the end of the text and at its very end.
+    const std::string wide(70, 'w');
+    const std::string part =
+        "| a | b |\n| caf\u00e9\u2003| x |\n| c | d |\n|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|\n| " +
+        wide + " | y |\n|\t" + wide + "\u00e9 |  |\n|" + std::string(40, ' ') + "|\n";
+    for (const std::string& document : {"* Day\n" + part + part, "* Day\n" + part + part + "| e |"}) {
+        const auto mixed = TextTable::sections(document);
+        ASSERT_EQ(mixed.size(), 1u);
+        ASSERT_EQ(mixed[0].rows.size(), document.back() == '|' ? 15u : 14u);
+        for (std::size_t base : {0u, 7u}) {
+            EXPECT_EQ(mixed[0].rows[base + 1], (std::vector<std::string>{"caf\u00e9", "x"}));
+            EXPECT_EQ(mixed[0].rows[base + 2], (std::vector<std::string>{"c", "d"}));
+            EXPECT_EQ(mixed[0].rows[base + 3].size(), 18u);
+            EXPECT_EQ(mixed[0].rows[base + 3].back(), "18");
+            EXPECT_EQ(mixed[0].rows[base + 4], (std::vector<std::string>{wide, "y"}));
+            EXPECT_EQ(mixed[0].rows[base + 5], (std::vector<std::string>{wide + "\u00e9", ""}));
+            EXPECT_EQ(mixed[0].rows[base + 6], (std::vector<std::string>{""}));
+        }
+        if (document.back() == '|') {
+            EXPECT_EQ(mixed[0].rows.back(), (std::vector<std::string>{"e"}));
+        }
+    }
 }
 
 }  // namespace
