@@ -438,13 +438,13 @@ def layouts():
     russian = by_position(
         cased(cyrillic_upper, "йцукенгшщзхъ") + cased(cyrillic_home, "фывапролджэ")
         + cased(cyrillic_lower, "ячсмитьбю")
-        + [("`", "ё", "Ё"), ("/", ".", ","), ("\\", "\\", "/")]
+        + [("section", "ё", "Ё"), ("`", "]", "["), ("/", ".", ","), ("\\", "\\", "/")]
         + pairs(NUMBER_KEYS, "1!2\"3№4;5%6:7?8*9(0)"))
     result.append(layout("russian", "Russian", russian, notes="PC arrangement (ЙЦУКЕН)."))
     ukrainian = by_position(
         cased(cyrillic_upper, "йцукенгшщзхї") + cased(cyrillic_home, "фівапролджє")
         + cased(cyrillic_lower, "ячсмитьбю")
-        + [("`", "ґ", "Ґ"), ("/", ".", ","), ("\\", "\\", "/")]
+        + [("`", "ґ", "Ґ"), ("/", ".", ","), ("\\", "ʼ", "₴"), ("section", "\\", "/")]
         + pairs(NUMBER_KEYS, "1!2\"3№4;5%6:7?8*9(0)"))
     result.append(layout("ukrainian", "Ukrainian", ukrainian, notes="PC arrangement (ЙЦУКЕН)."))
 
@@ -453,6 +453,7 @@ def layouts():
         + [("[", "`", "^"), ("]", "+", "*"), (";", "ñ", "Ñ"), ("'", "´", "¨"),
            ("\\", "ç", "Ç"), (",", ",", ";"), (".", ".", ":"), ("/", "-", "_"),
            ("section", "º", "ª"), ("`", "<", ">")])
+    spanish["kp."] = [","]
     result.append(layout("spanish", "Spanish", spanish, notes="ISO arrangement."))
     qwertz = by_position(
         [("y", "z", "Z"), ("z", "y", "Y")]
@@ -460,6 +461,7 @@ def layouts():
         + [("[", "ü", "Ü"), ("]", "+", "*"), (";", "ö", "Ö"), ("'", "ä", "Ä"),
            ("\\", "#", "'"), (",", ",", ";"), (".", ".", ":"), ("/", "-", "_"),
            ("section", "^", "°"), ("`", "<", ">")])
+    qwertz["kp."] = [","]
     result.append(layout("qwertz", "QWERTZ (German)", qwertz))
     azerty = by_position(
         [("q", "a", "A"), ("w", "z", "Z"), ("a", "q", "Q"), ("z", "w", "W"), (";", "m", "M"),
@@ -467,6 +469,7 @@ def layouts():
         + pairs(NUMBER_KEYS + ["-", "="], "&1é2\"3'4(5§6è7!8ç9à0)°-_")
         + [("[", "^", "¨"), ("]", "$", "*"), ("'", "ù", "%"), ("\\", "`", "£"),
            ("section", "@", "#"), ("`", "<", ">")])
+    azerty["kp."] = [","]
     result.append(layout("azerty", "AZERTY (French)", azerty))
     return result
 

@@ -78,4 +78,12 @@ void FaultyFileSystem::removeTree(const fs::path& path) const {
     inner_->removeTree(path);
 }
 
+std::optional<fs::file_time_type> FaultyFileSystem::modificationTime(const fs::path& path) const {
+    return inner_->modificationTime(path);
+}
+
+fs::path FaultyFileSystem::realPath(const fs::path& path) const {
+    return inner_->realPath(path);
+}
+
 }  // namespace quorl::test

@@ -54,6 +54,9 @@ public:
     void copy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
     void remove(const std::filesystem::path& path) const override;
     void removeTree(const std::filesystem::path& path) const override;
+    std::optional<std::filesystem::file_time_type> modificationTime(
+        const std::filesystem::path& path) const override;
+    std::filesystem::path realPath(const std::filesystem::path& path) const override;
 
 private:
     struct Rule {

@@ -7,26 +7,6 @@
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
-namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (any month and day,
-// carried), used only when the calendar cannot resolve a date itself.
-std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y += (m - 1) / 12;
-    m = (m - 1) % 12 + 1;
-    if (m <= 0) {
-        m += 12;
-        y -= 1;
-    }
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-}  // namespace
 
 std::optional<Day> Day::parse(std::string_view text) {
     auto pieces = text::splitNonEmpty(text, '-');
@@ -52,18 +32,31 @@ Day Day::from(Instant instant, const Calendar& calendar) {
 
 Instant Day::date(const Calendar& calendar) const {
     if (auto start = calendar.startOfDay(year, month, day)) return *start;
-    // Outside what the zone rules cover: midnight UTC of the carried date.
-    std::int64_t days = daysFromCivil(year, month, 1);
-    days = addSaturating(days, day - 1);
-    return Instant{multiplySaturating(days, std::int64_t{86400} * 1000000000)};
+    // Outside what the zone rules cover: midnight UTC of the carried date,
+    // held to the range of instants.
+    return Instant{multiplySaturating(daysSince1970(year, month, day), std::int64_t{86400} * 1000000000)};
 }
 
 Day Day::adding(std::int64_t days, const Calendar& calendar) const {
-    auto start = date(calendar);
-    if (auto moved = calendar.addingDays(start, days)) return from(*moved, calendar);
-    return from(Instant{addSaturating(start.nanosecondsSince1970,
-                                      multiplySaturating(days, std::int64_t{86400} * 1000000000))},
-                calendar);
+    // Count on the calendar's days, passing over the days the zone skipped:
+    // every step lands on a day the zone had.
+    const std::int64_t from = daysSince1970(year, month, day);
+    std::int64_t target = addSaturating(from, days);
+    if (days > 0) {
+        std::int64_t checkedFrom = from + 1;
+        while (const std::int64_t skipped = calendar.skippedDays(checkedFrom, target)) {
+            checkedFrom = addSaturating(target, 1);
+            target = addSaturating(target, skipped);
+        }
+    } else if (days < 0) {
+        std::int64_t checkedTo = from - 1;
+        while (const std::int64_t skipped = calendar.skippedDays(target, checkedTo)) {
+            checkedTo = subtractSaturating(target, 1);
+            target = subtractSaturating(target, skipped);
+        }
+    }
+    const DateParts date = civilDate(target);
+    return Day{date.year, date.month, date.day};
 }
 
 std::string Day::description() const {

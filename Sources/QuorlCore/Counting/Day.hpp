@@ -28,10 +28,15 @@ struct Day {
     static Day from(Instant instant, const Calendar& calendar);
 
     /// The instant at which this day begins in `calendar`. A day past the end
-    /// of its month carries into the next month.
+    /// of its month carries into the next month. Any fields give an instant:
+    /// dates beyond the range of `Instant` are held to its ends.
     Instant date(const Calendar& calendar) const;
 
-    /// The day `days` days later (earlier when negative) in `calendar`.
+    /// The day `days` days later (earlier when negative) in `calendar`,
+    /// counting only the days its zone had: a day the clocks skipped entirely
+    /// (2011-12-30 in Pacific/Apia) is passed over, so a step of one always
+    /// reaches another day. A day past the end of its month carries first;
+    /// 0 days give this day. Any fields and counts give a day, never overflow.
     Day adding(std::int64_t days, const Calendar& calendar) const;
 
     /// "%04d-%02d-%02d": "2026-03-05".

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlCore/Folder/Learned.hpp"
+#include "QuorlCore/Platform/Cloud.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -66,17 +66,9 @@ bool belongsTo(std::string_view id, std::string_view board) {
 
 }  // namespace
 
-json::Value LearnedKey::toJSON() const {
-    return json::Value{{"key", key}, {"shift", shift}};
-}
-
-LearnedKey LearnedKey::fromJSON(const json::Value& value, std::string_view path) {
-    json::asObject(value, path);
-    LearnedKey learned;
-    learned.key = json::requiredString(value, "key", path);
-    learned.shift = json::requiredBool(value, "shift", path);
-    return learned;
-}
+FolderConfig::NotDownloaded::NotDownloaded(std::filesystem::path path)
+    : std::runtime_error("cannot write the settings: the file is not downloaded yet [" + path.string() + "]"),
+      path_(std::move(path)) {}
 
 std::filesystem::path FolderConfig::url(const std::filesystem::path& folder) {
     return folder / settingsFolder / settingsFile;
@@ -96,6 +88,8 @@ FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileS
 
 void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& files) const {
     const std::filesystem::path file = url(folder);
+    // The settings read from a placeholder were the defaults, not the folder's.
+    if (!files.exists(file) && files.exists(cloud::placeholderPath(file))) throw NotDownloaded(file);
     files.createDirectories(file.parent_path());
     files.writeAtomically(file, encoded());
 }

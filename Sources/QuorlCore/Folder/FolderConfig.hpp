@@ -7,30 +7,16 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Folder/Learned.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 
 namespace quorl {
-
-/// The key that types a learned character, and whether shift is held.
-struct LearnedKey {
-    std::string key;  ///< the id of a key on the board
-    bool shift = false;
-    auto operator<=>(const LearnedKey&) const = default;
-
-    /// The object {"key": ..., "shift": ...}, both always written.
-    json::Value toJSON() const;
-    /// Reads an object with a string "key" and a boolean "shift". Throws
-    /// `json::DecodingError` when either is missing or of another type.
-    static LearnedKey fromJSON(const json::Value& value, std::string_view path = {});
-};
-
-/// Character -> the key that types it, for one board and layout.
-using LearnedKeys = std::map<std::string, LearnedKey>;
 
 struct FolderConfig {
     FileFormat format = FileFormat::org;
@@ -51,9 +37,24 @@ struct FolderConfig {
     /// object gives the defaults; no download is requested.
     static FolderConfig read(const std::filesystem::path& folder,
                              const FileSystem& files = FileSystem::real());
+    /// Thrown by `write` when the settings file is there only as iCloud
+    /// Drive's placeholder: `read` gave the defaults, and replacing the file
+    /// would erase the settings the cloud has not delivered yet. Nothing was
+    /// written; once the file is downloaded, read it again and write.
+    class NotDownloaded : public std::runtime_error {
+    public:
+        explicit NotDownloaded(std::filesystem::path path);
+        /// The settings file.
+        const std::filesystem::path& path() const noexcept { return path_; }
+
+    private:
+        std::filesystem::path path_;
+    };
+
     /// Creates folder/".quorl" when missing and writes the settings file
-    /// atomically. Throws `FileError` or `json::WriteError` (a text that is not
-    /// UTF-8); after a failure the earlier file is intact.
+    /// atomically. Throws `NotDownloaded` when the file is only a placeholder,
+    /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a
+    /// failure the earlier file is intact.
     void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real()) const;
 
     /// The settings object: "board", "format" and "layout" always; "labels"

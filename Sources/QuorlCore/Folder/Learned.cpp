@@ -4,6 +4,22 @@
 
 #include "QuorlCore/Platform/Text.hpp"
 
+namespace quorl {
+
+json::Value LearnedKey::toJSON() const {
+    return json::Value{{"key", key}, {"shift", shift}};
+}
+
+LearnedKey LearnedKey::fromJSON(const json::Value& value, std::string_view path) {
+    json::asObject(value, path);
+    LearnedKey learned;
+    learned.key = json::requiredString(value, "key", path);
+    learned.shift = json::requiredBool(value, "shift", path);
+    return learned;
+}
+
+}  // namespace quorl
+
 namespace quorl::Learned {
 namespace {
 

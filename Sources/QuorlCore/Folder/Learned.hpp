@@ -1,16 +1,37 @@
 #pragma once
-// Learned keys applied to a board: the legends a layout shows with the
-// characters the user taught placed on the keys that really type them, and
-// the lookup from a character to its key code. Pure value operations.
+// Learned keys: the key that types a character the user taught, and those
+// keys applied to a board: the legends a layout shows with the characters
+// placed on the keys that really type them, and the lookup from a character
+// to its key code. Pure value operations.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include "QuorlCore/Folder/FolderConfig.hpp"
 #include "QuorlCore/Keyboard/Board.hpp"
 #include "QuorlCore/Keyboard/Layout.hpp"
+#include "QuorlCore/Platform/Json.hpp"
+
+namespace quorl {
+
+/// The key that types a learned character, and whether shift is held.
+struct LearnedKey {
+    std::string key;  ///< the id of a key on the board
+    bool shift = false;
+    auto operator<=>(const LearnedKey&) const = default;
+
+    /// The object {"key": ..., "shift": ...}, both always written.
+    json::Value toJSON() const;
+    /// Reads an object with a string "key" and a boolean "shift". Throws
+    /// `json::DecodingError` when either is missing or of another type.
+    static LearnedKey fromJSON(const json::Value& value, std::string_view path = {});
+};
+
+/// Character -> the key that types it, for one board and layout.
+using LearnedKeys = std::map<std::string, LearnedKey>;
+
+}  // namespace quorl
 
 namespace quorl::Learned {
 

@@ -8,6 +8,7 @@
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/PathComponent.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -54,6 +55,33 @@ fs::path standardized(const fs::path& path) {
 /// How deep a copied tree may nest; deeper means a link loops back into it.
 constexpr int maximumDepth = 64;
 
+/// Copies the file `from` to `to` so that `to` is never seen half-written and
+/// never replaced: first into a hidden temporary beside it (".<name>.adopting",
+/// which no reader takes for data), then moved into place. Returns false when
+/// `to` appeared meanwhile. A temporary left by a copy that was stopped is
+/// replaced.
+bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files) {
+    const fs::path temporary = to.parent_path() / ("." + to.filename().string() + ".adopting");
+    try {
+        files.remove(temporary);
+    } catch (const FileError&) {
+        // Usually there is none; one that cannot be removed makes the copy below fail.
+    }
+    files.copy(from, temporary);
+    try {
+        files.move(temporary, to);
+    } catch (const FileError& error) {
+        try {
+            files.remove(temporary);
+        } catch (const FileError&) {
+            // Left behind, it is replaced by the next copy of this file.
+        }
+        if (error.code() == std::errc::file_exists) return false;
+        throw;
+    }
+    return true;
+}
+
 void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count,
               int depth = 0) {
     if (!files.exists(from)) return;
@@ -64,8 +92,7 @@ void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files,
         if (name == ".DS_Store") continue;
         if (files.isDirectory(from / name)) {
             copyTree(from / name, to / name, files, count, depth + 1);
-        } else if (!files.exists(to / name)) {
-            files.copy(from / name, to / name);
+        } else if (!files.exists(to / name) && copyFile(from / name, to / name, files)) {
             ++count;
         }
     }
@@ -124,15 +151,32 @@ std::string MacFolder::sanitized(std::string_view name) {
 
 std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     if (!store.mac()) return 0;
-    if (standardized(old) == standardized(store.root())) return 0;
-    const Store earlier(old, FileFormat::org, std::nullopt, store.services());
-    if (earlier.days().empty()) return 0;
-    if (!store.ownPart().days().empty()) return 0;
-    return copy(old, store.root(), *store.mac(), *store.services().files);
+    const std::string source = standardized(old).string();
+    if (source == standardized(store.root()).string()) return 0;
+    const FileSystem& files = *store.services().files;
+    const fs::path mark = store.base() / adoptionMarker;
+    bool unfinished = false;
+    try {
+        unfinished = files.readBytes(mark) == source;
+    } catch (const FileError&) {
+        // No adoption of this folder was begun here.
+    }
+    if (!unfinished) {
+        const Store earlier(old, FileFormat::org, std::nullopt, store.services());
+        if (earlier.days().empty()) return 0;
+        if (!store.ownPart().days().empty()) return 0;
+        files.createDirectories(store.base());
+        files.writeAtomically(mark, source);
+    }
+    // Copying never replaces a file, so a second run only adds what the first left out.
+    const std::size_t count = copy(old, store.root(), *store.mac(), files);
+    files.remove(mark);
+    return count;
 }
 
 std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::string_view mac,
                             const FileSystem& files) {
+    if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
     std::size_t count = 0;
     const fs::path own = root / std::string(mac);
     for (std::string_view folder : {"days", "months", "practice"}) {

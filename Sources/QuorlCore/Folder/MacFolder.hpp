@@ -18,6 +18,9 @@ struct MacFolder {
     /// The marker file's name: a root entry holding an item of this name is a
     /// Mac sub-folder, and so a part of the store.
     static constexpr std::string_view marker = ".quorl-mac";
+    /// The file in this Mac's sub-folder that holds the earlier data folder
+    /// whose adoption began and has not finished yet.
+    static constexpr std::string_view adoptionMarker = ".quorl-adopting";
     /// The most user-perceived characters of a Mac sub-folder's name.
     static constexpr std::size_t maximumNameLength = 60;
 
@@ -41,14 +44,20 @@ struct MacFolder {
     /// Copies the data of the earlier data folder `old` into the store's Mac
     /// sub-folder when the store has a Mac name, `old` is another folder than
     /// the store's root, `old` holds at least one day and this Mac's folder
-    /// holds none. Returns the number of files copied, 0 when it does nothing.
-    /// Throws the first `FileError` of copying; what was copied stays.
+    /// holds none, or when an adoption of `old` began and did not finish
+    /// (`adoptionMarker` names it until the copy is done). Returns the number
+    /// of files copied, 0 when it does nothing. Throws the first `FileError`
+    /// of copying; what was copied stays, and the next call finishes the
+    /// copy, never replacing a file that is there.
     static std::size_t adopt(const std::filesystem::path& old, const Store& store);
 
     /// Copies old's "days", "months" and "practice" into root/`mac`, and its
     /// ".quorl", "reports" and "assistant" into `root`, never overwriting a
-    /// file and skipping ".DS_Store". Returns the number of files copied.
-    /// Throws the first `FileError`, also for folders nested more than 64
+    /// file and skipping ".DS_Store". Each file appears whole or not at all
+    /// (it is copied beside its place under a hidden name, then moved in).
+    /// Returns the number of files copied. Throws `Store::UnsafeMacName` for a
+    /// `mac` that is not one safe path component, before touching the disk;
+    /// throws the first `FileError`, also for folders nested more than 64
     /// deep (a link that loops back); what was copied stays.
     static std::size_t copy(const std::filesystem::path& from, const std::filesystem::path& root,
                             std::string_view mac, const FileSystem& files = FileSystem::real());

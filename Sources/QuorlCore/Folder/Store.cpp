@@ -6,17 +6,13 @@
 
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/PathComponent.hpp"
 
 namespace quorl {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isSafeComponent(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
 
 /// The conversion folders, in the order they are converted.
 constexpr std::array<std::string_view, 3> conversionFolders{"days", "months", "practice"};
@@ -47,14 +43,19 @@ void throwIfAny(std::vector<Store::RemovalError::Failure> failures) {
     if (!failures.empty()) throw Store::RemovalError(std::move(failures));
 }
 
-std::string unreadableMessage(Store::UnreadableCopy::Kind kind, const fs::path& path, std::error_code code) {
-    std::string message = "cannot record the day: ";
-    if (kind == Store::UnreadableCopy::Kind::notDownloaded) {
-        message += "its copy is not downloaded yet";
-    } else {
-        message += "its copy cannot be read: " + code.message();
+/// Throws `InvalidStem` unless `month` is a month's canonical text.
+void requireMonthStem(std::string_view month) {
+    if (!isMonthStem(month)) throw Store::InvalidStem(std::string(month));
+}
+
+/// The newest modification time of the copies on disk of `copies`; none when none can be examined.
+std::optional<fs::file_time_type> newestCopy(const FileSystem& files, const FileCopies& copies) {
+    std::optional<fs::file_time_type> newest;
+    for (const fs::path& copy : copies.local()) {
+        auto time = files.modificationTime(copy);
+        if (time && (!newest || *time > *newest)) newest = time;
     }
-    return message + " [" + path.string() + "]";
+    return newest;
 }
 
 }  // namespace
@@ -62,11 +63,8 @@ std::string unreadableMessage(Store::UnreadableCopy::Kind kind, const fs::path& 
 Store::UnsafeMacName::UnsafeMacName(std::string name)
     : std::invalid_argument("unsafe Mac folder name: \"" + name + "\""), name_(std::move(name)) {}
 
-Store::UnreadableCopy::UnreadableCopy(Kind kind, fs::path path, std::error_code code)
-    : std::runtime_error(unreadableMessage(kind, path, code)),
-      kind_(kind),
-      path_(std::move(path)),
-      code_(code) {}
+Store::InvalidStem::InvalidStem(std::string stem)
+    : std::invalid_argument("not a data file's stem: \"" + stem + "\""), stem_(std::move(stem)) {}
 
 Store::RemovalError::RemovalError(std::vector<Failure> failures)
     : FileError("remove", failures.at(0).path, failures.at(0).code),
@@ -75,7 +73,7 @@ Store::RemovalError::RemovalError(std::vector<Failure> failures)
 
 Store::Store(fs::path root, FileFormat format, std::optional<std::string> mac, Services services)
     : root_(std::move(root)), format_(format), mac_(std::move(mac)), services_(std::move(services)) {
-    if (mac_ && !isSafeComponent(*mac_)) throw UnsafeMacName(*mac_);
+    if (mac_ && !isSafePathComponent(*mac_)) throw UnsafeMacName(*mac_);
 }
 
 Store::Store(fs::path root, FileFormat format, Services services)
@@ -120,6 +118,7 @@ std::vector<std::string> Store::macs() const {
 
 std::set<std::string> Store::names(std::string_view folder) const {
     std::set<std::string> result;
+    if (!isSafePathComponent(folder)) return result;
     if (!single_) {
         for (const Store& part : parts()) result.merge(part.names(folder));
         return result;
@@ -156,74 +155,34 @@ bool Store::hasData() const {
 }
 
 fs::path Store::url(const Day& day) const {
-    return base() / "days" / format_.fileName(day.description());
+    return fileCopies("days", day.description()).own();
 }
 
 fs::path Store::urlForMonth(std::string_view month) const {
-    return base() / "months" / format_.fileName(month);
+    requireMonthStem(month);
+    return fileCopies("months", month).own();
 }
 
 void Store::fetchIfInCloud(const fs::path& url, const Services& services) {
-    if (!services.files->exists(cloud::placeholderPath(url))) return;
-    try {
-        services.cloud->startDownloading(url);
-    } catch (const std::exception&) {
-        // A refused request is dropped: the file stays a placeholder for now.
-    }
+    FileCopies::fetchIfInCloud(url, *services.files, *services.cloud);
 }
 
-std::vector<Store::Copy> Store::copyStates(std::string_view folder, std::string_view stem) const {
-    std::vector<Copy> result;
-    const fs::path directory = base() / folder;
-    for (std::string_view extension : format_.readOrder()) {
-        fs::path candidate = directory / FileFormat::fileName(stem, extension);
-        if (files().exists(candidate)) {
-            result.push_back(Copy{std::move(candidate), true});
-        } else if (files().exists(cloud::placeholderPath(candidate))) {
-            fetchIfInCloud(candidate, services_);
-            result.push_back(Copy{std::move(candidate), false});
-        }
-    }
-    return result;
-}
-
-std::vector<fs::path> Store::copies(std::string_view folder, std::string_view stem) const {
-    std::vector<fs::path> result;
-    for (Copy& copy : copyStates(folder, stem)) {
-        if (copy.downloaded) result.push_back(std::move(copy.url));
-    }
-    return result;
+FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
+                             FileCopies::Legacy legacy) const {
+    if (!isSafePathComponent(folder)) throw InvalidStem(std::string(folder));
+    // The file name is the stem and an extension: one component whenever the stem holds no separator.
+    if (stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        throw InvalidStem(std::string(stem));
+    return FileCopies(files(), *services_.cloud, base() / folder, std::string(stem), format_, legacy);
 }
 
 Store::Reading Store::readFirst(std::string_view folder, std::string_view stem) const {
-    Reading reading;
-    for (Copy& copy : copyStates(folder, stem)) {
-        if (!copy.downloaded) {
-            reading.waitingForDownload = true;
-            if (!reading.problem) reading.problem.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
-            continue;
-        }
-        try {
-            reading.text = files().readText(copy.url);
-            return reading;
-        } catch (const fs::filesystem_error& error) {
-            if (!reading.problem)
-                reading.problem.emplace(UnreadableCopy::Kind::unreadable, copy.url, error.code());
-        }
-    }
-    return reading;
+    return fileCopies(folder, stem).read();
 }
 
 void Store::write(std::string_view text, const fs::path& target) const {
     files().createDirectories(target.parent_path());
     files().writeAtomically(target, text);
-}
-
-void Store::removeOthers(std::string_view folder, std::string_view stem) const {
-    const fs::path own = base() / folder / format_.fileName(stem);
-    for (const fs::path& copy : copies(folder, stem)) {
-        if (copy != own) files().remove(copy);
-    }
 }
 
 DayFile Store::fold(const std::vector<Store>& parts, const Day& day) {
@@ -257,29 +216,31 @@ void Store::write(const DayFile& file, const Day& day) const {
         ownPart().write(file, day);
         return;
     }
-    write(file.text(format_, day), url(day));
-    removeOthers("days", day.description());
+    fileCopies("days", day.description())
+        .replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);
 }
 
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
                    const std::optional<std::string>& board, const std::optional<std::string>& layout,
                    const Day& day) const {
     if (!single_) return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
-    Reading reading = readFirst("days", day.description());
+    const FileCopies copies = fileCopies("days", day.description());
     // Writing over a copy this call could not read would lose the counts it holds.
-    if (reading.problem) throw *reading.problem;
-    const bool hasCopy = reading.text.has_value();
-    DayFile file = hasCopy ? DayFile::fromText(*reading.text) : DayFile{};
+    const Reading reading = copies.read();
+    const std::optional<std::string>& text = reading.textToRewrite();
+    DayFile file = text ? DayFile::fromText(*text) : DayFile{};
     file.merge(tally, peakPerMinute, pausedMinutes);
     if (board) file.board = board;
     if (layout) file.layout = layout;
-    if (!hasCopy && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout)
-        return file;
-    write(file, day);
+    if (!text && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout) return file;
+    // Once the file is written the hour is recorded: a copy left behind must
+    // not make a caller record it again.
+    copies.replace(file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
     return file;
 }
 
 std::optional<MonthRollup> Store::readRollup(std::string_view month) const {
+    if (!isMonthStem(month)) return std::nullopt;
     if (single_) {
         Reading reading = readFirst("months", month);
         if (!reading.text) return std::nullopt;
@@ -295,29 +256,41 @@ std::optional<MonthRollup> Store::readRollup(std::string_view month) const {
 }
 
 MonthRollup Store::rebuildRollup(std::string_view month, const Day& before) const {
+    requireMonthStem(month);
     if (!single_) return ownPart().rebuildRollup(month, before);
     std::map<Day, DayFile> dayFiles;
     for (const Day& day : days()) {
         if (day.monthName() != month || !(day < before)) continue;
         Reading reading = readFirst("days", day.description());
-        // A day still in the cloud would be missing or empty: keep the roll-up as it is.
-        if (reading.waitingForDownload) return readRollup(month).value_or(MonthRollup{});
+        // A day still in the cloud, or one that failed to read, would be
+        // missing or empty: keep the roll-up as it is until it reads.
+        if (reading.problem) return readRollup(month).value_or(MonthRollup{});
         dayFiles.emplace(day, reading.text ? DayFile::fromText(*reading.text) : DayFile{});
     }
     MonthRollup rollup(dayFiles);
     if (rollup.days.empty()) {
-        for (const fs::path& copy : copies("months", month)) {
-            try {
-                files().remove(copy);
-            } catch (const fs::filesystem_error&) {
-                // A roll-up is derived data; a copy left behind is built again later.
-            }
-        }
+        // A roll-up is derived data; a copy left behind is built again later.
+        fileCopies("months", month).removeAll();
         return rollup;
     }
-    write(rollup.text(format_, month), urlForMonth(month));
-    removeOthers("months", month);
+    writeRollup(rollup, month);
     return rollup;
+}
+
+bool Store::rollupIsCurrent(std::string_view month, const std::set<Day>& monthDays) const {
+    const Reading reading = readFirst("months", month);
+    if (!reading.text) return false;
+    // A month recorded into after its last refresh lists fewer days than its files.
+    std::set<Day> listed;
+    for (const auto& line : MonthRollup::fromText(*reading.text).days) listed.insert(line.day);
+    if (listed != monthDays) return false;
+    // A late press into a listed day leaves that day's file newer than the roll-up.
+    const auto written = files().modificationTime(reading.url);
+    if (!written) return false;
+    return std::none_of(monthDays.begin(), monthDays.end(), [&](const Day& day) {
+        auto changed = newestCopy(files(), fileCopies("days", day.description()));
+        return changed && *changed > *written;
+    });
 }
 
 void Store::refreshRollups(const Day& today) const {
@@ -331,37 +304,22 @@ void Store::refreshRollups(const Day& today) const {
     }
     const std::string current = today.monthName();
     for (const auto& [month, monthDays] : months) {
-        bool rebuild = month == current;
-        if (!rebuild) {
-            auto rollup = readRollup(month);
-            if (!rollup) {
-                rebuild = true;
-            } else {
-                // A month recorded into after its last refresh lists fewer days than its files.
-                std::set<Day> listed;
-                for (const auto& line : rollup->days) listed.insert(line.day);
-                rebuild = listed != monthDays;
-            }
-        }
-        if (rebuild) rebuildRollup(month, today);
+        if (month == current || !rollupIsCurrent(month, monthDays)) rebuildRollup(month, today);
     }
 }
 
 // Conversion and resets.
 
-std::vector<Store::Copy> Store::conversionCopies(std::string_view folder, std::string_view stem) const {
-    std::vector<Copy> result = copyStates(folder, stem);
+FileCopies Store::conversionCopies(std::string_view folder, std::string_view stem) const {
     // Practice days are never read from a legacy copy, so it is no practice day of its own.
-    if (folder == "practice") {
-        std::erase_if(result, [](const Copy& copy) { return copy.url.extension() == ".tsv"; });
-    }
-    return result;
+    return fileCopies(folder, stem,
+                      folder == "practice" ? FileCopies::Legacy::ignored : FileCopies::Legacy::included);
 }
 
-bool Store::outOfOrder(const std::vector<Copy>& copies) const {
+bool Store::outOfOrder(const std::vector<FileCopies::Copy>& copies) const {
     std::size_t local = 0;
     bool own = false;
-    for (const Copy& copy : copies) {
+    for (const FileCopies::Copy& copy : copies) {
         if (!copy.downloaded) continue;
         ++local;
         own = copy.url.extension().string().substr(1) == format_.fileExtension();
@@ -373,7 +331,7 @@ bool Store::needsConversion() const {
     if (!single_) return ownPart().needsConversion();
     for (std::string_view folder : conversionFolders) {
         for (const std::string& stem : names(folder)) {
-            std::vector<Copy> states = conversionCopies(folder, stem);
+            std::vector<FileCopies::Copy> states = conversionCopies(folder, stem).list();
             if (folder == "practice" && states.empty()) continue;  // only a legacy copy
             if (outOfOrder(states)) return true;
         }
@@ -382,35 +340,38 @@ bool Store::needsConversion() const {
 }
 
 void Store::writeRollup(const MonthRollup& rollup, std::string_view month) const {
-    write(rollup.text(format_, month), urlForMonth(month));
-    removeOthers("months", month);
+    fileCopies("months", month).replace(rollup.text(format_, month), FileCopies::CleanUp::reportFailure);
 }
 
 std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
     if (!single_) return ownPart().convert(rewritePractice);
     std::size_t count = 0;
-    auto hasLocalCopy = [](const std::vector<Copy>& states) {
-        return std::any_of(states.begin(), states.end(), [](const Copy& copy) { return copy.downloaded; });
+    auto hasLocalCopy = [](const std::vector<FileCopies::Copy>& states) {
+        return std::any_of(states.begin(), states.end(),
+                           [](const FileCopies::Copy& copy) { return copy.downloaded; });
     };
     for (const std::string& stem : names("days")) {
-        const std::vector<Copy> states = conversionCopies("days", stem);
+        const FileCopies copies = conversionCopies("days", stem);
+        const std::vector<FileCopies::Copy> states = copies.list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
-        // A day none of whose copies reads would be written back empty over them.
-        Reading reading = readFirst("days", stem);
-        if (!reading.text) continue;
-        write(DayFile::fromText(*reading.text), *Day::parse(stem));
+        // A day none of whose copies reads would be written back empty over
+        // them, and one read past a newer copy over that copy's counts.
+        const Reading reading = copies.read();
+        if (!reading.text || reading.problem) continue;
+        copies.replace(DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
+                       FileCopies::CleanUp::reportFailure);
         ++count;
     }
     for (const std::string& stem : names("months")) {
-        const std::vector<Copy> states = conversionCopies("months", stem);
-        if (!outOfOrder(states) || !isMonthStem(stem)) continue;
-        Reading reading = readFirst("months", stem);
-        if (!reading.text) continue;
+        const FileCopies copies = conversionCopies("months", stem);
+        if (!outOfOrder(copies.list()) || !isMonthStem(stem)) continue;
+        const Reading reading = copies.read();
+        if (!reading.text || reading.problem) continue;
         writeRollup(MonthRollup::fromText(*reading.text), stem);
         ++count;
     }
     for (const std::string& stem : names("practice")) {
-        const std::vector<Copy> states = conversionCopies("practice", stem);
+        const std::vector<FileCopies::Copy> states = conversionCopies("practice", stem).list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
         if (rewritePractice(*this, *Day::parse(stem))) ++count;
     }
@@ -426,17 +387,38 @@ void Store::removeNoting(const fs::path& path, std::vector<RemovalError::Failure
     }
 }
 
+bool Store::isInsideRoot(const fs::path& folder) const {
+    try {
+        // Component by component: "/data/days" lies inside "/data", "/data2" does not.
+        const fs::path relative = files().realPath(folder).lexically_relative(files().realPath(root_));
+        return !relative.empty() && *relative.begin() != "..";
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
 void Store::clearDay(const Day& day) const {
     std::vector<RemovalError::Failure> failures;
     for (const Store& part : parts()) {
-        for (const fs::path& copy : part.copies("days", day.description())) part.removeNoting(copy, failures);
+        if (!isInsideRoot(part.base() / "days")) continue;
+        for (const fs::path& copy : part.fileCopies("days", day.description()).local())
+            part.removeNoting(copy, failures);
     }
     throwIfAny(std::move(failures));
 }
 
-void Store::forget(Forget what) const {
+void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
+    // A file is rewritten only from its newest copy: one read past a copy
+    // that failed would write over that copy's counts.
+    auto readable = [&left](const Reading& reading) {
+        if (reading.problem && !left) left = reading.problem;
+        return reading.text && !reading.problem;
+    };
     for (const Day& day : days()) {
-        DayFile file = read(day);
+        const FileCopies copies = fileCopies("days", day.description());
+        const Reading reading = copies.read();
+        if (!readable(reading)) continue;
+        DayFile file = DayFile::fromText(*reading.text);
         if (what == Forget::keys) {
             if (!file.tally.hasKeys()) continue;
             file.tally.forgetKeys();
@@ -444,36 +426,47 @@ void Store::forget(Forget what) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
-        write(file, day);
+        copies.replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);
     }
     for (const std::string& stem : names("months")) {
         if (!isMonthStem(stem)) continue;
-        auto rollup = readRollup(stem);
-        if (!rollup) continue;
+        const Reading reading = readFirst("months", stem);
+        if (!readable(reading)) continue;
+        MonthRollup rollup = MonthRollup::fromText(*reading.text);
         if (what == Forget::keys) {
-            if (rollup->keys.empty()) continue;
-            rollup->keys.clear();
+            if (rollup.keys.empty()) continue;
+            rollup.keys.clear();
         } else {
-            if (rollup->chords.empty()) continue;
-            rollup->chords.clear();
+            if (rollup.chords.empty()) continue;
+            rollup.chords.clear();
         }
-        writeRollup(*rollup, stem);
+        writeRollup(rollup, stem);
     }
 }
 
 void Store::resetHeatmap() const {
-    for (const Store& part : parts()) part.forget(Forget::keys);
+    std::optional<UnreadableCopy> left;
+    for (const Store& part : parts()) {
+        if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
+            part.forget(Forget::keys, left);
+    }
+    if (left) throw *left;
 }
 
 void Store::resetShortcuts() const {
-    for (const Store& part : parts()) part.forget(Forget::chords);
+    std::optional<UnreadableCopy> left;
+    for (const Store& part : parts()) {
+        if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
+            part.forget(Forget::chords, left);
+    }
+    if (left) throw *left;
 }
 
 void Store::resetPractice() const {
     std::vector<RemovalError::Failure> failures;
     for (const Store& part : parts()) {
         const fs::path folder = part.base() / "practice";
-        if (files().exists(folder)) part.removeNoting(folder, failures);
+        if (files().exists(folder) && isInsideRoot(part.base())) part.removeNoting(folder, failures);
     }
     throwIfAny(std::move(failures));
 }
@@ -481,6 +474,7 @@ void Store::resetPractice() const {
 void Store::clearCounts() const {
     std::vector<RemovalError::Failure> failures;
     for (const Store& part : parts()) {
+        if (!isInsideRoot(part.base())) continue;
         for (std::string_view name : countFolders) {
             const fs::path folder = part.base() / name;
             if (files().exists(folder)) part.removeNoting(folder, failures);

@@ -21,6 +21,7 @@
 #include "QuorlCore/Counting/FileFormat.hpp"
 #include "QuorlCore/Counting/MonthRollup.hpp"
 #include "QuorlCore/Counting/Tally.hpp"
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Summary.hpp"
 #include "QuorlCore/Keyboard/Layout.hpp"
 #include "QuorlCore/Platform/Calendar.hpp"
@@ -62,25 +63,23 @@ public:
         std::string name_;
     };
 
-    /// Thrown by `add` when this Mac's folder holds a copy of the day that
-    /// could not be read, so that recording would write over counts it never saw.
-    class UnreadableCopy : public std::runtime_error {
+    /// Thrown by `add` (and by the resets, after the rest) when a copy of a
+    /// file could not be read, or is still only a placeholder, before the
+    /// copy that was read: rewriting it would lose counts never seen.
+    using UnreadableCopy = quorl::UnreadableCopy;
+
+    /// Thrown for a stem or data sub-folder name that cannot name a data file
+    /// where one is needed: a month that is not canonical text ("2024-05"),
+    /// a stem holding "/" or NUL, a folder that is not one safe path
+    /// component. Nothing was read or written.
+    class InvalidStem : public std::invalid_argument {
     public:
-        enum class Kind {
-            unreadable,     ///< the copy exists but reading it failed (`code()` says why)
-            notDownloaded,  ///< the copy is still only iCloud Drive's placeholder
-        };
-        UnreadableCopy(Kind kind, std::filesystem::path path, std::error_code code = {});
-        Kind kind() const noexcept { return kind_; }
-        /// The copy that could not be read.
-        const std::filesystem::path& path() const noexcept { return path_; }
-        /// The read error for `Kind::unreadable`; empty otherwise.
-        std::error_code code() const noexcept { return code_; }
+        explicit InvalidStem(std::string stem);
+        /// The stem refused.
+        const std::string& stem() const noexcept { return stem_; }
 
     private:
-        Kind kind_;
-        std::filesystem::path path_;
-        std::error_code code_;
+        std::string stem_;
     };
 
     /// Thrown by the clear and reset operations when some items could not be
@@ -105,7 +104,8 @@ public:
 
     /// Rewrites the practice day `day` of the single store `part` in that
     /// store's format, removing its copy in the other format. Returns false,
-    /// having changed nothing, when no copy of the day could be read. Throws
+    /// having changed nothing, when no copy of the day could be read or a
+    /// copy before the one read could not (see `UnreadableCopy`). Throws
     /// `FileError`. Practice days are written by the practice area, which
     /// hands this in to `convert`.
     using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
@@ -180,7 +180,8 @@ public:
     /// The stems of the data files in the sub-folder `folder` ("days",
     /// "months", "practice") over all parts. A placeholder ".x.org.icloud"
     /// counts as "x.org"; only the extensions org, md and tsv count. An
-    /// unlistable folder counts as empty. Never fails.
+    /// unlistable folder, or a `folder` that is not one safe path component,
+    /// counts as empty. Never fails.
     std::set<std::string> names(std::string_view folder) const;
     /// Every day that has a day file in some part, ascending.
     std::vector<Day> days() const;
@@ -188,12 +189,19 @@ public:
     bool hasData() const;
     /// base/"days"/<day>.<extension>. Does not look at the disk.
     std::filesystem::path url(const Day& day) const;
-    /// base/"months"/<month>.<extension>. Does not look at the disk.
+    /// base/"months"/<month>.<extension>. Does not look at the disk. Throws
+    /// `InvalidStem` when `month` is not a month's canonical text.
     std::filesystem::path urlForMonth(std::string_view month) const;
     /// When iCloud Drive's placeholder of the file at `url` exists, asks the
     /// cloud drive to start downloading the file, without waiting. Never fails:
     /// a refused request is dropped.
     static void fetchIfInCloud(const std::filesystem::path& url, const Services& services = {});
+    /// The copies of `stem` in base/`folder` (a data sub-folder such as
+    /// "practice"), written in the store's format. Looks at nothing yet.
+    /// Throws `InvalidStem` unless `folder` is one safe path component and
+    /// `stem` holds no "/" and no NUL.
+    FileCopies fileCopies(std::string_view folder, std::string_view stem,
+                          FileCopies::Legacy legacy = FileCopies::Legacy::included) const;
 
     // Day files.
 
@@ -214,7 +222,9 @@ public:
     /// is nothing to record and no copy exists, and returns the day. Throws
     /// `UnreadableCopy` and writes nothing when a copy of the day in this
     /// Mac's folder could not be read (or is still only a placeholder) before
-    /// a readable one was found; throws `FileError` when writing fails.
+    /// a readable one was found; throws `FileError` when writing fails. Once
+    /// the file is written the counts are recorded: a failure to remove the
+    /// day's other copies is not thrown (the next write removes them).
     DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
                 const std::optional<std::string>& board, const std::optional<std::string>& layout,
                 const Day& day) const;
@@ -222,20 +232,23 @@ public:
     // Month roll-ups.
 
     /// The month (such as "2024-05") over all parts, the parts' roll-ups
-    /// combined in parts order; none when no part holds a readable roll-up.
-    /// Never fails.
+    /// combined in parts order; none when no part holds a readable roll-up or
+    /// `month` is not a month's canonical text. Never fails.
     std::optional<MonthRollup> readRollup(std::string_view month) const;
     /// Builds `month` from this Mac's day files of that month dated before
     /// `before`, writes it into `base()` in the store's format and removes its
     /// other copies; with no such day removes every copy (ignoring failures)
-    /// and writes nothing. While one of those days is still only a
-    /// placeholder, the month's roll-up is left as it is and returned as read
-    /// (empty when there is none). Returns the roll-up. Throws `FileError`.
+    /// and writes nothing. While a copy of one of those days cannot be read
+    /// or is still only a placeholder, the month's roll-up is left as it is
+    /// and returned as read (empty when there is none). Returns the roll-up.
+    /// Throws `InvalidStem` for a `month` that is not a month's canonical
+    /// text, before touching the disk, and `FileError`.
     MonthRollup rebuildRollup(std::string_view month, const Day& before) const;
     /// Rebuilds, in ascending order of the months of this Mac's days before
-    /// `today`, the current month, every month without a readable roll-up and
-    /// every month whose roll-up lists other days than its day files. The
-    /// first error stops the refresh and is thrown.
+    /// `today`, the current month, every month without a readable roll-up,
+    /// every month whose roll-up lists other days than its day files and
+    /// every month one of whose day files was modified after its roll-up.
+    /// The first error stops the refresh and is thrown.
     void refreshRollups(const Day& today) const;
 
     // Conversion and resets.
@@ -250,19 +263,29 @@ public:
     /// practice day (through `rewritePractice`) whose stem is in canonical
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
-    /// A stem none of whose copies can be read (or only a placeholder) is left
-    /// as it is and not counted; other files are never touched. Returns the
+    /// A stem none of whose copies can be read, or with a copy before the
+    /// readable one that cannot be read or is only a placeholder, is left as
+    /// it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal stops it
     /// and is thrown (`FileError`); a copy is never removed before its
     /// converted text is written, so running it again finishes the work.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
+    // `clearDay`, the resets and `clearCounts` write and remove only inside
+    // the data folder: a part (or its "days" or "months" folder) whose real
+    // path, links resolved, lies outside the real root is left alone.
+    // `clearAll` removes a linked folder as the link alone.
+
     /// Removes the day's day-file copies in every part, leaving month roll-ups
     /// and practice days. Throws `RemovalError` after trying every copy.
     void clearDay(const Day& day) const;
     /// In every part, turns the per-key counts of each day file and month
     /// roll-up into unkeyed presses (day files) or drops them (roll-ups),
     /// keeping every total; files without key counts are not rewritten.
-    /// The first failure stops it and is thrown (`FileError`).
+    /// The first failed write stops it and is thrown (`FileError`). A file
+    /// with a copy that cannot be read, or is still only a placeholder, before
+    /// its first readable one (or with no readable copy) is left as it is; once
+    /// every other file is done, the first such copy is thrown as
+    /// `UnreadableCopy`, and running it again when they read finishes it.
     void resetHeatmap() const;
     /// As `resetHeatmap`, for the chord counts, which are dropped.
     void resetShortcuts() const;
@@ -332,47 +355,33 @@ public:
     std::vector<Layout> ownLayouts() const;
 
 private:
-    /// One copy of a stem in read order: present on disk, or only as placeholder.
-    struct Copy {
-        std::filesystem::path url;
-        bool downloaded = false;
-    };
-    /// The first readable copy of a stem, and what stood before it.
-    struct Reading {
-        std::optional<std::string> text;
-        /// The first copy before the one read (or of all, when none read) that
-        /// could not be read or is only a placeholder.
-        std::optional<UnreadableCopy> problem;
-        /// True when one of those copies is only a placeholder.
-        bool waitingForDownload = false;
-    };
+    using Reading = FileCopies::Reading;
 
     Store(std::filesystem::path root, FileFormat format, Services services);
 
     const FileSystem& files() const { return *services_.files; }
-    /// The copies of `stem` in base/`folder` that exist or have a placeholder,
-    /// in read order; the download of each missing one is requested.
-    std::vector<Copy> copyStates(std::string_view folder, std::string_view stem) const;
-    /// The URLs of the copies that exist in base/`folder`, in read order;
-    /// each missing one gets a download request.
-    std::vector<std::filesystem::path> copies(std::string_view folder, std::string_view stem) const;
-    /// Reads the first copy that reads as UTF-8 text, in read order.
+    /// Reads the first copy of `stem` in base/`folder` that reads as UTF-8 text, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
     void write(std::string_view text, const std::filesystem::path& target) const;
-    /// Removes the existing copies of `stem` in base/`folder` other than the
-    /// one in the store's own extension. Throws the first failed removal.
-    void removeOthers(std::string_view folder, std::string_view stem) const;
     /// The copies that decide whether `stem` of `folder` is converted: for
     /// practice days the org and md copies only.
-    std::vector<Copy> conversionCopies(std::string_view folder, std::string_view stem) const;
+    FileCopies conversionCopies(std::string_view folder, std::string_view stem) const;
     /// True when `copies` are not exactly one local copy in the store's format.
-    bool outOfOrder(const std::vector<Copy>& copies) const;
+    bool outOfOrder(const std::vector<FileCopies::Copy>& copies) const;
     /// Writes `rollup` as month `month` in the store's format, then removes its other copies.
     void writeRollup(const MonthRollup& rollup, std::string_view month) const;
-    /// The single-store steps of `resetHeatmap` (keys) and `resetShortcuts`.
+    /// True when a roll-up of `month` can be read in this single store and
+    /// no day file of `monthDays` was modified after it, nor is one missing
+    /// from it or listed in it without a file.
+    bool rollupIsCurrent(std::string_view month, const std::set<Day>& monthDays) const;
+    /// The single-store steps of `resetHeatmap` (keys) and `resetShortcuts`;
+    /// the first copy that kept a file from being rewritten is noted in `left`.
     enum class Forget { keys, chords };
-    void forget(Forget what) const;
+    void forget(Forget what, std::optional<UnreadableCopy>& left) const;
+    /// True when `folder`'s real path, links resolved, lies inside the real
+    /// root; false also when either cannot be resolved.
+    bool isInsideRoot(const std::filesystem::path& folder) const;
     /// Removes the item at `path` with all it holds, noting a failure in
     /// `failures`; an item already gone is no failure.
     void removeNoting(const std::filesystem::path& path, std::vector<RemovalError::Failure>& failures) const;

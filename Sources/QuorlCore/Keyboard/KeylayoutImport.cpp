@@ -172,8 +172,11 @@ std::optional<std::int64_t> firstIndex(const std::map<std::int64_t, std::vector<
     return std::nullopt;
 }
 
+// An output that can serve as a legend: some text that is not only white
+// space (the space bar types " ", yet its legend is the key's name, which the
+// base layout gives) and holds no control or format character.
 bool printable(std::string_view output) {
-    if (output.empty()) return false;
+    if (text::trimmedWithLineBreaks(output).empty()) return false;
     for (char32_t c : text::codePoints(output)) {
         if (text::isControlOrFormat(c)) return false;
     }

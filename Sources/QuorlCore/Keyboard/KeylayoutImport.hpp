@@ -18,7 +18,8 @@ class Failure : public std::runtime_error {
 public:
     enum class Kind {
         notAKeylayout,  ///< the bytes are no well-formed, safe XML, too large, or have no "keyboard" element
-        noKeys,         ///< no key code 0...127 of the unshifted key map types a printable text
+        noKeys,  ///< no key code 0...127 of the unshifted key map types a printable text (not only white
+                 ///< space)
     };
     explicit Failure(Kind kind);
     Kind kind() const noexcept { return kind_; }
@@ -32,7 +33,10 @@ private:
 /// `notAKeylayout` before any parsing.
 inline constexpr std::size_t maximumBytes = std::size_t{16} * 1024 * 1024;
 
-/// The layout a keyboard-layout file describes. Its id is `id` when given,
+/// The layout a keyboard-layout file describes. A key whose output is empty,
+/// only white space (the space bar's " ") or holds a control or format
+/// character gets no legend, so the base layout's legend (the key's name)
+/// stands in. Its id is `id` when given,
 /// used unchanged; otherwise "own-" and the name lower-cased with every
 /// character that is neither a letter nor a number turned into "-", cut to
 /// `Layout::maximumIDLength` characters, so that a built id always passes

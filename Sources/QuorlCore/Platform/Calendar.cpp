@@ -1,11 +1,17 @@
 #include "QuorlCore/Platform/Calendar.hpp"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <date/tz.h>
+
+#include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/PosixTimeZone.hpp"
 
 namespace quorl {
 
@@ -25,14 +31,6 @@ struct LocalTime {
     date::local_seconds seconds;
     std::int64_t nanosecond = 0;
 };
-
-std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-std::int64_t floorModulo(std::int64_t a, std::int64_t b) {
-    return a - floorDivide(a, b) * b;
-}
 
 // The local day of a year, month and day, carrying out-of-range months and days.
 std::optional<date::local_days> civilDay(std::int64_t year, std::int64_t month, std::int64_t day) {
@@ -58,13 +56,32 @@ std::optional<Instant> instantAt(date::sys_seconds time, std::int64_t nanosecond
     return Instant{result};
 }
 
+// Where the system keeps its zone files (the zone database reads them there too).
+constexpr std::string_view zoneFolder = "/usr/share/zoneinfo/";
+
 }  // namespace
 
 struct Calendar::Zone {
+    Zone(std::string zoneName, const date::time_zone* zoneRules)
+        : name(std::move(zoneName)), rules(zoneRules) {
+        if (!rules) return;
+        loadTail();
+        findSkippedDays();
+    }
+
     std::string name;
     const date::time_zone* rules = nullptr;  // none: UTC without a zone database
+    // The zone file's rule for the instants from `tailBegin` on, its last transition.
+    std::optional<PosixTimeZone> tail;
+    date::sys_seconds tailBegin = date::sys_seconds::max();
+    // The local days (days since 1970) that the clocks skip, in order.
+    std::vector<std::int64_t> skipped;
 
-    seconds offset(date::sys_seconds time) const { return rules ? rules->get_info(time).offset : seconds{0}; }
+    seconds offset(date::sys_seconds time) const {
+        if (!rules) return seconds{0};
+        if (tail && time >= tailBegin) return seconds{tail->offsetAt(time.time_since_epoch().count())};
+        return rules->get_info(time).offset;
+    }
 
     LocalTime local(Instant instant) const {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
@@ -73,48 +90,152 @@ struct Calendar::Zone {
                 instant.nanosecondsSince1970 - whole * nanosecondsPerSecond};
     }
 
+    // How a local time maps to instants: once, never (in a gap, whose end is
+    // `second.begin`) or twice (`first` the earlier).
+    date::local_info localInfo(date::local_seconds time) const {
+        const date::sys_seconds asUTC{time.time_since_epoch()};
+        if (!tail || asUTC - date::days{3} < tailBegin) return rules->get_info(time);
+        // Past the last transition: the offsets a day before and a day after,
+        // each checked against the instant it gives.
+        const seconds before = offset(asUTC - date::days{1});
+        const seconds after = offset(asUTC + date::days{1});
+        const bool beforeHolds = offset(asUTC - before) == before;
+        const bool afterHolds = before != after && offset(asUTC - after) == after;
+        date::local_info info{};
+        info.result = date::local_info::unique;
+        info.first.offset = beforeHolds || !afterHolds ? before : after;
+        if (beforeHolds && afterHolds) {
+            info.result = date::local_info::ambiguous;
+            info.second.offset = after;
+        } else if (!beforeHolds && !afterHolds && before != after) {
+            info.result = date::local_info::nonexistent;
+            info.second.offset = after;
+            const auto change = tail->changeAtOrBefore((asUTC - before).time_since_epoch().count());
+            info.second.begin = date::sys_seconds{seconds{change.value_or(0)}};
+        }
+        return info;
+    }
+
     // The instant of a wall time. A skipped time is moved later by the length
     // of the gap; a repeated one is its earlier occurrence, unless
     // `preferredOffset` names the offset of the later one.
     std::optional<Instant> resolve(LocalTime time, std::optional<seconds> preferredOffset = {}) const {
         const auto wall = time.seconds.time_since_epoch();
         if (!rules) return instantAt(date::sys_seconds{wall}, time.nanosecond);
-        const date::local_info info = rules->get_info(time.seconds);
+        const date::local_info info = localInfo(time.seconds);
         seconds offset = info.first.offset;
         if (info.result == date::local_info::ambiguous && preferredOffset == info.second.offset) {
             offset = info.second.offset;
         }
         return instantAt(date::sys_seconds{wall - offset}, time.nanosecond);
     }
+
+    // One zone object for each zone the process uses: its zone file is read once.
+    static std::shared_ptr<const Zone> shared(const date::time_zone* rules) {
+        static std::mutex mutex;
+        static std::map<std::string, std::shared_ptr<const Zone>, std::less<>> zones;
+        std::lock_guard lock(mutex);
+        auto found = zones.find(rules->name());
+        if (found == zones.end()) {
+            found = zones.emplace(rules->name(), std::make_shared<const Zone>(rules->name(), rules)).first;
+        }
+        return found->second;
+    }
+
+private:
+    void loadTail() {
+        try {
+            const std::string bytes = FileSystem::real().readBytes(std::string(zoneFolder) + rules->name());
+            auto found = PosixTimeZone::fromZoneFile(bytes);
+            if (!found) return;
+            const date::sys_seconds begin{seconds{found->lastTransition.value_or(-(std::int64_t{1} << 40))}};
+            // The rule must agree with the zone database where it takes over.
+            if (seconds{found->rule.offsetAt(begin.time_since_epoch().count())} !=
+                rules->get_info(begin).offset)
+                return;
+            tail = found->rule;
+            tailBegin = begin;
+        } catch (const std::exception&) {
+            // No zone file to read: the zone database's rules alone.
+        }
+    }
+
+    // A transition that moves the clocks ahead by a day or more skips the
+    // local days wholly inside the gap. The rules for the years after the
+    // last transition never move the clocks that far.
+    void findSkippedDays() {
+        date::sys_info info = rules->get_info(date::sys_days{date::year{1600} / 1 / 1});
+        for (int transitions = 0; transitions < 100'000 && info.end < tailBegin &&
+                                  info.end < date::sys_days{date::year{2500} / 1 / 1};
+             ++transitions) {
+            const date::sys_info next = rules->get_info(info.end);
+            const std::int64_t at = info.end.time_since_epoch().count();
+            const std::int64_t first = -floorDivide(-(at + info.offset.count()), secondsPerDay);
+            const std::int64_t end = floorDivide(at + next.offset.count(), secondsPerDay);
+            for (std::int64_t day = first; day < end; ++day) skipped.push_back(day);
+            info = next;
+        }
+    }
 };
+
+std::int64_t daysSince1970(std::int64_t year, std::int64_t month, std::int64_t day) {
+    constexpr std::int64_t yearBound = std::int64_t{1} << 40, monthBound = std::int64_t{1} << 44,
+                           dayBound = std::int64_t{1} << 50;
+    std::int64_t y = std::clamp(year, -yearBound, yearBound);
+    const std::int64_t m = std::clamp(month, -monthBound, monthBound);
+    y += floorDivide(m - 1, 12);
+    const std::int64_t carriedMonth = floorModulo(m - 1, 12) + 1;
+    // Days from 1970-01-01 to the first of the month, counted in eras of 400
+    // years from a year that starts in March.
+    y -= carriedMonth <= 2 ? 1 : 0;
+    const std::int64_t era = floorDivide(y, 400);
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (carriedMonth > 2 ? carriedMonth - 3 : carriedMonth + 9) + 2) / 5;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468 + std::clamp(day, -dayBound, dayBound) - 1;
+}
+
+DateParts civilDate(std::int64_t days) {
+    constexpr std::int64_t bound = std::int64_t{1} << 60;
+    const std::int64_t z = std::clamp(days, -bound, bound) + 719468;
+    const std::int64_t era = floorDivide(z, 146097);
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const std::int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return DateParts{
+        .year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0),
+        .month = month,
+        .day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1,
+        .weekday = floorModulo(z - 719468 + 4, 7) + 1,  // 1970-01-01 was a Thursday
+    };
+}
 
 Calendar::Calendar(std::shared_ptr<const Zone> zone) : zone_(std::move(zone)) {}
 
 std::optional<Calendar> Calendar::inZone(std::string_view zoneName) {
     if (zoneName.empty()) return std::nullopt;
     try {
-        const date::time_zone* rules = date::locate_zone(std::string(zoneName));
-        return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules}));
+        return Calendar(Zone::shared(date::locate_zone(std::string(zoneName))));
     } catch (const std::exception&) {
         return std::nullopt;  // unknown zone, or no zone database at all
     }
 }
 
 Calendar Calendar::utc() {
-    static const auto zone = std::make_shared<const Zone>(Zone{"UTC", nullptr});
+    static const auto zone = std::make_shared<const Zone>("UTC", nullptr);
     return Calendar(zone);
 }
 
-Calendar Calendar::current() {
-    if (const char* variable = std::getenv("TZ"); variable != nullptr) {
-        std::string_view name = variable;
+Calendar Calendar::current(const Environment& environment) {
+    if (const auto variable = environment.variable("TZ")) {
+        std::string_view name = *variable;
         if (name.starts_with(':')) name.remove_prefix(1);
         if (auto calendar = inZone(name)) return *std::move(calendar);
     }
     try {
-        if (const date::time_zone* rules = date::current_zone()) {
-            return Calendar(std::make_shared<const Zone>(Zone{rules->name(), rules}));
-        }
+        if (const date::time_zone* rules = date::current_zone()) return Calendar(Zone::shared(rules));
     } catch (const std::exception&) {
         // No readable /etc/localtime: fall back to UTC.
     }
@@ -147,7 +268,7 @@ std::optional<Instant> Calendar::startOfDay(std::int64_t year, std::int64_t mont
     if (!localDay) return std::nullopt;
     const date::local_seconds midnight{*localDay};
     if (zone_->rules) {
-        const date::local_info info = zone_->rules->get_info(midnight);
+        const date::local_info info = zone_->localInfo(midnight);
         // Midnight skipped: the day begins when the clocks jump.
         if (info.result == date::local_info::nonexistent) return instantAt(info.second.begin, 0);
     }
@@ -174,6 +295,13 @@ std::optional<Instant> Calendar::addingDays(Instant instant, std::int64_t days) 
         date::sys_seconds{seconds{floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond)}});
     local.seconds += seconds{days * secondsPerDay};
     return zone_->resolve(local, sourceOffset);
+}
+
+std::int64_t Calendar::skippedDays(std::int64_t firstDay, std::int64_t lastDay) const {
+    if (lastDay < firstDay) return 0;
+    const auto& days = zone_->skipped;
+    return std::upper_bound(days.begin(), days.end(), lastDay) -
+           std::lower_bound(days.begin(), days.end(), firstDay);
 }
 
 std::int64_t Calendar::utcOffsetSeconds(Instant instant) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Instant.hpp"
 
 namespace quorl {
@@ -25,10 +26,21 @@ struct DateParts {
     auto operator<=>(const DateParts&) const = default;
 };
 
+/// Days from 1970-01-01 to a date of the proleptic Gregorian calendar; months
+/// and days out of range carry (2023-02-31 is 2023-03-03, month 0 is December
+/// of the year before). Years beyond 2^40, months beyond 2^44 and days beyond
+/// 2^50 either way are held there, so that any fields give a result without
+/// overflow.
+std::int64_t daysSince1970(std::int64_t year, std::int64_t month, std::int64_t day);
+
+/// The proleptic Gregorian date `days` days after 1970-01-01 with its
+/// weekday; the time fields are 0. `days` is held to 2^60 either way.
+DateParts civilDate(std::int64_t days);
+
 /// The Gregorian calendar in one time zone. Cheap to copy (the zone is
 /// shared), immutable, and safe to use from several threads at once. After
-/// the last transition the system's zone files list (in 2037), the offset
-/// then in force stays.
+/// the last transition the system's zone file lists, the file's rule for the
+/// later years applies (summer time goes on beyond 2037).
 class Calendar {
 public:
     /// The Gregorian calendar in the IANA zone `zoneName`, or none when the
@@ -37,8 +49,9 @@ public:
     /// The Gregorian calendar in UTC.
     static Calendar utc();
     /// The user's current calendar: Gregorian in the system time zone
-    /// ($TZ, then /etc/localtime; UTC when neither names a zone).
-    static Calendar current();
+    /// ($TZ read through `environment`, with or without a leading ":", then
+    /// /etc/localtime; UTC when neither names a zone).
+    static Calendar current(const Environment& environment = Environment::real());
 
     /// The IANA name of the calendar's zone ("UTC" for UTC).
     const std::string& timeZoneName() const;
@@ -68,6 +81,12 @@ public:
 
     /// The offset of local time from UTC at `instant`, in seconds.
     std::int64_t utcOffsetSeconds(Instant instant) const;
+
+    /// How many of the local days `firstDay` through `lastDay` (as counted by
+    /// `daysSince1970`, both ends included) the zone's clocks skip entirely,
+    /// as Samoa skipped 2011-12-30 when it moved across the date line. 0 when
+    /// `lastDay` comes before `firstDay`.
+    std::int64_t skippedDays(std::int64_t firstDay, std::int64_t lastDay) const;
 
 private:
     struct Zone;

@@ -67,6 +67,30 @@ int openPath(const fs::path& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+/// Opens a regular file for reading without ever blocking in open() (a FIFO
+/// or a device would wait for a writer or the hardware there): returns the
+/// descriptor, or -1 with errno set, EISDIR for a folder and ENOTSUP for any
+/// other item that is not a regular file. `status` receives the file's.
+int openRegularFile(const fs::path& path, struct stat& status) {
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
+    } else if (const int flags = ::fcntl(fd, F_GETFL);
+               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        // Reads of a regular file never block; the flag is cleared all the
+        // same so that the descriptor behaves as a plain one.
+        error = errno;
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 /// Writes all of `bytes`; returns 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -101,7 +125,8 @@ int syncFolder(const fs::path& folder) {
 }
 
 void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
-    Descriptor in(openPath(from, O_RDONLY));
+    struct stat status;
+    Descriptor in(openRegularFile(from, status));
     if (!in.valid()) fail("copy", from, to);
     Descriptor out(openPath(to, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
     if (!out.valid()) fail("copy", from, to);
@@ -208,14 +233,11 @@ void FileSystem::createDirectory(const fs::path& folder) const {
 }
 
 std::string FileSystem::readBytes(const fs::path& path) const {
-    Descriptor fd(openPath(path, O_RDONLY));
-    if (!fd.valid()) fail("read", path);
     struct stat status;
-    if (::fstat(fd.get(), &status) != 0) fail("read", path);
-    if (S_ISDIR(status.st_mode)) fail("read", path, EISDIR);
+    Descriptor fd(openRegularFile(path, status));
+    if (!fd.valid()) fail("read", path);
     std::string bytes;
-    if (S_ISREG(status.st_mode) && status.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
@@ -310,6 +332,22 @@ void FileSystem::removeTree(const fs::path& path) const {
     std::error_code error;
     fs::remove_all(path, error);
     if (error) throw FileError("remove tree", path, error);
+}
+
+std::optional<fs::file_time_type> FileSystem::modificationTime(const fs::path& path) const {
+    std::error_code error;
+    auto time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+fs::path FileSystem::realPath(const fs::path& path) const {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error) throw FileError("resolve", path, error);
+    fs::path result = fs::weakly_canonical(absolute, error);
+    if (error) throw FileError("resolve", path, error);
+    return result;
 }
 
 const Environment& Environment::real() {

@@ -48,7 +48,10 @@ public:
     /// an existing item (folder or file) makes it throw `FileError` with
     /// `std::errc::file_exists`, so that two callers never both take one name.
     virtual void createDirectory(const std::filesystem::path& folder) const;
-    /// The whole file as bytes. Throws `FileError`.
+    /// The whole file as bytes. Only a regular file (or a link to one) is
+    /// read, and opening never blocks: a folder throws `FileError` with
+    /// `std::errc::is_a_directory`, a FIFO, socket or device one with
+    /// `std::errc::operation_not_supported`. Throws `FileError`.
     virtual std::string readBytes(const std::filesystem::path& path) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
@@ -75,6 +78,14 @@ public:
     /// Removes a file or a whole folder tree (a link is removed, never followed).
     /// Throws `FileError` (also when nothing is there).
     virtual void removeTree(const std::filesystem::path& path) const;
+    /// The time the item at `path` (following links) was last modified; none
+    /// when it cannot be examined. Never throws.
+    virtual std::optional<std::filesystem::file_time_type> modificationTime(
+        const std::filesystem::path& path) const;
+    /// `path` made absolute with every link resolved and no "." or ".."
+    /// component, as far as it exists; the rest of it is appended as written.
+    /// Throws `FileError` when an existing part cannot be examined.
+    virtual std::filesystem::path realPath(const std::filesystem::path& path) const;
 };
 
 /// The process environment: variables and the current user's folders.

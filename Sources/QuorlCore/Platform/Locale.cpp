@@ -11,7 +11,7 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/numfmt.h>
+#include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 
 namespace quorl {
@@ -23,42 +23,52 @@ std::string utf8(const icu::UnicodeString& text) {
     return result;
 }
 
-// The ICU objects of one locale, each made on first use.
+// The ICU objects of one locale, each made on first use. ICU takes some
+// identifiers for bogus locales ("not a locale", overlong ones) and fails
+// on them deep inside, up to a crash: such a locale is never handed to ICU.
+// Its numbers and day periods come from the root locale, and it has no
+// hour pattern.
 struct LocaleData {
-    explicit LocaleData(const std::string& identifier) : locale(identifier.c_str()) {}
+    explicit LocaleData(const std::string& identifier)
+        : locale(identifier.c_str()),
+          bogus(locale.isBogus()),
+          dataLocale(bogus ? icu::Locale::getRoot() : locale),
+          integers(icu::number::NumberFormatter::withLocale(dataLocale)),
+          wholeNumbers(integers.precision(icu::number::Precision::integer())) {}
 
     icu::Locale locale;
-    std::unique_ptr<icu::NumberFormat> integers;
-    std::unique_ptr<icu::NumberFormat> wholeNumbers;
+    bool bogus = false;
+    icu::Locale dataLocale;
+    // The locale's full number rules: digits, signs, grouping sizes and the
+    // minimum grouping digits (Spanish groups from five digits on).
+    icu::number::LocalizedNumberFormatter integers;
+    icu::number::LocalizedNumberFormatter wholeNumbers;
     bool hourPatternLoaded = false;
     std::optional<std::string> hourPattern;
     bool dayPeriodsLoaded = false;
     std::string am = "AM";
     std::string pm = "PM";
 
-    icu::NumberFormat* integerFormat() {
-        if (!integers) integers = makeNumberFormat();
-        return integers.get();
+    static std::optional<std::string> format(const icu::number::FormattedNumber& number, UErrorCode& status) {
+        icu::UnicodeString text = number.toString(status);
+        if (U_FAILURE(status)) return std::nullopt;
+        return utf8(text);
     }
 
-    icu::NumberFormat* wholeNumberFormat() {
-        if (!wholeNumbers) {
-            wholeNumbers = makeNumberFormat();
-            if (wholeNumbers) wholeNumbers->setMaximumFractionDigits(0);
-        }
-        return wholeNumbers.get();
-    }
-
-    std::unique_ptr<icu::NumberFormat> makeNumberFormat() const {
+    std::optional<std::string> integer(std::int64_t value) const {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
-        if (U_FAILURE(status)) return nullptr;
-        return format;
+        return format(integers.formatInt(value, status), status);
+    }
+
+    std::optional<std::string> wholeNumber(double value) const {
+        UErrorCode status = U_ZERO_ERROR;
+        return format(wholeNumbers.formatDouble(value, status), status);
     }
 
     void loadHourPattern() {
         if (hourPatternLoaded) return;
         hourPatternLoaded = true;
+        if (bogus) return;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -72,7 +82,7 @@ struct LocaleData {
         if (dayPeriodsLoaded) return;
         dayPeriodsLoaded = true;
         UErrorCode status = U_ZERO_ERROR;
-        icu::DateFormatSymbols symbols(locale, "gregorian", status);
+        icu::DateFormatSymbols symbols(dataLocale, "gregorian", status);
         if (U_FAILURE(status)) return;
         std::int32_t count = 0;
         const icu::UnicodeString* words = symbols.getAmPmStrings(count);
@@ -162,21 +172,13 @@ std::vector<std::string> Locale::preferredLanguages(const Environment& environme
 
 std::string Locale::integer(std::int64_t value) const {
     return LocaleCache::shared().with(icuIdentifier(identifier), [value](LocaleData& data) {
-        icu::NumberFormat* format = data.integerFormat();
-        if (format == nullptr) return std::to_string(value);
-        icu::UnicodeString text;
-        format->format(static_cast<int64_t>(value), text);
-        return utf8(text);
+        return data.integer(value).value_or(std::to_string(value));
     });
 }
 
 std::string Locale::wholeNumber(double value) const {
     return LocaleCache::shared().with(icuIdentifier(identifier), [value](LocaleData& data) {
-        icu::NumberFormat* format = data.wholeNumberFormat();
-        if (format == nullptr) return std::to_string(roundToInteger(value));
-        icu::UnicodeString text;
-        format->format(value, text);
-        return utf8(text);
+        return data.wholeNumber(value).value_or(std::to_string(roundToInteger(value)));
     });
 }
 

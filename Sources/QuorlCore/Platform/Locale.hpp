@@ -15,7 +15,9 @@ namespace quorl {
 
 /// A locale named by its identifier: a language code with optional region and
 /// script, written with "_" or "-" ("en", "de_DE", "uk-UA"). An identifier the
-/// locale data does not know gets the root locale's data.
+/// locale data does not know gets the root locale's data; one that is no
+/// locale identifier at all ("not a locale") gets it too, and has no hour
+/// pattern.
 struct Locale {
     std::string identifier;
 
@@ -31,9 +33,11 @@ struct Locale {
     /// "_" written as "-", each once. Never empty.
     static std::vector<std::string> preferredLanguages(const Environment& environment = Environment::real());
 
-    /// `value` as a whole number in this locale's digits, grouping separator
-    /// and minus sign ("1,234" in en, "1.234" in de, "1 234" with a no-break
-    /// space in uk).
+    /// `value` as a whole number by the locale's full number rules: its digits,
+    /// minus sign, grouping separator and sizes, and the fewest digits before
+    /// grouping starts ("1,234" in en, "1.234" in de, "1 234" with a no-break
+    /// space in uk, "1234" but "12.345" in es). Every grouped count the
+    /// library shows is written by this function.
     std::string integer(std::int64_t value) const;
 
     /// `value` rounded to a whole number by the locale's number format and

@@ -73,6 +73,16 @@ constexpr std::int64_t multiplySaturating(std::int64_t a, std::int64_t b) {
     return result;
 }
 
+/// `a / b` rounded toward negative infinity (`b` not 0; not `INT64_MIN / -1`).
+constexpr std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+/// The remainder of `floorDivide`: it has the sign of `b`.
+constexpr std::int64_t floorModulo(std::int64_t a, std::int64_t b) {
+    return a - floorDivide(a, b) * b;
+}
+
 /// The nearest whole number, halves away from zero, as a double.
 double roundedHalfAway(double value);
 

@@ -19,11 +19,6 @@ bool isSafeSubfolder(std::string_view subfolder) {
 
 }  // namespace
 
-bool isSafePathComponent(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 ResourceBundle::ResourceBundle(std::filesystem::path folder, const FileSystem& files)
     : folder_(std::move(folder)), files_(&files) {}
 

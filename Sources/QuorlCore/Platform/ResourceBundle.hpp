@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "QuorlCore/Platform/FileSystem.hpp"
+#include "QuorlCore/Platform/PathComponent.hpp"
 
 namespace quorl {
 
@@ -44,9 +45,5 @@ private:
     std::filesystem::path folder_;
     const FileSystem* files_;
 };
-
-/// True when `name` is one safe path component: not empty, not "." or "..",
-/// and holding no "/" and no NUL.
-bool isSafePathComponent(std::string_view name);
 
 }  // namespace quorl

@@ -54,36 +54,86 @@ void mergeInto(LetterTable& into, const std::string& letter, const LetterStats& 
     target.days = std::max(target.days, stats.days);
 }
 
+/// True when every letter of `table` is in its canonical composition.
+bool isCanonical(const LetterTable& table) {
+    return std::all_of(table.begin(), table.end(),
+                       [](const auto& entry) { return text::normalizedNFC(entry.first) == entry.first; });
+}
+
+/// Rekeys `table` by the canonical composition of its letters, merging letters that are canonically equal.
+void canonicalize(LetterTable& table) {
+    if (isCanonical(table)) return;
+    LetterTable result;
+    PracticeDay::add(table, result);
+    table = std::move(result);
+}
+
+/// Rekeys `tables` by `PracticeDay::layoutKey` of their names, merging the
+/// tables of names held alike, and each table by canonical letters.
+void canonicalize(std::map<std::string, LetterTable>& tables) {
+    const bool canonical = std::all_of(tables.begin(), tables.end(), [](const auto& entry) {
+        return PracticeDay::layoutKey(entry.first) == entry.first && isCanonical(entry.second);
+    });
+    if (canonical) return;
+    std::map<std::string, LetterTable> result;
+    for (auto& [name, table] : tables) PracticeDay::add(table, result[PracticeDay::layoutKey(name)]);
+    tables = std::move(result);
+}
+
+/// `map`'s entry for `name`, else for its `layoutKey`; none when neither is there.
+template <class Map>
+const typename Map::mapped_type* layoutEntry(const Map& map, const std::string& name) {
+    auto found = map.find(name);
+    if (found == map.end()) found = map.find(PracticeDay::layoutKey(name));
+    return found == map.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 LetterTable PracticeDay::lettersOn(const std::optional<std::string>& layoutName) const {
     if (!layoutName) return letters;
-    auto found = byLayout.find(*layoutName);
-    return found == byLayout.end() ? LetterTable{} : found->second;
+    const LetterTable* found = layoutEntry(byLayout, *layoutName);
+    return found == nullptr ? LetterTable{} : *found;
 }
 
 std::int64_t PracticeDay::bestOn(const std::optional<std::string>& layoutName) const {
     if (!layoutName) return best;
-    auto found = bests.find(*layoutName);
-    return found == bests.end() ? 0 : found->second;
+    const std::int64_t* found = layoutEntry(bests, *layoutName);
+    return found == nullptr ? 0 : *found;
 }
 
 void PracticeDay::add(const LetterTable& source, LetterTable& into) {
-    for (const auto& [letter, stats] : source) mergeInto(into, letter, stats);
+    for (const auto& [letter, stats] : source) mergeInto(into, text::normalizedNFC(letter), stats);
+}
+
+bool PracticeDay::canHold(std::string_view letter) {
+    return text::characterCount(letter) == 1 && text::trimmed(tableCell(letter)) == letter;
+}
+
+std::string PracticeDay::layoutKey(std::string_view name) {
+    return std::string(text::trimmed(tableCell(name)));
 }
 
 void PracticeDay::merge(const PracticeDay& other) {
-    for (const auto& [name, table] : layoutGroups(other)) add(table, byLayout[name]);
+    canonicalize(letters);
+    canonicalize(byLayout);
+    for (const auto& [name, table] : layoutGroups(other)) add(table, byLayout[layoutKey(name)]);
     add(other.letters, letters);
     seconds = addSaturating(seconds, other.seconds);
     lessons = addSaturating(lessons, other.lessons);
-    if (other.layout) layout = other.layout;
+    if (other.layout) layout = layoutKey(*other.layout);
     std::map<std::string, std::int64_t> otherBests = other.bests;
     if (otherBests.empty() && other.best >= 1) otherBests.emplace(other.layout.value_or(""), other.best);
-    for (const auto& [name, value] : otherBests) {
-        auto [it, inserted] = bests.try_emplace(name, value);
+    std::map<std::string, std::int64_t> ownBests;
+    for (const auto& [name, value] : bests) {
+        auto [it, inserted] = ownBests.try_emplace(layoutKey(name), value);
         if (!inserted) it->second = std::max(it->second, value);
     }
+    for (const auto& [name, value] : otherBests) {
+        auto [it, inserted] = ownBests.try_emplace(layoutKey(name), value);
+        if (!inserted) it->second = std::max(it->second, value);
+    }
+    bests = std::move(ownBests);
     best = std::max(best, other.best);
 }
 
@@ -92,25 +142,27 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
                           {Alignment::left, Alignment::left, Alignment::right, Alignment::right,
                            Alignment::right, Alignment::right},
                           {}};
-    const auto groups = layoutGroups(*this);
+    std::map<std::string, LetterTable> groups = layoutGroups(*this);
+    canonicalize(groups);
     for (auto group : canonicalOrder(groups)) {
-        const std::string name = group->first.empty() ? "-" : tableCell(group->first);
-        for (auto entry : canonicalOrder(group->second)) {
-            const LetterStats& s = entry->second;
-            letterTable.rows.push_back({tableCell(entry->first), name, std::to_string(s.presses),
-                                        std::to_string(s.misses), std::to_string(s.timed),
-                                        std::to_string(s.milliseconds)});
+        const std::string name = group->first.empty() ? "-" : group->first;
+        // The letters are canonical: their byte order is their code-point order.
+        for (const auto& [letter, s] : group->second) {
+            if (!canHold(letter)) continue;
+            letterTable.rows.push_back({letter, name, std::to_string(s.presses), std::to_string(s.misses),
+                                        std::to_string(s.timed), std::to_string(s.milliseconds)});
         }
     }
 
     TextTable dayTable{{"key", "value"}, {Alignment::left, Alignment::left}, {}};
     dayTable.rows.push_back({"seconds", std::to_string(seconds)});
     dayTable.rows.push_back({"lessons", std::to_string(lessons)});
-    if (layout) dayTable.rows.push_back({"layout", tableCell(*layout)});
+    if (layout) dayTable.rows.push_back({"layout", layoutKey(*layout)});
     if (best >= 1) dayTable.rows.push_back({"best", std::to_string(best)});
     for (auto entry : canonicalOrder(bests)) {
-        if (entry->second >= 1 && !entry->first.empty())
-            dayTable.rows.push_back({tableCell("best:" + entry->first), std::to_string(entry->second)});
+        const std::string name = layoutKey(entry->first);
+        if (entry->second >= 1 && !name.empty())
+            dayTable.rows.push_back({"best:" + name, std::to_string(entry->second)});
     }
 
     DocumentWriter document(format, "Practice " + day.description());
@@ -161,7 +213,7 @@ PracticeDay PracticeDay::fromText(std::string_view document) {
                 } else if (key == "layout") {
                     day.layout = std::string(value);
                 } else if (key.starts_with("best:")) {
-                    day.bests[std::string(key.substr(5))] = count(value).value_or(0);
+                    day.bests[layoutKey(key.substr(5))] = count(value).value_or(0);
                 }
             }
         });

@@ -16,6 +16,10 @@
 namespace quorl {
 
 struct PracticeDay {
+    // Letters are compared as characters: wherever they enter (a merge, a
+    // file), they are taken in their canonical composition (NFC). Layout
+    // names are taken as the file holds them (`layoutKey`).
+
     /// Every letter practised this day, all layouts together.
     LetterTable letters;
     /// The same statistics per layout name; the empty name holds letters
@@ -34,23 +38,39 @@ struct PracticeDay {
 
     bool operator==(const PracticeDay&) const = default;
 
-    /// `letters` with no layout; otherwise that layout's letters, empty when it has none.
+    /// `letters` with no layout; otherwise that layout's letters (under the
+    /// name or its `layoutKey`), empty when it has none.
     LetterTable lettersOn(const std::optional<std::string>& layoutName) const;
-    /// `best` with no layout; otherwise that layout's best, 0 when it has none.
+    /// `best` with no layout; otherwise that layout's best (under the name or
+    /// its `layoutKey`), 0 when it has none.
     std::int64_t bestOn(const std::optional<std::string>& layoutName) const;
 
-    /// Merges a table of the same day into `into`: a letter in both gets the
-    /// sums of presses, misses, timed and milliseconds and the larger `days`;
-    /// a new letter is inserted as it is. Sums are held at the int64 limits.
+    /// Merges a table of the same day into `into`, each letter of `source`
+    /// taken in its canonical composition: a letter in both gets the sums of
+    /// presses, misses, timed and milliseconds and the larger `days`; a new
+    /// letter is inserted as it is. Sums are held at the int64 limits.
     static void add(const LetterTable& source, LetterTable& into);
 
     /// Adds another record of the same day into this one: letters per layout
     /// and overall, seconds and lessons summed, `other`'s layout taken when it
-    /// has one, the larger best speeds kept. Merging the empty day changes nothing.
+    /// has one, the larger best speeds kept. Both days' letters are taken in
+    /// their canonical composition and their layout names as `layoutKey`
+    /// gives them. Merging the empty day changes nothing.
     void merge(const PracticeDay& other);
 
+    /// True when the day file can hold `letter`: one character that a table
+    /// cell keeps exactly. "|", white space and line breaks cannot be held.
+    static bool canHold(std::string_view letter);
+    /// A layout name as the day file holds it, and so the name under which
+    /// merges file a layout: every "|" and line break becomes a space and
+    /// white space at either end is dropped ("a|b" is held as "a b").
+    static std::string layoutKey(std::string_view name);
+
     /// The practice day file for `day`: the title "Practice YYYY-MM-DD" and
-    /// the sections Letters and Day.
+    /// the sections Letters and Day. Letters are written in their canonical
+    /// composition (canonically equal ones as one letter); a letter the file
+    /// cannot hold (`canHold`) is left out, and layout names are written as
+    /// `layoutKey` gives them.
     std::string text(FileFormat format, const Day& day) const;
 
     /// Reads a practice day file in either format. Never fails: rows that do

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
+#include "QuorlCore/Practice/PracticeDay.hpp"
 
 namespace quorl {
 
@@ -13,6 +15,25 @@ constexpr std::array<std::string_view, 4> stateWords{"notStarted", "learning", "
 
 constexpr std::array<std::string_view, 10> digitOrder{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
 constexpr std::array<std::string_view, 11> markOrder{",", ".", "'", "-", "?", "!", ";", ":", "\"", "(", ")"};
+
+/// `table` with its letters in their canonical composition, as the rules
+/// compare them: `table` itself when they are already, else `storage` filled.
+const LetterTable& canonical(const LetterTable& table, LetterTable& storage) {
+    const bool already = std::all_of(table.begin(), table.end(), [](const auto& entry) {
+        return text::normalizedNFC(entry.first) == entry.first;
+    });
+    if (already) return table;
+    PracticeDay::add(table, storage);
+    return storage;
+}
+
+/// Each letter of `letters` in its canonical composition, in the same order.
+std::vector<std::string> canonical(const std::vector<std::string>& letters) {
+    std::vector<std::string> result;
+    result.reserve(letters.size());
+    for (const std::string& letter : letters) result.push_back(text::normalizedNFC(letter));
+    return result;
+}
 
 const LetterStats& statsOf(const LetterTable& table, const std::string& letter) {
     static const LetterStats none;
@@ -83,11 +104,16 @@ double PracticeRules::level(const LetterStats& total, const LetterStats& recent)
     return recent.timed >= samples ? progress(recent) : progress(total);
 }
 
-std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std::string>& open,
-                                                          const LetterTable& total, const LetterTable& recent,
+std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std::string>& openLetters,
+                                                          const LetterTable& totalStats,
+                                                          const LetterTable& recentStats,
                                                           std::int64_t limit) const {
+    LetterTable totalStorage;
+    LetterTable recentStorage;
+    const LetterTable& total = canonical(totalStats, totalStorage);
+    const LetterTable& recent = canonical(recentStats, recentStorage);
     std::vector<Work> result;
-    for (const std::string& letter : open) {
+    for (const std::string& letter : canonical(openLetters)) {
         const LetterStats& r = statsOf(recent, letter);
         const LetterStats& t = statsOf(total, letter);
         const bool slipping = learned(t) && r.timed >= samples && !meetsMark(r);
@@ -103,8 +129,12 @@ std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std:
     return result;
 }
 
-std::vector<std::string> PracticeRules::open(const std::vector<std::string>& order, const LetterTable& stats,
+std::vector<std::string> PracticeRules::open(const std::vector<std::string>& teachingOrder,
+                                             const LetterTable& letterStats,
                                              std::optional<std::int64_t> first, std::int64_t atLeast) const {
+    const std::vector<std::string> order = canonical(teachingOrder);
+    LetterTable storage;
+    const LetterTable& stats = canonical(letterStats, storage);
     const std::int64_t base = std::max(atLeast, first.value_or(start));
     std::size_t n = std::min(static_cast<std::size_t>(std::max<std::int64_t>(base, 0)), order.size());
     while (n < order.size()) {
@@ -119,8 +149,11 @@ std::vector<std::string> PracticeRules::open(const std::vector<std::string>& ord
     return std::vector<std::string>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-std::optional<std::string> PracticeRules::focus(const std::vector<std::string>& open,
-                                                const LetterTable& stats) const {
+std::optional<std::string> PracticeRules::focus(const std::vector<std::string>& openLetters,
+                                                const LetterTable& letterStats) const {
+    const std::vector<std::string> open = canonical(openLetters);
+    LetterTable storage;
+    const LetterTable& stats = canonical(letterStats, storage);
     std::vector<const std::string*> candidates;
     for (const std::string& letter : open) {
         auto found = stats.find(letter);
@@ -228,7 +261,8 @@ std::string PracticeCourse::openedKey(const std::optional<std::string>& layout) 
     return result;
 }
 
-std::optional<PracticeCourse> PracticeCourse::of(std::string_view character) {
+std::optional<PracticeCourse> PracticeCourse::of(std::string_view given) {
+    const std::string character = text::normalizedNFC(given);
     if (std::find(digitOrder.begin(), digitOrder.end(), character) != digitOrder.end())
         return PracticeCourse(digits);
     if (std::find(markOrder.begin(), markOrder.end(), character) != markOrder.end())

@@ -37,6 +37,9 @@ std::string_view rawValue(LetterState state);
 template <>
 std::optional<LetterState> fromRawValue<LetterState>(std::string_view word);
 
+/// The rules compare letters as characters: the letters of an order, of an
+/// open list and of every table are taken in their canonical composition
+/// (NFC), and the letters they return are in that form.
 struct PracticeRules {
     /// Speed a letter must reach, in words per minute (a word is 5 characters).
     std::int64_t targetWPM = 35;
@@ -189,7 +192,8 @@ struct PracticeCourse {
     std::string openedKey() const;
     /// `openedKey()`, followed by "." + layout when a layout is given.
     std::string openedKey(const std::optional<std::string>& layout) const;
-    /// The course that teaches `character`: digits first, then marks; none for any other.
+    /// The course that teaches `character` (compared in its canonical
+    /// composition): digits first, then marks; none for any other.
     static std::optional<PracticeCourse> of(std::string_view character);
 };
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <set>
 
-#include "QuorlCore/Platform/FileSystem.hpp"
+#include "QuorlCore/Folder/FileCopies.hpp"
 
 namespace quorl {
 
@@ -12,28 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path practiceFile(const fs::path& folder, const Day& day, std::string_view extension) {
-    std::string name = day.description();
-    name += '.';
-    name += extension;
-    return folder / "practice" / name;
-}
-
-/// The first copy in one folder that reads as UTF-8 text, in the store's
-/// format first; none when no copy is readable.
-std::optional<PracticeDay> readCopy(const Store& single, const Day& day) {
-    const FileFormat format = single.format();
-    const std::array<FileFormat, 2> order{format, format.other()};
-    for (FileFormat candidate : order) {
-        const fs::path file = practiceFile(single.root(), day, candidate.fileExtension());
-        Store::fetchIfInCloud(file, single.services());
-        try {
-            return PracticeDay::fromText(single.services().files->readText(file));
-        } catch (const fs::filesystem_error&) {
-            // Missing, not downloaded yet or not UTF-8: try the other format.
-        }
-    }
-    return std::nullopt;
+/// The copies of the day's practice file in the single store's folder: the
+/// store's format, then the other; a legacy "tsv" copy is never one.
+FileCopies copiesOf(const Store& single, const Day& day) {
+    return single.fileCopies("practice", day.description(), FileCopies::Legacy::ignored);
 }
 
 Calendar calendarOf(const Store& store) {
@@ -56,10 +38,11 @@ std::set<Day> practiceStems(const Store& store) {
     return result;
 }
 
-/// Rewrites one practice day of a single store in its format, when some copy
-/// of it can be read; a day none of whose copies reads is left as it is.
+/// Rewrites one practice day of a single store in its format, when its
+/// newest copy can be read; any other day is left as it is.
 bool rewritePractice(const Store& single, const Day& day) {
-    if (!readCopy(single, day)) return false;
+    const FileCopies::Reading reading = copiesOf(single, day).read();
+    if (!reading.text || reading.problem) return false;
     addPractice(single, PracticeDay{}, day);
     return true;
 }
@@ -67,11 +50,14 @@ bool rewritePractice(const Store& single, const Day& day) {
 }  // namespace
 
 fs::path practiceURL(const Store& store, const Day& day) {
-    return practiceFile(store.base(), day, store.format().fileExtension());
+    return copiesOf(store, day).own();
 }
 
 PracticeDay readPractice(const Store& store, const Day& day) {
-    if (store.isSingle()) return readCopy(store, day).value_or(PracticeDay{});
+    if (store.isSingle()) {
+        const FileCopies::Reading reading = copiesOf(store, day).read();
+        return reading.text ? PracticeDay::fromText(*reading.text) : PracticeDay{};
+    }
     const std::vector<Store> parts = store.parts();
     if (parts.size() == 1) return readPractice(parts.front(), day);
     PracticeDay result;
@@ -82,17 +68,18 @@ PracticeDay readPractice(const Store& store, const Day& day) {
 PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day) {
     // Every write goes to this Mac's own part: root/mac, or the root when unshared.
     if (!store.isSingle()) return addPractice(store.ownPart(), practice, day);
-    PracticeDay current = readPractice(store, day);
+    const FileCopies copies = copiesOf(store, day);
+    // Writing over a copy this call could not read would lose the practice it holds.
+    const FileCopies::Reading reading = copies.read();
+    const std::optional<std::string>& text = reading.textToRewrite();
+    PracticeDay current = text ? PracticeDay::fromText(*text) : PracticeDay{};
     current.merge(practice);
-    const FileSystem& files = *store.services().files;
-    const fs::path target = practiceURL(store, day);
-    files.createDirectories(target.parent_path());
-    files.writeAtomically(target, current.text(store.format(), day));
-    try {
-        files.remove(practiceFile(store.root(), day, store.format().other().fileExtension()));
-    } catch (const fs::filesystem_error&) {
-        // Usually there is no such copy; one left behind is read after the new file.
-    }
+    // What the file cannot hold is not part of the day it returns either.
+    auto unheld = [](const auto& entry) { return !PracticeDay::canHold(entry.first); };
+    std::erase_if(current.letters, unheld);
+    for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
+    // A copy left behind is read after the new file and removed by the next write.
+    copies.replace(current.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
     return current;
 }
 

@@ -27,11 +27,15 @@ std::filesystem::path practiceURL(const Store& store, const Day& day);
 PracticeDay readPractice(const Store& store, const Day& day);
 
 /// Merges `practice` into the day's file in this Mac's part and returns the
-/// day's new content: reads that part's copy, merges, writes the whole file
+/// day's new content (without letters the file cannot hold, as
+/// `PracticeDay::canHold` tells): reads that part's copy, merges, writes the whole file
 /// atomically in the store's format (creating its folder), then removes the
 /// copy in the other format, ignoring a failed removal. Other Macs' copies
-/// are neither read nor touched. Throws `FileError` when the folder cannot be
-/// created or the file cannot be written; the previous file then stays.
+/// are neither read nor touched. Throws `Store::UnreadableCopy` and writes
+/// nothing when a copy of the day in this part could not be read (or is
+/// still only a placeholder) before a readable one was found; throws
+/// `FileError` when the folder cannot be created or the file cannot be
+/// written; the previous file then stays.
 PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day);
 
 struct PracticeStreak {

@@ -1,5 +1,9 @@
 #include "QuorlCore/Counting/Day.hpp"
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace quorl {
@@ -53,6 +57,72 @@ TEST(DayTest, CalendarArithmetic) {
     auto start = (Day{2026, 3, 5}).date(calendar);
     EXPECT_EQ(Day::from(start, calendar), (Day{2026, 3, 5}));
     EXPECT_EQ(Day::from(start.adding(-1), calendar), (Day{2026, 3, 4}));
+}
+
+TEST(DayTest, ArithmeticPassesOverADayTheZoneSkipped) {
+    // Samoa moved across the date line: 2011-12-29 was followed by 2011-12-31.
+    const Calendar apia = Calendar::inZone("Pacific/Apia").value();
+    struct Case {
+        Day from;
+        std::int64_t days;
+        Day expected;
+    };
+    const Case cases[] = {
+        {{2011, 12, 31}, -1, {2011, 12, 29}}, {{2011, 12, 31}, -2, {2011, 12, 28}},
+        {{2011, 12, 29}, 1, {2011, 12, 31}},  {{2011, 12, 28}, 2, {2011, 12, 31}},
+        {{2012, 1, 1}, -3, {2011, 12, 28}},   {{2011, 12, 1}, 31, {2012, 1, 2}},
+        {{2011, 12, 31}, 0, {2011, 12, 31}},  {{2011, 12, 30}, 0, {2011, 12, 30}},
+        {{2011, 12, 30}, -1, {2011, 12, 29}}, {{2011, 12, 30}, 1, {2011, 12, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.description() + " " + std::to_string(c.days));
+        EXPECT_EQ(c.from.adding(c.days, apia), c.expected);
+    }
+    // A walk back one day at a time and single jumps back agree, and every
+    // step reaches another day: a week ending on the 31st has six other days.
+    Day walked{2012, 1, 2};
+    for (std::int64_t offset = 1; offset <= 6; ++offset) {
+        walked = walked.adding(-1, apia);
+        EXPECT_EQ((Day{2012, 1, 2}).adding(-offset, apia), walked) << offset;
+    }
+    EXPECT_EQ(walked, (Day{2011, 12, 26}));
+}
+
+TEST(DayTest, ExtremeFieldsGiveResultsWithoutOverflow) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
+    const Calendar berlin = Calendar::inZone("Europe/Berlin").value();
+    const Day extremes[] = {
+        {largest, largest, largest},
+        {smallest, smallest, smallest},
+        {largest, 1, 1},
+        {smallest, 1, 1},
+        {2026, largest, 1},
+        {2026, smallest, 1},
+        {2026, 1, largest},
+        {2026, 1, smallest},
+        {largest, smallest, largest},
+        {smallest, largest, smallest},
+    };
+    for (const Day& day : extremes) {
+        SCOPED_TRACE(day.description());
+        for (const Calendar& calendar : {Calendar::utc(), berlin}) {
+            const Instant start = day.date(calendar);
+            // Far in the future or the past: held to the ends of the instants.
+            EXPECT_TRUE(start == Instant{largest} || start == Instant{smallest})
+                << start.nanosecondsSince1970;
+            for (std::int64_t days :
+                 {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, largest, smallest}) {
+                const Day moved = day.adding(days, calendar);
+                EXPECT_GE(moved.month, 1);
+                EXPECT_LE(moved.month, 12);
+                EXPECT_GE(moved.day, 1);
+                EXPECT_LE(moved.day, 31);
+            }
+        }
+    }
+    // The held range still orders: far future days come after far past ones.
+    EXPECT_GT((Day{largest, 1, 1}).adding(0, berlin), (Day{smallest, 1, 1}).adding(0, berlin));
 }
 
 }  // namespace

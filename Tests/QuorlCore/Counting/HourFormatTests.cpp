@@ -13,8 +13,16 @@ TEST(HourFormatTest, TwelveHourClockByLocale) {
         const char* locale;
         bool twelveHour;
     };
-    const Case cases[] = {{"en_US", true}, {"en", true},     {"en_GB", false}, {"de_DE", false},
-                          {"uk", false},   {"ru_RU", false}, {"es", false}};
+    const Case cases[] = {{"en_US", true},
+                          {"en", true},
+                          {"en_GB", false},
+                          {"de_DE", false},
+                          {"uk", false},
+                          {"ru_RU", false},
+                          {"es", false},
+                          // No locale at all: no hour pattern, so a 24-hour clock.
+                          {"abcdefghijklmnop", false},
+                          {"not a locale", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(HourFormat::twelveHour(Locale{c.locale}), c.twelveHour);

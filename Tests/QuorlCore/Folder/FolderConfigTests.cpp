@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
 
@@ -171,13 +172,28 @@ TEST(FolderConfigFile, FailedWritesKeepTheEarlierFile) {
     EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
 }
 
-TEST(LearnedKeyCoding, BothMembersRequired) {
-    EXPECT_EQ(LearnedKey::fromJSON(json::parse(R"({"key": "k", "shift": true, "x": 1})")),
-              (LearnedKey{"k", true}));
-    EXPECT_EQ(json::write(LearnedKey{"k", false}.toJSON()), R"({"key":"k","shift":false})");
-    EXPECT_THROW(LearnedKey::fromJSON(json::parse(R"({"shift": true})")), json::DecodingError);
-    EXPECT_THROW(LearnedKey::fromJSON(json::parse(R"({"key": "k", "shift": null})")), json::DecodingError);
-    EXPECT_THROW(LearnedKey::fromJSON(json::parse("[]")), json::DecodingError);
+TEST(FolderConfigFile, RefusesToReplaceAFileTheCloudHasNotDeliveredYet) {
+    TempFolder folder;
+    test::FakeCloud cloud;
+    full().write(folder.path());
+    cloud.evict(FolderConfig::url(folder.path()));
+    // What the host reads is the defaults; writing them back would erase the labels and learned keys.
+    FolderConfig read = FolderConfig::read(folder.path());
+    EXPECT_EQ(read, FolderConfig());
+    read.board = "b";
+    try {
+        read.write(folder.path());
+        ADD_FAILURE() << "written";
+    } catch (const FolderConfig::NotDownloaded& error) {
+        EXPECT_EQ(error.path(), FolderConfig::url(folder.path()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(FolderConfig::url(folder.path())));
+    ASSERT_TRUE(cloud.complete(FolderConfig::url(folder.path())));
+    EXPECT_EQ(FolderConfig::read(folder.path()), full());
+    read = FolderConfig::read(folder.path());
+    read.board = "b";
+    read.write(folder.path());
+    EXPECT_EQ(FolderConfig::read(folder.path()).learned, full().learned);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QuorlCore/Folder/FolderConfig.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 
 namespace quorl {
 namespace {
@@ -155,6 +156,15 @@ TEST(Learned, ByCharacter) {
     EXPECT_EQ(Learned::byCharacter(learned, board()),
               (std::map<std::string, Learned::Placement>{
                   {"!", {10, false}}, {"?", {20, true}}, {"\u00a7", {30, false}}}));
+}
+
+TEST(LearnedKeyCoding, BothMembersRequired) {
+    EXPECT_EQ(LearnedKey::fromJSON(json::parse(R"({"key": "k", "shift": true, "x": 1})")),
+              (LearnedKey{"k", true}));
+    EXPECT_EQ(json::write(LearnedKey{"k", false}.toJSON()), R"({"key":"k","shift":false})");
+    EXPECT_THROW(LearnedKey::fromJSON(json::parse(R"({"shift": true})")), json::DecodingError);
+    EXPECT_THROW(LearnedKey::fromJSON(json::parse(R"({"key": "k", "shift": null})")), json::DecodingError);
+    EXPECT_THROW(LearnedKey::fromJSON(json::parse("[]")), json::DecodingError);
 }
 
 }  // namespace

@@ -203,6 +203,45 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
+TEST_F(MacFolderAdoptTest, AStoppedAdoptionIsFinishedByTheNextRunWithoutReplacingWhatThisMacWrote) {
+    writeFile(old() / "days/2024-05-01.org", "one");
+    writeFile(old() / "days/2024-05-02.org", "two");
+    writeFile(old() / "months/2024-05.org", "month");
+    writeFile(old() / "reports/r.org", "report");
+    FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Operation::move, root() / "Desk/days/2024-05-02.org", std::errc::io_error);
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));
+    EXPECT_THROW(MacFolder::adopt(old(), store), FileError);
+    // Each file is whole or absent: nothing half-copied under a data file's name.
+    EXPECT_EQ(entryNames(root() / "Desk/days"), std::set<std::string>{"2024-05-01.org"});
+    EXPECT_EQ(readFile(root() / "Desk/.quorl-adopting"), old().lexically_normal().string());
+
+    // Meanwhile this Mac records a day, and an earlier stopped copy left a temporary file.
+    writeFile(root() / "Desk/days/2024-05-02.org", "mine");
+    writeFile(root() / "Desk/months/.2024-05.org.adopting", "mon");
+    files.heal();
+    EXPECT_EQ(MacFolder::adopt(old(), store), 2u);
+    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-02.org"), "mine");
+    EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
+    EXPECT_EQ(readFile(root() / "reports/r.org"), "report");
+    EXPECT_EQ(entryNames(root() / "Desk"), (std::set<std::string>{"days", "months"}));
+    // Finished: the data of this Mac's folder is its own from now on.
+    fs::remove(root() / "Desk/days/2024-05-01.org");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 0u);
+    EXPECT_FALSE(fs::exists(root() / "Desk/days/2024-05-01.org"));
+}
+
+TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
+    test::TempFolder data;
+    writeFile(old() / "days/2024-05-01.org", "one");
+    for (const std::string& mac : std::vector<std::string>{"..", ".", "", "a/b", std::string("a\0b", 3)}) {
+        SCOPED_TRACE(mac);
+        EXPECT_THROW(MacFolder::copy(old(), data / "root", mac), Store::UnsafeMacName);
+    }
+    EXPECT_TRUE(entryNames(data.path()).empty());
+}
+
 TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {
     writeFile(old() / "days/2024-05-01.org", "one");
     fs::create_directory_symlink("..", old() / "days/loop");

@@ -204,6 +204,19 @@ TEST(Report, FigureLines) {
     }
 }
 
+TEST(Report, ALineBreakInANameStaysOnItsFigureLine) {
+    const Report report{Report::Period::day, {2024, 3, 5},           Summary(), std::nullopt,
+                        "K2\n* Injected",    "ABC\r\n# Also\u2028x", {}};
+    for (FileFormat format : FileFormat::allCases) {
+        SCOPED_TRACE(format.rawValue());
+        const std::string document = report.text(format, english, words("en"), utc);
+        EXPECT_EQ(figures(document).back(), "Keyboard: K2 * Injected with the ABC  # Also x layout");
+        for (std::string_view line : text::lines(document)) {
+            EXPECT_FALSE(line.starts_with("* Injected") || line.starts_with("# Also") || line == "x layout");
+        }
+    }
+}
+
 TEST(Report, EmptyDayKeepsEverySectionWithHeadersOnly) {
     const Report report{Report::Period::day, {2024, 3, 5}, Summary(), std::nullopt,
                         std::nullopt,        std::nullopt, {}};

@@ -59,11 +59,6 @@ PracticeDay lesson(std::int64_t seconds) {
     return day;
 }
 
-/// A single rewrite of practice days for `Store::convert` alone.
-bool noPractice(const Store&, const Day&) {
-    return false;
-}
-
 class StoreConversionTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
@@ -145,15 +140,27 @@ TEST_F(StoreConversionTest, AStemNoCopyOfWhichReadsIsLeftAsItIs) {
     EXPECT_EQ(tree(root()), before);
 }
 
-TEST_F(StoreConversionTest, AnUnreadableCopyGivesWayToAReadableOne) {
+TEST_F(StoreConversionTest, ACopyBeforeTheReadableOneKeepsItsStemUntilItReads) {
+    // The md copy is the newer one: converting from the legacy copy behind it
+    // would write the older counts over it.
     test::FaultyFileSystem files;
     files.fail(Operation::read, root() / "days/2026-03-04.md");
-    put("days/2026-03-04.md", "unreadable");
+    put("days/2026-03-04.md", dayText(dayFile(1, 30), march4, FileFormat::markdown));
     put("days/2026-03-04.tsv", "# keys\n9\t0\t12\n");
+    put("practice/2026-03-04.org", lesson(60).text(FileFormat::org, march4));
+    put("practice/2026-03-04.md", lesson(10).text(FileFormat::markdown, march4));
+    files.fail(Operation::read, root() / "practice/2026-03-04.org");
+    const auto before = tree(root());
     const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
-    EXPECT_EQ(store.convert(noPractice), 1u);
+    EXPECT_EQ(convert(store), 0u);
+    EXPECT_EQ(tree(root()), before);
+    EXPECT_TRUE(store.needsConversion());
+
+    files.heal();
+    EXPECT_EQ(convert(store), 2u);
     EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-04.org"});
-    EXPECT_EQ(store.read(march4).tally.total(), 12);
+    EXPECT_EQ(store.read(march4), dayFile(1, 30));
+    EXPECT_EQ(readPractice(store, march4).seconds, 60);
 }
 
 TEST_F(StoreConversionTest, PlaceholdersAreRequestedAndNotConvertedUntilDownloaded) {
@@ -308,6 +315,70 @@ TEST_F(StoreConversionTest, ResetShortcutsKeepsKeystrokes) {
     EXPECT_EQ(store.readRollup("2026-03")->keys, rollupOf(march4, keyed).keys);
 }
 
+TEST_F(StoreConversionTest, ResetsNeverRewriteAFileFromACopyOlderThanOneTheyCouldNotRead) {
+    const DayFile newer = dayFile(12, 30);
+    const DayFile older = dayFile(12, 10);
+    put("days/2026-03-04.org", dayText(newer, march4, FileFormat::org));
+    put("days/2026-03-04.md", dayText(older, march4, FileFormat::markdown));
+    put("days/2026-03-05.md", dayText(older, march5, FileFormat::markdown));
+    put("months/2026-03.org", rollupOf(march4, newer).text(FileFormat::org, "2026-03"));
+    put("months/2026-03.md", rollupOf(march4, older).text(FileFormat::markdown, "2026-03"));
+    test::FaultyFileSystem files;
+    files.fail(Operation::read, root() / "days/2026-03-04.org", std::errc::io_error);
+    files.fail(Operation::read, root() / "months/2026-03.org", std::errc::io_error);
+    const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    auto before = tree(root());
+    try {
+        store.resetHeatmap();
+        FAIL() << "no error";
+    } catch (const Store::UnreadableCopy& error) {
+        EXPECT_EQ(error.kind(), Store::UnreadableCopy::Kind::unreadable);
+        EXPECT_EQ(error.path(), root() / "days/2026-03-04.org");
+        EXPECT_EQ(error.code(), std::errc::io_error);
+    }
+    // The readable day was done; the other day and the month were left whole.
+    before.erase("days/2026-03-05.md");
+    auto after = tree(root());
+    EXPECT_EQ(after.erase("days/2026-03-05.org"), 1u);
+    EXPECT_EQ(after, before);
+
+    files.heal();
+    store.resetHeatmap();
+    EXPECT_EQ(store.read(march4).tally.total(), newer.tally.total());
+    EXPECT_TRUE(store.read(march4).tally.keys(9).empty());
+    EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2026-03.org"});
+    EXPECT_TRUE(store.readRollup("2026-03")->keys.empty());
+}
+
+TEST_F(StoreConversionTest, ClearsAndResetsNeverReachOutsideTheRootThroughALink) {
+    test::TempFolder outside;
+    const std::map<std::string, std::string> theirs = {
+        {"days/2026-03-05.org", dayText(dayFile(1, 5), march5, FileFormat::org)},
+        {"months/2026-03.org", rollupOf(march5, dayFile(1, 5)).text(FileFormat::org, "2026-03")},
+        {"practice/2026-03-05.org", lesson(60).text(FileFormat::org, march5)},
+        {"reports/2026-03-05-day.org", "#+title: Day\n"},
+        {".quorl-mac", "{}"},
+    };
+    for (const auto& [path, text] : theirs) writeFile(outside / path, text);
+    // A Mac sub-folder that is a link to a folder elsewhere, and a days folder that is one.
+    fs::create_directory_symlink(outside.path(), root() / "Ann");
+    markMac(root(), "Bob");
+    fs::create_directory_symlink(outside / "days", root() / "Bob/days");
+    const Store store(root(), FileFormat::markdown, "Desk");
+    ASSERT_EQ(store.macs(), (std::vector<std::string>{"Ann", "Bob", "Desk"}));
+    EXPECT_EQ(store.read(march5).tally.total(), 2 * dayFile(1, 5).tally.total());  // still read
+
+    store.clearDay(march5);
+    EXPECT_NO_THROW(store.resetHeatmap());
+    store.resetShortcuts();
+    store.resetPractice();
+    store.clearCounts();
+    EXPECT_EQ(tree(outside.path()), theirs);
+    store.clearAll();  // the links go, never what they lead to
+    EXPECT_FALSE(fs::exists(root() / "Ann"));
+    EXPECT_EQ(tree(outside.path()), theirs);
+}
+
 TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
     for (std::string_view name : Store::ownFolders) put(std::string(name) + "/x", "x");
     put(".DS_Store", "finder");
@@ -450,7 +521,8 @@ TEST_F(SharedFolderTest, ClearDay) {
 }
 
 TEST_F(SharedFolderTest, ResetHeatmapRewritesEveryPartInTheStoresFormat) {
-    store().resetHeatmap();
+    // The two days still in the cloud are left for later (see below).
+    EXPECT_THROW(store().resetHeatmap(), Store::UnreadableCopy);
     auto forgotten = [](DayFile file) {
         file.tally.forgetKeys();
         return file;
@@ -475,12 +547,28 @@ TEST_F(SharedFolderTest, ResetHeatmapRewritesEveryPartInTheStoresFormat) {
               noKeys(rollupOf(Day{2026, 2, 4}, dayFile(4, 40))).text(FileFormat::org, "2026-02")}}));
     // Safe to run again: nothing is left to forget.
     const auto once = tree(root());
-    store().resetHeatmap();
+    EXPECT_THROW(store().resetHeatmap(), Store::UnreadableCopy);
     EXPECT_EQ(tree(root()), once);
 }
 
-TEST_F(SharedFolderTest, ResetShortcutsLeavesDaysWithoutChords) {
+TEST_F(SharedFolderTest, ResetsReportTheDaysStillInTheCloudAndFinishOnceTheyArrive) {
+    try {
+        store().resetShortcuts();
+        FAIL() << "no error";
+    } catch (const Store::UnreadableCopy& error) {
+        EXPECT_EQ(error.kind(), Store::UnreadableCopy::Kind::notDownloaded);
+        EXPECT_EQ(error.path(), root() / "Bob/days/2026-03-03.org");
+    }
+    EXPECT_TRUE(fs::exists(root() / "Bob/days/.2026-03-03.org.icloud"));
+    EXPECT_EQ(cloud.completeRequested(), 2u);
     store().resetShortcuts();
+    EXPECT_TRUE(store().read(march3).tally.byChord().empty());
+    EXPECT_EQ(store().read(march3).tally.total(), 60 + 2);
+    EXPECT_TRUE(store().read(march6).tally.byChord().empty());
+}
+
+TEST_F(SharedFolderTest, ResetShortcutsLeavesDaysWithoutChords) {
+    EXPECT_THROW(store().resetShortcuts(), Store::UnreadableCopy);
     const auto after = tree(root());
     EXPECT_EQ(after.at("Ann/days/2026-03-02.md"), start.at("Ann/days/2026-03-02.md"));  // had no chords
     EXPECT_EQ(after.count("days/2026-03-05.md"), 0u);

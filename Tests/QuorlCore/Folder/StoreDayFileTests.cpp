@@ -265,6 +265,20 @@ TEST_F(StoreDayFileTest, AddGoesOnOnceThePlaceholderIsDownloaded) {
     EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(51));
 }
 
+TEST_F(StoreDayFileTest, AFailedCleanUpAfterTheWriteStillRecordsTheHourOnce) {
+    writeFile(day("md"), dayWith(7).text(FileFormat::markdown, may1));
+    test::FaultyFileSystem files;
+    files.fail(Operation::remove, day("md"));
+    Store store(root(), FileFormat::org, std::nullopt, test::services(files));
+    // The counts are in the new file: reporting a failure would make the caller record them again.
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(8));
+    EXPECT_EQ(entryNames(root() / "days"), (std::set<std::string>{"2024-05-01.md", "2024-05-01.org"}));
+    EXPECT_EQ(store.read(may1), dayWith(8));
+    files.heal();
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(9));
+    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+}
+
 TEST_F(StoreDayFileTest, APlaceholderBehindTheReadCopyDoesNotStopRecording) {
     test::FakeCloud cloud;
     writeFile(day("org"), dayWith(10).text(FileFormat::org, may1));

@@ -1,5 +1,7 @@
 // Reading, rebuilding and refreshing month roll-ups through the store.
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Folder/Store.hpp"
@@ -107,6 +109,41 @@ TEST_F(StoreRollupTest, AMonthWithADayStillInTheCloudKeepsItsRollup) {
     withCloud.refreshRollups(Day{2024, 5, 11});
     EXPECT_EQ(withCloud.readRollup("2024-04")->days, std::vector<Line>{lineWith({2024, 4, 9}, 9)});
     EXPECT_EQ(linedDays(withCloud.readRollup("2024-05")), (std::vector<Day>{{2024, 5, 2}, {2024, 5, 3}}));
+}
+
+TEST_F(StoreRollupTest, ADayThatFailsToReadLeavesTheRollupAsItWas) {
+    record(store(), Day{2024, 5, 2}, 2);
+    record(store(), Day{2024, 5, 3}, 3);
+    store().refreshRollups(Day{2024, 5, 10});
+    const std::string good = readFile(root() / "months/2024-05.org");
+    test::FaultyFileSystem files;
+    files.fail(Operation::read, root() / "days/2024-05-03.org", std::errc::io_error);
+    const Store faulty = store(FileFormat::org, test::services(files));
+    faulty.refreshRollups(Day{2024, 5, 11});
+    EXPECT_EQ(readFile(root() / "months/2024-05.org"), good);
+    EXPECT_EQ(faulty.rebuildRollup("2024-05", Day{2024, 5, 11}), MonthRollup::fromText(good));
+    // The same for a day whose only copy is not text.
+    writeFile(root() / "days/2024-05-04.org", "* Keys\n| 9 | 0 | 4 |\n\xff");
+    store().refreshRollups(Day{2024, 5, 11});
+    EXPECT_EQ(readFile(root() / "months/2024-05.org"), good);
+}
+
+TEST_F(StoreRollupTest, ADayChangedAfterItsMonthWasRolledUpIsRolledUpAgain) {
+    record(store(), Day{2024, 5, 2}, 2);
+    record(store(), Day{2024, 5, 31}, 4);
+    store().refreshRollups(Day{2024, 6, 1});
+    const fs::path month = root() / "months/2024-05.org";
+    ASSERT_EQ(store().readRollup("2024-05")->days.back(), lineWith({2024, 5, 31}, 4));
+    // As written a while ago; then a late press lands on the month's last day.
+    fs::last_write_time(month, fs::last_write_time(month) - std::chrono::minutes(5));
+    store().add(dayWith(1).tally, 0, 0, std::nullopt, std::nullopt, Day{2024, 5, 31});
+    store().refreshRollups(Day{2024, 6, 1});
+    EXPECT_EQ(store().readRollup("2024-05")->days.back(), lineWith({2024, 5, 31}, 5));
+
+    // Up to date again: the finished month is only read.
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, month);
+    EXPECT_NO_THROW(store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 6, 2}));
 }
 
 TEST_F(StoreRollupTest, RebuildWithoutDaysRemovesTheMonthsCopies) {

@@ -91,6 +91,28 @@ TEST_F(StoreTest, RefusesMacNamesThatAreNotOneSafeComponent) {
     }
 }
 
+TEST_F(StoreTest, StemsAndFolderNamesNeverLeadOutOfTheirFolder) {
+    writeFile(root() / "days/2024-05-01.org", "#+title: 2024-05-01\n");
+    writeFile(root() / "months/2024-05.org", "#+title: 2024-05\n");
+    const Store store(root(), FileFormat::org);
+    for (std::string_view stem : {"../days/2024-05-01", "2024-5", "2024-05/..", "", "2024-05-01"}) {
+        SCOPED_TRACE(stem);
+        EXPECT_THROW(store.rebuildRollup(stem, Day{2024, 6, 1}), Store::InvalidStem);
+        EXPECT_THROW(store.urlForMonth(stem), Store::InvalidStem);
+        EXPECT_EQ(store.readRollup(stem), std::nullopt);
+    }
+    EXPECT_EQ(test::entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+    EXPECT_EQ(store.readRollup("2024-05"), MonthRollup());
+    for (std::string_view name : {"..", ".", "", "days/..", "/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(store.names(name).empty());
+    }
+    EXPECT_EQ(store.names("days"), std::set<std::string>{"2024-05-01"});
+    EXPECT_THROW(store.fileCopies("..", "2024-05-01"), Store::InvalidStem);
+    EXPECT_THROW(store.fileCopies("days", "../months/2024-05"), Store::InvalidStem);
+    EXPECT_EQ(store.fileCopies("days", "..").own(), root() / "days" / "...org");
+}
+
 TEST_F(StoreTest, ListsStemsOfDataFilesAndPlaceholders) {
     for (const char* name :
          {".2024-05-01.org.icloud", "2024-05-02.tsv", "notes.txt", ".icloud", "2024-05-03", "2024-13-01.org",

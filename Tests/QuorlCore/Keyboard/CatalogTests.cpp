@@ -332,6 +332,83 @@ TEST(BundledCatalog, QwertyNamesKeysAndCasesLetters) {
     EXPECT_EQ(catalog.legends("colemak").at(49), std::vector<std::string>{"space"});
 }
 
+TEST(BundledCatalog, ShippedLayoutsTypeTheirSignatureKeys) {
+    // A few keys of each shipped layout that tell it apart, as the real
+    // layouts type them (key codes are the Mac's; 10 and 50 are the keys left
+    // of 1 and of Z on ISO boards, 42 the one left of return, 65 the keypad's
+    // decimal key).
+    struct Case {
+        const char* layout;
+        std::uint16_t code;
+        std::vector<std::string> legends;
+    };
+    const Case cases[] = {
+        {"qwerty", 12, {"q", "Q"}},
+        {"qwerty", 50, {"`", "~"}},
+        {"qwerty", 42, {"\\", "|"}},
+        {"qwerty", 10, {"§", "±"}},
+        {"qwerty", 65, {"."}},
+        {"colemak", 1, {"r", "R"}},
+        {"colemak", 41, {"o", "O"}},
+        {"colemak", 45, {"k", "K"}},
+        {"colemak", 35, {";", ":"}},
+        {"colemak-dh", 4, {"m", "M"}},
+        {"colemak-dh", 6, {"x", "X"}},
+        {"colemak-dh", 11, {"z", "Z"}},
+        {"colemak-dh-matrix", 6, {"z", "Z"}},
+        {"colemak-dh-matrix", 9, {"d", "D"}},
+        {"colemak-dh-matrix", 46, {"h", "H"}},
+        {"dvorak", 12, {"'", "\""}},
+        {"dvorak", 1, {"o", "O"}},
+        {"dvorak", 6, {";", ":"}},
+        {"dvorak", 27, {"[", "{"}},
+        {"dvorak", 30, {"=", "+"}},
+        {"workman", 13, {"d", "D"}},
+        {"workman", 4, {"y", "Y"}},
+        {"workman", 8, {"m", "M"}},
+        {"qwertz", 16, {"z", "Z"}},
+        {"qwertz", 6, {"y", "Y"}},
+        {"qwertz", 27, {"ß", "?"}},
+        {"qwertz", 41, {"ö", "Ö"}},
+        {"qwertz", 20, {"3", "§"}},
+        {"qwertz", 10, {"^", "°"}},
+        {"qwertz", 65, {","}},
+        {"azerty", 12, {"a", "A"}},
+        {"azerty", 46, {",", "?"}},
+        {"azerty", 18, {"&", "1"}},
+        {"azerty", 19, {"é", "2"}},
+        {"azerty", 65, {","}},
+        {"spanish", 41, {"ñ", "Ñ"}},
+        {"spanish", 42, {"ç", "Ç"}},
+        {"spanish", 10, {"º", "ª"}},
+        {"spanish", 65, {","}},
+        {"russian", 12, {"й", "Й"}},
+        {"russian", 10, {"ё", "Ё"}},
+        {"russian", 50, {"]", "["}},
+        {"russian", 20, {"3", "№"}},
+
+        {"ukrainian", 1, {"і", "І"}},
+        {"ukrainian", 30, {"ї", "Ї"}},
+        {"ukrainian", 39, {"є", "Є"}},
+        {"ukrainian", 42, {"ʼ", "₴"}},
+        {"ukrainian", 10, {"\\", "/"}},
+        {"ukrainian", 50, {"ґ", "Ґ"}},
+    };
+    const Catalog catalog = Catalog::bundled();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.code));
+        const Legends legends = catalog.legends(c.layout);
+        ASSERT_TRUE(legends.contains(c.code));
+        EXPECT_EQ(legends.at(c.code), c.legends);
+    }
+    // Neither Cyrillic layout types the ASCII apostrophe.
+    for (const char* layout : {"russian", "ukrainian"}) {
+        for (const auto& [code, texts] : catalog.legends(layout)) {
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "'"), 0) << layout << " " << code;
+        }
+    }
+}
+
 TEST(BundledCatalog, InputSourcesNameShippedLayouts) {
     Catalog catalog = Catalog::bundled();
     for (const char* source :

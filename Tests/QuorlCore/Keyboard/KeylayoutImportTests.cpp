@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlCore/Keyboard/Catalog.hpp"
+#include "QuorlCore/Keyboard/Chords.hpp"
+
 #include <chrono>
 #include <string>
 
@@ -105,12 +108,21 @@ TEST(KeylayoutImport, OutputsThatGiveNoLegend) {
         R"(<key code="6" action="dead"/>)"
         R"(<key code="7" action="plain"/>)"
         R"(<key code="8" action="missing"/>)"
+        R"(<key code="9" output="b"/>)"
+        R"(<key code="49" output=" "/>)"
+        R"(<key code="50" output="&#xA0;&#x2028;"/>)"
         R"(<key code="128" output="z"/>)",
-        R"(<key code="0" output="&#x0008;"/>)",
+        R"(<key code="0" output="&#x0008;"/><key code="9" output=" "/><key code="49" output=" "/>)",
         R"(<action id="dead"><when state="none" next="acute"/></action>)"
         R"(<action id="plain"><when state="none" output="p"/><when state="acute" output="q"/></action>)"));
-    // 5 holds a format character; the shifted output of 0 is a control character.
-    EXPECT_EQ(layout.legends, (Legends{{0, {"a"}}, {4, {"A"}}, {7, {"p"}}}));
+    // 5 holds a format character; the shifted output of 0 is a control
+    // character; white space alone (49, 50, the shifted 9) is no legend.
+    EXPECT_EQ(layout.legends, (Legends{{0, {"a"}}, {4, {"A"}}, {7, {"p"}}, {9, {"b"}}}));
+    // So the space bar keeps the name the base layout gives it.
+    const Catalog catalog = Catalog::bundled().adding({layout});
+    const Legends resolved = catalog.legends(layout.id);
+    EXPECT_EQ(Chords::name(49, resolved), "space");
+    EXPECT_EQ(Chords::compact(Chords::keys({Modifiers::command, 49}, resolved)), "⌘ Space");
 }
 
 TEST(KeylayoutImport, FirstDefinitionAndFirstKeyMapSetWin) {

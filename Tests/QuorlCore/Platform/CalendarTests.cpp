@@ -1,14 +1,16 @@
 #include "QuorlCore/Platform/Calendar.hpp"
 
+#include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "Support/FakeEnvironment.hpp"
 
 namespace quorl {
 namespace {
@@ -51,6 +53,13 @@ TEST(Calendar, ComponentsInZones) {
         {"America/Mexico_City", at(1685620800), {2023, 6, 1, 6, 0, 0, 5, 0}, -6 * hour},
         {"America/New_York", at(1909137600), {2030, 7, 1, 8, 0, 0, 2, 0}, -4 * hour},
         {"America/New_York", at(2130062400), {2037, 7, 1, 8, 0, 0, 4, 0}, -4 * hour},
+        // After the zone files' last transition (2037) their rule for later years holds.
+        {"Europe/Berlin", at(2224756800), {2040, 7, 1, 14, 0, 0, 1, 0}, 2 * hour},
+        {"America/New_York", at(2224756800), {2040, 7, 1, 8, 0, 0, 1, 0}, -4 * hour},
+        {"Europe/Berlin", at(2210241600), {2040, 1, 15, 13, 0, 0, 1, 0}, hour},
+        {"Australia/Sydney", at(2210241600), {2040, 1, 15, 23, 0, 0, 1, 0}, 11 * hour},
+        // Dublin's summer time is its standard time: "winter time" saves -1 hour.
+        {"Europe/Dublin", at(2224756800), {2040, 7, 1, 13, 0, 0, 1, 0}, hour},
         // Before 1970, with a fraction of a second: floor, not truncation.
         {"UTC", Instant{-500'000'000}, {1969, 12, 31, 23, 59, 59, 4, 500'000'000}, 0},
     };
@@ -81,6 +90,7 @@ TEST(Calendar, StartOfDay) {
         {"the day after two midnights", "America/Havana", 2023, 11, 6, at(1699246800)},
         // Apia skipped 2011-12-30 entirely: it begins when the clocks reach the 31st.
         {"whole day skipped", "Pacific/Apia", 2011, 12, 30, at(1325239200)},
+        {"summer time of 2040", "Europe/Berlin", 2040, 3, 26, at(2216325600)},
         {"February 31 in a common year", "UTC", 2023, 2, 31, at(1677801600)},
         {"February 31 in a leap year", "UTC", 2024, 2, 31, at(1709337600)},
         {"month 13", "UTC", 2023, 13, 1, at(1704067200)},
@@ -130,6 +140,8 @@ TEST(Calendar, AddingDaysKeepsWallTime) {
         {"the second of a repeated time stays", "America/Havana", at(1699158600 + hour), 0,
          at(1699158600 + hour)},
         {"zero days", "Europe/Berlin", at(1685620800, 1), 0, at(1685620800, 1)},
+        // Noon before and after the change of clocks on 2040-03-11.
+        {"across spring forward in 2040", "America/New_York", at(2215011600), 1, at(2215094400)},
         {"beyond the instant range", "UTC", at(1685620800), 200'000, std::nullopt},
         {"huge", "UTC", at(0), std::numeric_limits<std::int64_t>::min(), std::nullopt},
     };
@@ -145,11 +157,54 @@ TEST(Calendar, InstantOfPartsCarriesAndResolves) {
     EXPECT_EQ(newYork.instant({2023, 3, 12, 2, 30, 0, 0, 0}), at(1678606200));
     // 01:30 on 2023-11-05 occurs twice: the first, EDT.
     EXPECT_EQ(newYork.instant({2023, 11, 5, 1, 30, 0, 0, 0}), at(1699162200));
+    // The same after the zone file's last transition, from its rule.
+    EXPECT_EQ(newYork.instant({2040, 3, 11, 2, 30, 0, 0, 0}), at(2215063800));
+    EXPECT_EQ(newYork.instant({2040, 11, 4, 1, 30, 0, 0, 0}), at(2235619800));
     // Fields out of range carry, and the weekday is ignored.
     const Calendar utc = Calendar::utc();
     EXPECT_EQ(utc.instant({2023, 5, 31, 36, 0, 0, 3, 0}), at(1685620800));
     EXPECT_EQ(utc.instant({2023, 6, 1, 12, 0, -1, 0, 1'500'000'000}), at(1685620800, 500'000'000));
     EXPECT_EQ(utc.instant({2023, 6, 1, std::numeric_limits<std::int64_t>::max(), 0, 0, 0, 0}), std::nullopt);
+}
+
+TEST(Calendar, SkippedDays) {
+    const Calendar apia = zone("Pacific/Apia");
+    const std::int64_t skipped = daysSince1970(2011, 12, 30);
+    EXPECT_EQ(apia.skippedDays(skipped, skipped), 1);
+    EXPECT_EQ(apia.skippedDays(skipped - 400, skipped + 400), 1);
+    EXPECT_EQ(apia.skippedDays(skipped + 1, skipped + 400), 0);
+    EXPECT_EQ(apia.skippedDays(skipped, skipped - 1), 0);
+    EXPECT_EQ(
+        apia.skippedDays(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()),
+        1);
+    // Zones that only change their clocks by an hour skip no day.
+    for (const char* name : {"UTC", "Europe/Berlin", "America/Santiago"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(zone(name).skippedDays(daysSince1970(1900, 1, 1), daysSince1970(2100, 1, 1)), 0);
+    }
+}
+
+TEST(Calendar, CivilDays) {
+    struct Case {
+        std::int64_t year, month, day;
+        std::int64_t days;
+    };
+    const Case cases[] = {
+        {1970, 1, 1, 0},      {1969, 12, 31, -1},        {2000, 3, 1, 11017},   {2011, 12, 30, 15338},
+        {2024, 2, 29, 19782}, {-4713, 11, 24, -2440588}, {1600, 1, 1, -135140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(daysSince1970(c.year, c.month, c.day), c.days);
+        const DateParts date = civilDate(c.days);
+        EXPECT_EQ((std::array{date.year, date.month, date.day}), (std::array{c.year, c.month, c.day}));
+    }
+    // Out-of-range months and days carry; 1970-01-01 was a Thursday.
+    EXPECT_EQ(daysSince1970(2023, 2, 31), daysSince1970(2023, 3, 3));
+    EXPECT_EQ(daysSince1970(2023, 0, 1), daysSince1970(2022, 12, 1));
+    EXPECT_EQ(daysSince1970(2023, -11, 1), daysSince1970(2022, 1, 1));
+    EXPECT_EQ(civilDate(0).weekday, 5);
+    EXPECT_EQ(civilDate(-1).weekday, 4);
 }
 
 TEST(Calendar, Zones) {
@@ -166,38 +221,9 @@ TEST(Calendar, Zones) {
     EXPECT_EQ(copy.components(at(1685620800)), original.components(at(1685620800)));
 }
 
-// Sets $TZ for one scope and restores it afterwards.
-class ScopedTimeZoneVariable {
-public:
-    explicit ScopedTimeZoneVariable(const char* value) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        if (value) {
-            setenv("TZ", value, 1);
-        } else {
-            unsetenv("TZ");
-        }
-    }
-    ~ScopedTimeZoneVariable() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-    }
-    ScopedTimeZoneVariable(const ScopedTimeZoneVariable&) = delete;
-    ScopedTimeZoneVariable& operator=(const ScopedTimeZoneVariable&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST(Calendar, CurrentFollowsTheTimeZoneVariable) {
-    std::string system;
-    {
-        const ScopedTimeZoneVariable unset(nullptr);
-        system = Calendar::current().timeZoneName();
-        EXPECT_FALSE(system.empty());
-    }
+    const std::string system = Calendar::current(test::FakeEnvironment{}).timeZoneName();
+    EXPECT_FALSE(system.empty());
     struct Case {
         const char* variable;
         std::string expected;
@@ -210,8 +236,7 @@ TEST(Calendar, CurrentFollowsTheTimeZoneVariable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable);
-        const ScopedTimeZoneVariable variable(c.variable);
-        EXPECT_EQ(Calendar::current().timeZoneName(), c.expected);
+        EXPECT_EQ(Calendar::current(test::FakeEnvironment{{"TZ", c.variable}}).timeZoneName(), c.expected);
     }
 }
 

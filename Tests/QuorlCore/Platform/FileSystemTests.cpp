@@ -1,5 +1,6 @@
 #include "QuorlCore/Platform/FileSystem.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <random>
 #include <thread>
@@ -122,6 +124,31 @@ TEST(FileSystemTest, EachFailureNamesItsOperationPathAndError) {
     // Nothing above left anything behind.
     EXPECT_THAT(sortedEntries(temp.path()), ::testing::ElementsAre("file.txt", "folder"));
     EXPECT_EQ(files.readBytes(file), "x");
+}
+
+TEST(FileSystemTest, ReadsOnlyRegularFilesAndNeverBlocksOnOpen) {
+    TempFolder temp;
+    const fs::path fifo = temp / "2024-05-01.org";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = temp / "2024-05-02.org";
+    fs::create_symlink(fifo, link);
+    for (const fs::path& path : {fifo, link, fs::path("/dev/null")}) {
+        SCOPED_TRACE(path);
+        // Opening a FIFO for reading would wait for a writer: run the read
+        // aside, and open the writing end if it hangs so the test ends.
+        auto reading =
+            std::async(std::launch::async, [&] { return errorOf([&] { files.readBytes(path); }); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocked";
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const FileError error = reading.get();
+        EXPECT_EQ(error.operation(), "read");
+        EXPECT_EQ(error.code(), std::errc::operation_not_supported);
+        EXPECT_EQ(error.path1(), path);
+    }
+    // A copy refuses such an item as well.
+    EXPECT_EQ(errorOf([&] { files.copy(fifo, temp / "copy"); }).code(), std::errc::operation_not_supported);
 }
 
 TEST(FileSystemTest, ExistenceAndFolderTests) {

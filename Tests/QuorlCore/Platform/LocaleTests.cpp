@@ -40,7 +40,12 @@ TEST(LocaleTest, GroupsIntegersTheLocalesWay) {
         {"uk", 1234, "1\u00a0234"},
         {"uk-UA", 1234567, "1\u00a0234\u00a0567"},
         {"ru", 1234, "1\u00a0234"},
+        // Spanish and Polish group only from five digits on.
+        {"es", 1234, "1234"},
         {"es", 12345, "12.345"},
+        {"es_ES", -1234567, "-1.234.567"},
+        {"pl", 1234, "1234"},
+        {"pl", 12345, "12\u00a0345"},
         {"en", std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
     };
     for (const Case& c : cases) {
@@ -53,6 +58,8 @@ TEST(LocaleTest, WholeNumberDropsTheFraction) {
     EXPECT_EQ(Locale{"en"}.wholeNumber(1234.4), "1,234");
     EXPECT_EQ(Locale{"de"}.wholeNumber(1234.6), "1.235");
     EXPECT_EQ(Locale{"en"}.wholeNumber(0.2), "0");
+    EXPECT_EQ(Locale{"es"}.wholeNumber(1234.4), "1234");
+    EXPECT_EQ(Locale{"es"}.wholeNumber(12345.4), "12.345");
 }
 
 TEST(LocaleTest, HourPatternAndDayPeriods) {
@@ -72,6 +79,17 @@ TEST(LocaleTest, OddIdentifiersStillFormat) {
     EXPECT_FALSE(Locale{std::string("en\0x", 4)}.integer(5).empty());
     EXPECT_EQ(Locale{"zz_QQ"}.integer(7), "7");
     EXPECT_EQ(Locale{""}.integer(7), "7");
+    // Identifiers that are no locale at all never reach ICU's locale data:
+    // the root locale's numbers and day periods, and no hour pattern.
+    for (const char* bogus : {"abcdefghijklmnop", "not a locale", "en_US@calendar=gregorian;;;"}) {
+        SCOPED_TRACE(bogus);
+        const Locale locale{bogus};
+        EXPECT_EQ(locale.integer(1234), "1,234");
+        EXPECT_EQ(locale.wholeNumber(2.6), "3");
+        EXPECT_EQ(locale.hourPattern(), std::nullopt);
+        EXPECT_EQ(locale.amSymbol(), "AM");
+        EXPECT_EQ(locale.pmSymbol(), "PM");
+    }
 }
 
 TEST(LocaleTest, CurrentLocaleFromTheEnvironment) {

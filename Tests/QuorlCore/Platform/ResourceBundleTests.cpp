@@ -16,22 +16,6 @@ using test::TempFolder;
 
 const FileSystem& files = FileSystem::real();
 
-TEST(SafePathComponentTest, AcceptsOneComponentOnly) {
-    struct Case {
-        std::string name;
-        bool safe;
-    };
-    const Case cases[] = {
-        {"en", true},      {"words.json", true}, {".quorl-mac", true}, {"...", true},
-        {"Zed Mac", true}, {"", false},          {".", false},         {"..", false},
-        {"a/b", false},    {"/", false},         {"../x", false},      {std::string("a\0b", 3), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(isSafePathComponent(c.name), c.safe);
-    }
-}
-
 class ResourceBundleTest : public ::testing::Test {
 protected:
     ResourceBundleTest() {

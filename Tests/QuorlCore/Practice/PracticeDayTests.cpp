@@ -131,6 +131,64 @@ TEST(PracticeDayTest, CanonicallyEqualLettersAreOneLetter) {
     EXPECT_EQ(day.letters, (LetterTable{{"\xC3\xA9", {3, 0, 3, 300, 1}}}));
 }
 
+TEST(PracticeDayTest, MergesTakeLettersInTheirCanonicalComposition) {
+    const std::string composed = "\xC3\xA9";
+    const std::string decomposed = "e\xCC\x81";
+    PracticeDay day;
+    day.letters = {{composed, {2, 0, 2, 200, 1}}};
+    day.layout = "qwerty";
+    PracticeDay lesson;
+    lesson.letters = {{decomposed, {3, 1, 3, 300, 1}}};
+    lesson.layout = "qwerty";
+    day.merge(lesson);
+    EXPECT_EQ(day.letters, (LetterTable{{composed, {5, 1, 5, 500, 1}}}));
+    EXPECT_EQ(day.byLayout.at("qwerty"), (LetterTable{{composed, {3, 1, 3, 300, 1}}}));
+    LetterTable into{{decomposed, {1, 0, 1, 100, 1}}};
+    PracticeDay::add(lesson.letters, into);
+    EXPECT_EQ(into.at(composed).presses, 3);
+
+    // A day built by hand with both forms writes one row for the letter.
+    PracticeDay both;
+    both.letters = {{composed, {2, 0, 2, 200, 1}}, {decomposed, {3, 0, 3, 300, 1}}};
+    const PracticeDay read = PracticeDay::fromText(both.text(FileFormat::org, september20));
+    EXPECT_EQ(read.letters, (LetterTable{{composed, {5, 0, 5, 500, 1}}}));
+}
+
+TEST(PracticeDayTest, LettersAndLayoutNamesTheTableCannotHoldAsIs) {
+    struct Case {
+        std::string letter;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a", true},  {"-", true},   {":", true},         {"\xC3\xA9", true}, {"|", false},
+        {" ", false}, {"\t", false}, {"\xC2\xA0", false}, {"\n", false},      {"\xE2\x80\xA8", false},
+        {"", false},  {"ab", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(PracticeDay::canHold(c.letter), c.held);
+    }
+    EXPECT_EQ(PracticeDay::layoutKey("a|b"), "a b");
+    EXPECT_EQ(PracticeDay::layoutKey(" x\ny "), "x y");
+    EXPECT_EQ(PracticeDay::layoutKey("qwerty"), "qwerty");
+
+    // A "|" is left out of the file, so that no row reads back as another letter.
+    PracticeDay lesson;
+    lesson.letters = {{"|", {4, 0, 4, 400, 1}}, {"a", {1, 0, 1, 100, 1}}};
+    lesson.layout = "a|b";
+    lesson.best = 40;
+    PracticeDay day;
+    day.merge(lesson);
+    EXPECT_EQ(day.layout, "a b");
+    EXPECT_EQ(day.lettersOn(std::string("a|b")), day.lettersOn(std::string("a b")));
+    EXPECT_EQ(day.bestOn(std::string("a|b")), 40);
+    const std::string written = day.text(FileFormat::markdown, september20);
+    PracticeDay expected = day;
+    expected.letters.erase("|");
+    expected.byLayout.at("a b").erase("|");
+    EXPECT_EQ(PracticeDay::fromText(written), expected);
+    EXPECT_EQ(PracticeDay::fromText(written).text(FileFormat::markdown, september20), written);
+}
+
 TEST(PracticeDayTest, DayRows) {
     struct Case {
         const char* name;

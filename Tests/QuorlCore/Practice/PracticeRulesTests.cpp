@@ -140,6 +140,22 @@ TEST(PracticeRulesTest, Focus) {
     EXPECT_EQ(rules.focus({"a", "b"}, {{"a", learnedStats}}), "b");
 }
 
+TEST(PracticeRulesTest, LettersAreComparedInTheirCanonicalComposition) {
+    const PracticeRules rules;
+    const std::string composed = "\xC3\xA9";
+    const std::string decomposed = "e\xCC\x81";
+    // The teaching order in one form, the statistics in the other.
+    const std::vector<std::string> order{"a", decomposed, "n"};
+    const LetterTable stats{{"a", learnedStats}, {composed, learnedStats}};
+    EXPECT_EQ(rules.open(order, stats, 1, 0), (std::vector<std::string>{"a", composed, "n"}));
+    EXPECT_EQ(rules.focus({"a", decomposed}, {{"a", timedStats(10, 300)}}), composed);
+    EXPECT_EQ(rules.focus({"a", composed}, {{"a", learnedStats}, {decomposed, learnedStats}}), composed);
+    const LetterTable recent{{decomposed, timedStats(5, 300, 3)}};
+    EXPECT_EQ(rules.needsWork({composed}, {}, recent, 5),
+              (std::vector<PracticeRules::Work>{{composed, 3, false}}));
+    EXPECT_EQ(PracticeCourse::of("\xCD\xBE"), PracticeCourse(PracticeCourse::marks));  // U+037E is ";"
+}
+
 TEST(LessonLengthTest, StoredAndPicked) {
     EXPECT_EQ(LessonLength::words(std::optional<std::int64_t>{}), 30);
     EXPECT_EQ(LessonLength::words(std::optional<std::int64_t>{0}), 30);

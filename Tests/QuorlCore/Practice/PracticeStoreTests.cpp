@@ -1,5 +1,8 @@
 #include "QuorlCore/Practice/PracticeStore.hpp"
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "Support/DataFolderFiles.hpp"
@@ -79,6 +82,17 @@ TEST_F(PracticeStoreTest, AddWritesTheOwnFormatAndRemovesTheOther) {
     EXPECT_EQ(practiceURL(store(), today), root() / "practice" / "2026-09-20.org");
 }
 
+TEST_F(PracticeStoreTest, AddReturnsWhatTheFileHolds) {
+    PracticeDay lesson = practice(10);
+    lesson.letters.emplace("|", LetterStats{3, 0, 3, 300, 1});
+    lesson.letters.emplace("e\xCC\x81", LetterStats{2, 0, 2, 200, 1});
+    const PracticeDay added = addPractice(store(), lesson, today);
+    EXPECT_EQ(added.letters.count("|"), 0u);
+    EXPECT_EQ(added.byLayout.at("qwerty").count("|"), 0u);
+    EXPECT_EQ(added.letters.at("\xC3\xA9").presses, 2);
+    EXPECT_EQ(readPractice(store(), today), added);
+}
+
 TEST_F(PracticeStoreTest, SharedFoldersWriteThisMacOnlyAndReadEveryMac) {
     markMac(root(), "Ann");
     put(root(), today, practice(1, 1, "qwerty", 30), FileFormat::org);
@@ -130,6 +144,67 @@ TEST_F(PracticeStoreTest, FailedWritesThrowAndLeaveThePreviousFile) {
     const Store stubborn(root(), FileFormat::org, std::nullopt, services(noRemove));
     EXPECT_EQ(addPractice(stubborn, practice(1), today).seconds, 51);
     EXPECT_EQ(readPractice(store(), today).seconds, 51);
+}
+
+TEST_F(PracticeStoreTest, AddRefusesToWriteOverACopyItCouldNotRead) {
+    using Kind = Store::UnreadableCopy::Kind;
+    const fs::path org = root() / "Desk" / "practice" / "2026-09-20.org";
+    const fs::path md = root() / "Desk" / "practice" / "2026-09-20.md";
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(test::FaultyFileSystem&, test::FakeCloud&)> setUp;
+    };
+    const Case cases[] = {
+        {"own copy cannot be read", Kind::unreadable,
+         [&](test::FaultyFileSystem& files, test::FakeCloud&) {
+             writeFile(org, practice(500).text(FileFormat::org, today));
+             files.fail(test::FaultyFileSystem::Operation::read, org, std::errc::io_error);
+         }},
+        {"own copy is not UTF-8", Kind::unreadable,
+         [&](test::FaultyFileSystem&, test::FakeCloud&) {
+             writeFile(org, "* Day\n| seconds | 500 |\n\xc3");
+         }},
+        {"own copy in the cloud, an older md copy on disk", Kind::notDownloaded,
+         [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
+             writeFile(org, practice(500).text(FileFormat::org, today));
+             cloud.evict(org);
+             writeFile(md, practice(5).text(FileFormat::markdown, today));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root() / "Desk");
+        test::FaultyFileSystem files;
+        test::FakeCloud cloud;
+        c.setUp(files, cloud);
+        std::map<std::string, std::string> before;
+        for (const auto& name : test::entryNames(org.parent_path()))
+            before[name] = readFile(org.parent_path() / name);
+        const Store desk(root(), FileFormat::org, "Desk", services(files, cloud));
+        try {
+            addPractice(desk, practice(10), today);
+            ADD_FAILURE() << "no error";
+        } catch (const Store::UnreadableCopy& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.path(), org);
+        }
+        std::map<std::string, std::string> after;
+        for (const auto& name : test::entryNames(org.parent_path()))
+            after[name] = readFile(org.parent_path() / name);
+        EXPECT_EQ(after, before);
+        // Converting the folder leaves the day as it is too.
+        EXPECT_EQ(convert(desk), 0u);
+        EXPECT_NO_THROW(readPractice(desk, today));
+    }
+    // Once the copy is downloaded, the lesson is added to what it holds.
+    test::FakeCloud cloud;
+    writeFile(org, practice(500).text(FileFormat::org, today));
+    cloud.evict(org);
+    const Store desk(root(), FileFormat::org, "Desk", services(FileSystem::real(), cloud));
+    EXPECT_THROW(addPractice(desk, practice(10), today), Store::UnreadableCopy);
+    EXPECT_EQ(cloud.completeRequested(), 1u);
+    EXPECT_EQ(addPractice(desk, practice(10), today).seconds, 510);
 }
 
 TEST_F(PracticeStoreTest, Streak) {
