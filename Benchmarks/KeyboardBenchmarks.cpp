@@ -5,6 +5,7 @@
 
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Keyboard/Heatmap.hpp"
+#include "Support/LargestBoard.hpp"
 
 namespace quorl {
 namespace {
@@ -32,11 +33,7 @@ void BM_CatalogProblems(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogProblems)->Unit(benchmark::kMicrosecond);
 
-/// The shipped board with the most keys.
-Board largestBoard(const Catalog& catalog) {
-    return *std::max_element(catalog.boards().begin(), catalog.boards().end(),
-                             [](const Board& a, const Board& b) { return a.keys.size() < b.keys.size(); });
-}
+using bench::largestBoard;
 
 // A heatmap of a busy period (every counted key code pressed) on the largest
 // board, with the top-ten list and the bounds the widget snapshot stores.
