@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (columns == 0) continue;
         quorl::TextTable table;
         table.header.assign(columns, "h");
-        table.alignment.assign(columns, quorl::Alignment::left);
+        table.alignment.assign(columns, quorl::ColumnAlignment::left);
         for (const auto& row : section.rows) {
             std::vector<std::string> cells;
             for (const auto& cell : row) {

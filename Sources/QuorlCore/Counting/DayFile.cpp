@@ -58,7 +58,7 @@ DayFile DayFile::fromText(std::string_view text) {
 }
 
 std::string DayFile::text(FileFormat format, const Day& day) const {
-    using enum Alignment;
+    using enum ColumnAlignment;
     TableWriter keys({{"hour", right}, {"keycode", right}, {"count", right}});
     TableWriter chords({{"hour", right}, {"modifiers", left}, {"keycode", right}, {"count", right}});
     TableWriter unkeyed({{"hour", right}, {"count", right}});

@@ -90,7 +90,7 @@ MonthRollup MonthRollup::merged(const MonthRollup& other) const {
 }
 
 std::string MonthRollup::text(FileFormat format, std::string_view month) const {
-    using enum Alignment;
+    using enum ColumnAlignment;
     TableWriter dayTable(
         {{"date", left}, {"keystrokes", right}, {"active_hours", right}, {"peak", right}, {"clicks", right}});
     TableWriter keyTable({{"keycode", right}, {"count", right}});

@@ -477,7 +477,7 @@ void TableWriter::render(FileFormat format, std::string& out) const {
     for (std::size_t i = 0; i < columns; ++i) {
         if (i > 0) between();
         const std::size_t padding = widths_[i] - text::characterCount(header_[i]);
-        const bool right = alignment_[i] == Alignment::right;
+        const bool right = alignment_[i] == ColumnAlignment::right;
         if (right) cursor = pad(cursor, padding);
         std::memcpy(cursor, header_[i].data(), header_[i].size());
         cursor += header_[i].size();
@@ -490,7 +490,7 @@ void TableWriter::render(FileFormat format, std::string& out) const {
         open();
         for (std::size_t i = 0; i < columns; ++i) {
             if (i > 0) between();
-            const bool right = alignment_[i] == Alignment::right;
+            const bool right = alignment_[i] == ColumnAlignment::right;
             const std::size_t dashes = right ? widths_[i] - 1 : widths_[i];
             std::memset(cursor, '-', dashes);
             cursor += dashes;
@@ -536,7 +536,7 @@ void TableWriter::render(FileFormat format, std::string& out) const {
         for (char* const end = cursor + rowBytes; line != end; line += lineBytes) {
             for (std::size_t i = 0; i < columns; ++i, ++cell) {
                 char* place = line + starts[i];
-                if (alignment_[i] == Alignment::right) place += widths_[i] - cell->bytes;
+                if (alignment_[i] == ColumnAlignment::right) place += widths_[i] - cell->bytes;
                 if (cell->isText) {
                     std::memcpy(place, text_.data() + cell->begin, cell->bytes);
                 } else {
@@ -558,7 +558,7 @@ void TableWriter::render(FileFormat format, std::string& out) const {
         for (std::size_t i = 0; i < columns; ++i, ++cell) {
             if (i > 0) between();
             const std::size_t padding = widths_[i] - cell->characters;
-            const bool right = alignment_[i] == Alignment::right;
+            const bool right = alignment_[i] == ColumnAlignment::right;
             if (right) cursor = pad(cursor, padding);
             if (cell->isText) {
                 std::memcpy(cursor, text_.data() + cell->begin, cell->bytes);
@@ -585,7 +585,7 @@ void TextTable::render(FileFormat format, std::string& out) const {
     std::vector<TableWriter::Column> columns;
     columns.reserve(header.size());
     for (std::size_t i = 0; i < header.size(); ++i)
-        columns.push_back({header[i], i < alignment.size() ? alignment[i] : Alignment::left});
+        columns.push_back({header[i], i < alignment.size() ? alignment[i] : ColumnAlignment::left});
     TableWriter writer(columns);
     writer.reserve(rows.size());
     for (const auto& row : rows) {

@@ -16,13 +16,13 @@
 namespace quorl {
 
 /// Where a column's cells sit within its width.
-enum class Alignment : std::uint8_t { left, right };
+enum class ColumnAlignment : std::uint8_t { left, right };
 
 /// One table to write: header cells, an alignment per column, rows with
 /// exactly as many cells as the header.
 struct TextTable {
     std::vector<std::string> header;
-    std::vector<Alignment> alignment;
+    std::vector<ColumnAlignment> alignment;
     std::vector<std::vector<std::string>> rows;
 
     /// A section as the reader finds it: its lowercased name and its rows.
@@ -113,7 +113,7 @@ class TableWriter {
 public:
     struct Column {
         std::string_view header;
-        Alignment alignment = Alignment::left;
+        ColumnAlignment alignment = ColumnAlignment::left;
     };
 
     /// A table of these columns (at least one); the header texts must
@@ -159,7 +159,7 @@ private:
     }
 
     std::vector<std::string_view> header_;
-    std::vector<Alignment> alignment_;
+    std::vector<ColumnAlignment> alignment_;
     std::vector<std::size_t> widths_;
     std::vector<Cell> cells_;
     std::size_t column_ = 0;  ///< the column the next cell goes to

@@ -31,7 +31,7 @@ std::string keyLabel(std::uint16_t code, const Legends& legends) {
 TextTable countTable(const Words& words, std::string_view first, std::string_view second) {
     TextTable table;
     table.header = {words[first], words[second]};
-    table.alignment = {Alignment::left, Alignment::right};
+    table.alignment = {ColumnAlignment::left, ColumnAlignment::right};
     return table;
 }
 

@@ -139,8 +139,8 @@ void PracticeDay::merge(const PracticeDay& other) {
 
 std::string PracticeDay::text(FileFormat format, const Day& day) const {
     TextTable letterTable{{"letter", "layout", "presses", "misses", "timed", "ms"},
-                          {Alignment::left, Alignment::left, Alignment::right, Alignment::right,
-                           Alignment::right, Alignment::right},
+                          {ColumnAlignment::left, ColumnAlignment::left, ColumnAlignment::right,
+                           ColumnAlignment::right, ColumnAlignment::right, ColumnAlignment::right},
                           {}};
     std::map<std::string, LetterTable> groups = layoutGroups(*this);
     canonicalize(groups);
@@ -154,7 +154,7 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
         }
     }
 
-    TextTable dayTable{{"key", "value"}, {Alignment::left, Alignment::left}, {}};
+    TextTable dayTable{{"key", "value"}, {ColumnAlignment::left, ColumnAlignment::left}, {}};
     dayTable.rows.push_back({"seconds", std::to_string(seconds)});
     dayTable.rows.push_back({"lessons", std::to_string(lessons)});
     if (layout) dayTable.rows.push_back({"layout", layoutKey(*layout)});

@@ -30,7 +30,7 @@ TEST(FileFormatTest, WordsAndExtensions) {
 
 TEST(TextTableTest, RendersBothFormats) {
     TextTable table{{"hour", "keycode", "count"},
-                    {Alignment::right, Alignment::right, Alignment::right},
+                    {ColumnAlignment::right, ColumnAlignment::right, ColumnAlignment::right},
                     {{"9", "0", "12"}, {"14", "49", "40"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| hour | keycode | count |\n"
@@ -45,12 +45,12 @@ TEST(TextTableTest, RendersBothFormats) {
 }
 
 TEST(TextTableTest, WidthsAreCharactersAndAtLeastThree) {
-    TextTable table{{"x", "ab"}, {Alignment::left, Alignment::right}, {{"café", "1"}}};
+    TextTable table{{"x", "ab"}, {ColumnAlignment::left, ColumnAlignment::right}, {{"café", "1"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| x    |  ab |\n"
               "| ---- | --: |\n"
               "| café |   1 |\n");
-    TextTable empty{{"x"}, {Alignment::left}, {}};
+    TextTable empty{{"x"}, {ColumnAlignment::left}, {}};
     EXPECT_EQ(empty.render(FileFormat::org), "| x   |\n|-----|\n");
 }
 
@@ -138,7 +138,7 @@ TEST(TextTableTest, EveryLineBreakSplitsLines) {
 }
 
 TEST(TextTableTest, PipeInACellSplitsItUnlessMadeSafe) {
-    TextTable table{{"key", "value"}, {Alignment::left, Alignment::left}, {{"board", "a|b"}}};
+    TextTable table{{"key", "value"}, {ColumnAlignment::left, ColumnAlignment::left}, {{"board", "a|b"}}};
     auto sections = TextTable::sections("* Day\n" + table.render(FileFormat::org));
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].rows.back(), (std::vector<std::string>{"board", "a", "b"}));
