@@ -20,10 +20,15 @@ std::vector<Instant> PracticeReminder::plan(Instant now, std::int64_t count, boo
     if (!start) return dates;
     const std::int64_t n = std::max<std::int64_t>(days, 1);
     const std::vector<std::int64_t> times = minutes(count);
+    const std::int64_t todayNumber = daysSince1970(today.year, today.month, today.day);
     for (std::int64_t offset = 0; offset < n; ++offset) {
         if (offset == 0 && todayDone) continue;
         const auto day = calendar.addingDays(*start, offset);
         if (!day) break;  // past the calendar's range: so are all later days
+        // A day the clocks skip whole (Samoa's 2011-12-30) cannot be formed:
+        // moving onto it lands on the next day, whose reminders come with its
+        // own offset.
+        if (calendar.skippedDays(todayNumber + offset, todayNumber + offset) > 0) continue;
         const DateParts date = calendar.components(*day);
         for (std::int64_t minute : times) {
             const DateParts wall{date.year, date.month, date.day, minute / 60, minute % 60, 0, 0, 0};

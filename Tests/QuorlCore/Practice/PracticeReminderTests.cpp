@@ -92,5 +92,14 @@ TEST(PracticeReminderTest, ClocksThatJumpOrRepeat) {
     EXPECT_EQ(PracticeReminder::plan(utcAt(2026, 10, 25, 18, 0), 3, false, 1, zone), Instants{});
 }
 
+TEST(PracticeReminderTest, DayTheClocksSkipWhole) {
+    // From UTC-10 to UTC+14 at local midnight of 2011-12-30: that day never
+    // happens, and the days around it each get their own reminder once.
+    const Calendar samoa =
+        Calendar::withTransitions("Test/Samoa", -10 * 3600, {{utcAt(2011, 12, 30, 10, 0), 14 * 3600}});
+    EXPECT_EQ(PracticeReminder::plan(utcAt(2011, 12, 28, 22, 0), 1, false, 4, samoa),
+              (Instants{utcAt(2011, 12, 29, 0, 30), utcAt(2011, 12, 30, 0, 30), utcAt(2011, 12, 31, 0, 30)}));
+}
+
 }  // namespace
 }  // namespace quorl
