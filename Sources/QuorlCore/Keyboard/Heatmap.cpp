@@ -170,6 +170,7 @@ Board::Rect Board::bounds() const {
     double minY = std::numeric_limits<double>::infinity();
     double maxX = -std::numeric_limits<double>::infinity();
     double maxY = -std::numeric_limits<double>::infinity();
+    bool finite = true;
     for (const Key& key : keys) {
         const bool rotated = key.isRotated();
         const double angle = key.r * std::numbers::pi / 180;
@@ -182,6 +183,7 @@ Board::Rect Board::bounds() const {
                 px = *key.rx + dx * cosA - dy * sinA;
                 py = *key.ry + dx * sinA + dy * cosA;
             }
+            if (!std::isfinite(px) || !std::isfinite(py)) finite = false;
             minX = std::min(minX, px);
             minY = std::min(minY, py);
             maxX = std::max(maxX, px);
@@ -196,8 +198,14 @@ Board::Rect Board::bounds() const {
         addRect(key.x, key.y, key.w, key.h);
         if (key.second) addRect(key.second->x, key.second->y, key.second->w, key.second->h);
     }
-    if (!std::isfinite(minX)) return Rect{};
-    return Rect{minX, minY, maxX - minX, maxY - minY};
+    // No keys, or an extent that is not finite (a NaN, an infinity, or a
+    // width or height beyond the doubles), gives the empty rectangle.
+    const Rect bounds{minX, minY, maxX - minX, maxY - minY};
+    if (!finite || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.w) ||
+        !std::isfinite(bounds.h)) {
+        return Rect{};
+    }
+    return bounds;
 }
 
 namespace InputSourceLayout {

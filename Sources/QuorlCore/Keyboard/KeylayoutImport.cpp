@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <memory>
-#include <new>
-#include <type_traits>
 #include <vector>
-
-#include <expat.h>
 
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
+#include "QuorlCore/Platform/Xml.hpp"
 
 namespace quorl::KeylayoutImport {
 namespace {
@@ -27,7 +23,7 @@ std::string_view message(Failure::Kind kind) {
 }
 
 /// Gathers what the import needs from the parser's element events.
-class Reader {
+class Reader final : public xml::Handler {
 public:
     struct Entry {
         std::optional<std::string> output;
@@ -44,10 +40,7 @@ public:
     std::optional<std::string> action;
     std::int64_t sets = 0;
 
-    /// Set when the document declared an entity; parsing was stopped.
-    bool refused = false;
-
-    void start(std::string_view element, const XML_Char** attributes) {
+    void start(std::string_view element, const xml::Attributes& attributes) override {
         if (element == "keyboard") {
             sawKeyboard = true;
             name = attribute(attributes, "name").value_or("");
@@ -56,7 +49,7 @@ public:
         } else if (element == "keyMap") {
             map = sets == 1 ? integer(attribute(attributes, "index")) : std::nullopt;
         } else if (element == "key") {
-            if (!map || attributes[0] == nullptr) return;
+            if (!map || attributes.empty()) return;
             auto code = attribute(attributes, "code");
             auto value = code ? parseInteger<std::uint16_t>(*code) : std::nullopt;
             if (!value) return;
@@ -77,7 +70,7 @@ public:
         }
     }
 
-    void end(std::string_view element) {
+    void end(std::string_view element) override {
         if (element == "keyMap") {
             map.reset();
         } else if (element == "keyMapSelect") {
@@ -88,59 +81,14 @@ public:
     }
 
 private:
-    static std::optional<std::string> attribute(const XML_Char** attributes, std::string_view wanted) {
-        for (const XML_Char** pair = attributes; pair[0] != nullptr; pair += 2) {
-            if (wanted == pair[0]) return std::string(pair[1]);
-        }
-        return std::nullopt;
+    static std::optional<std::string> attribute(const xml::Attributes& attributes, std::string_view wanted) {
+        return attributes[wanted];
     }
 
     static std::optional<std::int64_t> integer(const std::optional<std::string>& text) {
         return text ? parseInteger(*text) : std::nullopt;
     }
 };
-
-struct ParserContext {
-    XML_Parser parser = nullptr;
-    Reader* reader = nullptr;
-};
-
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    static_cast<ParserContext*>(data)->reader->start(name, attributes);
-}
-
-void XMLCALL onEnd(void* data, const XML_Char* name) {
-    static_cast<ParserContext*>(data)->reader->end(name);
-}
-
-// Any entity declaration, internal or external, general or parameter, stops
-// the parse: keyboard layouts need none, and refusing them rules out entity
-// expansion attacks and every external fetch.
-void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                 const XML_Char*, const XML_Char*, const XML_Char*) {
-    auto* context = static_cast<ParserContext*>(data);
-    context->reader->refused = true;
-    XML_StopParser(context->parser, XML_FALSE);
-}
-
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-
-/// Runs expat over the whole document; true when all of it parsed.
-bool parse(std::string_view document, Reader& reader) {
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree> parser(XML_ParserCreate(nullptr));
-    if (!parser) throw std::bad_alloc();
-    ParserContext context{parser.get(), &reader};
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
-    // No external entity handler is installed, so nothing outside the
-    // document is ever read; parameter entities are never parsed.
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-    auto status = XML_Parse(parser.get(), document.data(), static_cast<int>(document.size()), XML_TRUE);
-    return status == XML_STATUS_OK && !reader.refused;
-}
 
 /// A modifier text that needs no key held: no words, or only optional ones.
 bool needsNoKey(std::string_view keys) {
@@ -285,7 +233,7 @@ std::string xml10(std::string_view data) {
 Layout layout(std::string_view data, const std::optional<std::string>& id) {
     if (data.size() > maximumBytes) throw Failure(Failure::Kind::notAKeylayout);
     Reader reader;
-    if (!parse(xml10(data), reader) || !reader.sawKeyboard) throw Failure(Failure::Kind::notAKeylayout);
+    if (!xml::parse(xml10(data), reader) || !reader.sawKeyboard) throw Failure(Failure::Kind::notAKeylayout);
 
     std::int64_t unshifted = firstIndex(reader.select, needsNoKey).value_or(0);
     std::int64_t shifted = firstIndex(reader.select, needsShiftOnly).value_or(1);

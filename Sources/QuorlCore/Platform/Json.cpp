@@ -204,13 +204,6 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
-std::string joined(std::string_view path, std::string_view key) {
-    std::string result(path);
-    if (!result.empty()) result.push_back('.');
-    result.append(key);
-    return result;
-}
-
 std::string describe(std::string_view path) {
     if (path.empty()) return "the document";
     std::string quoted(1, '"');
@@ -233,22 +226,29 @@ const char* typeName(const Value& value) {
                         "Number at " + describe(path) + " is out of range");
 }
 
-const Value& requiredMember(const Value& object, std::string_view key, std::string_view path) {
-    asObject(object, path);
-    const Value* found = member(object, key);
-    if (found == nullptr) {
-        const std::string where = joined(path, key);
-        throw DecodingError(DecodingError::Kind::keyNotFound, where, "No value for " + describe(where));
-    }
-    return *found;
-}
-
 const Value* optionalMember(const Value& object, std::string_view key, std::string_view path) {
     asObject(object, path);
     return member(object, key);
 }
 
 }  // namespace
+
+std::string joinedPath(std::string_view path, std::string_view key) {
+    std::string result(path);
+    if (!result.empty()) result.push_back('.');
+    result.append(key);
+    return result;
+}
+
+const Value& requiredMember(const Value& object, std::string_view key, std::string_view path) {
+    asObject(object, path);
+    const Value* found = member(object, key);
+    if (found == nullptr) {
+        const std::string where = joinedPath(path, key);
+        throw DecodingError(DecodingError::Kind::keyNotFound, where, "No value for " + describe(where));
+    }
+    return *found;
+}
 
 DecodingError::DecodingError(Kind kind, std::string path, const std::string& message)
     : std::runtime_error(message), kind_(kind), path_(std::move(path)) {}
@@ -345,46 +345,46 @@ const Value& asArray(const Value& value, std::string_view path) {
 std::optional<std::string> optionalString(const Value& object, std::string_view key, std::string_view path) {
     const Value* found = optionalMember(object, key, path);
     if (found == nullptr) return std::nullopt;
-    return asString(*found, joined(path, key));
+    return asString(*found, joinedPath(path, key));
 }
 
 std::string requiredString(const Value& object, std::string_view key, std::string_view path) {
-    return asString(requiredMember(object, key, path), joined(path, key));
+    return asString(requiredMember(object, key, path), joinedPath(path, key));
 }
 
 std::optional<bool> optionalBool(const Value& object, std::string_view key, std::string_view path) {
     const Value* found = optionalMember(object, key, path);
     if (found == nullptr) return std::nullopt;
-    if (!found->is_boolean()) mismatch(*found, joined(path, key), "a boolean");
+    if (!found->is_boolean()) mismatch(*found, joinedPath(path, key), "a boolean");
     return found->get<bool>();
 }
 
 bool requiredBool(const Value& object, std::string_view key, std::string_view path) {
     const Value& found = requiredMember(object, key, path);
-    if (!found.is_boolean()) mismatch(found, joined(path, key), "a boolean");
+    if (!found.is_boolean()) mismatch(found, joinedPath(path, key), "a boolean");
     return found.get<bool>();
 }
 
 std::optional<double> optionalDouble(const Value& object, std::string_view key, std::string_view path) {
     const Value* found = optionalMember(object, key, path);
     if (found == nullptr) return std::nullopt;
-    return asDouble(*found, joined(path, key));
+    return asDouble(*found, joinedPath(path, key));
 }
 
 double requiredDouble(const Value& object, std::string_view key, std::string_view path) {
-    return asDouble(requiredMember(object, key, path), joined(path, key));
+    return asDouble(requiredMember(object, key, path), joinedPath(path, key));
 }
 
 std::optional<std::int64_t> optionalInt(const Value& object, std::string_view key, std::string_view path) {
     const Value* found = optionalMember(object, key, path);
     if (found == nullptr) return std::nullopt;
     return asInt(*found, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                 joined(path, key));
+                 joinedPath(path, key));
 }
 
 std::int64_t requiredInt(const Value& object, std::string_view key, std::string_view path) {
     return asInt(requiredMember(object, key, path), std::numeric_limits<std::int64_t>::min(),
-                 std::numeric_limits<std::int64_t>::max(), joined(path, key));
+                 std::numeric_limits<std::int64_t>::max(), joinedPath(path, key));
 }
 
 }  // namespace quorl::json

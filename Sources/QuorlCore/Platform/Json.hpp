@@ -88,6 +88,13 @@ std::string asString(const Value& value, std::string_view path = {});
 const Value& asObject(const Value& value, std::string_view path = {});
 const Value& asArray(const Value& value, std::string_view path = {});
 
+/// The member `key` of an object; throws keyNotFound when it is absent or
+/// null, typeMismatch when `object` is no object.
+const Value& requiredMember(const Value& object, std::string_view key, std::string_view path = {});
+
+/// The path of the member or element `key` below `path` ("keys" + "3" gives "keys.3").
+std::string joinedPath(std::string_view path, std::string_view key);
+
 /// The member `key` of an object, or nullptr when absent or null.
 const Value* member(const Value& object, std::string_view key);
 

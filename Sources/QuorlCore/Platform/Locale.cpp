@@ -12,6 +12,8 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace quorl {
@@ -45,6 +47,8 @@ struct LocaleData {
     icu::number::LocalizedNumberFormatter wholeNumbers;
     bool hourPatternLoaded = false;
     std::optional<std::string> hourPattern;
+    bool weekdayFormatLoaded = false;
+    std::unique_ptr<icu::SimpleDateFormat> weekdayFormat;
     bool dayPeriodsLoaded = false;
     std::string am = "AM";
     std::string pm = "PM";
@@ -76,6 +80,24 @@ struct LocaleData {
         icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("j"), status);
         if (U_FAILURE(status) || pattern.isEmpty()) return;
         hourPattern = utf8(pattern);
+    }
+
+    // The locale's best pattern for an abbreviated weekday alone (the
+    // skeleton "EEE"), as a formatter.
+    icu::SimpleDateFormat* abbreviatedWeekdayFormat() {
+        if (weekdayFormatLoaded) return weekdayFormat.get();
+        weekdayFormatLoaded = true;
+        if (bogus) return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status) || !generator) return nullptr;
+        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString("EEE"), status);
+        if (U_FAILURE(status) || pattern.isEmpty()) return nullptr;
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status)) return nullptr;
+        weekdayFormat = std::move(format);
+        return weekdayFormat.get();
     }
 
     void loadDayPeriods() {
@@ -186,6 +208,22 @@ std::optional<std::string> Locale::hourPattern() const {
     return LocaleCache::shared().with(icuIdentifier(identifier), [](LocaleData& data) {
         data.loadHourPattern();
         return data.hourPattern;
+    });
+}
+
+std::string Locale::abbreviatedWeekday(Instant instant, std::string_view timeZoneName) const {
+    return LocaleCache::shared().with(icuIdentifier(identifier), [&](LocaleData& data) -> std::string {
+        icu::SimpleDateFormat* format = data.abbreviatedWeekdayFormat();
+        if (format == nullptr) return {};
+        const std::string zoneName(timeZoneName);
+        std::unique_ptr<icu::TimeZone> zone(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icuIdentifier(zoneName))));
+        format->setTimeZone(*zone);
+        // ICU counts milliseconds; the weekday needs no more precision.
+        const auto milliseconds = static_cast<UDate>(instant.nanosecondsSince1970 / 1'000'000);
+        icu::UnicodeString text;
+        format->format(milliseconds, text);
+        return utf8(text);
     });
 }
 

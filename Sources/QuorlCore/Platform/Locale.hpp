@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QuorlCore/Platform/FileSystem.hpp"
+#include "QuorlCore/Platform/Instant.hpp"
 
 namespace quorl {
 
@@ -47,6 +49,11 @@ struct Locale {
     /// The locale's preferred pattern for an hour of the day (the skeleton
     /// "j"), such as "h a" or "HH"; none when the locale data gives none.
     std::optional<std::string> hourPattern() const;
+
+    /// The abbreviated weekday of `instant` in the time zone `timeZoneName`
+    /// (an IANA name), as this locale writes a weekday alone ("Mon" in en,
+    /// "Mo" in de). A zone the locale data does not know counts as UTC.
+    std::string abbreviatedWeekday(Instant instant, std::string_view timeZoneName) const;
 
     /// The Gregorian calendar's AM word in this locale ("AM" in en).
     std::string amSymbol() const;

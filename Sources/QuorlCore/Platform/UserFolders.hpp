@@ -3,8 +3,11 @@
 // data folder's rules are written in, so every path works unchanged.
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "QuorlCore/Platform/FileSystem.hpp"
+#include "QuorlCore/Platform/ResourceBundle.hpp"
 
 namespace quorl {
 
@@ -24,6 +27,18 @@ struct UserFolders {
     }
     /// home/"Library/Application Support".
     std::filesystem::path applicationSupport() const { return home / "Library" / "Application Support"; }
+
+    /// The shared container of the application group `identifier`:
+    /// home/"Library/Group Containers"/identifier, when `identifier` is one
+    /// safe path component (`isSafePathComponent`) and that folder exists.
+    /// None otherwise. Creates nothing; never throws.
+    std::optional<std::filesystem::path> groupContainer(std::string_view identifier,
+                                                        const FileSystem& files = FileSystem::real()) const {
+        if (!isSafePathComponent(identifier)) return std::nullopt;
+        auto folder = home / "Library" / "Group Containers" / std::filesystem::path(std::string(identifier));
+        if (!files.isDirectory(folder)) return std::nullopt;
+        return folder;
+    }
 
     bool operator==(const UserFolders&) const = default;
 };

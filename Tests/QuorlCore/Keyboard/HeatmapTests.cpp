@@ -1,6 +1,7 @@
 #include "QuorlCore/Keyboard/Heatmap.hpp"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,11 @@ TEST(BoardBounds, RectanglesRotationAndEmptyBoards) {
     halfTurned.rx = 5;
     Board::Key wide = makeKey("w", 3);
     wide.second = Board::Rect{0.5, -1, 3, 1};
+    Board::Key infinite = makeKey("i", 4);
+    infinite.w = std::numeric_limits<double>::infinity();
+    Board::Key notANumber = makeKey("n", 5, std::nan(""), 0);
+    Board::Key far = makeKey("f", 6, 1.7e308, 0);
+    Board::Key farBack = makeKey("b", 7, -1.7e308, 0);
     struct Case {
         const char* name;
         std::vector<Board::Key> keys;
@@ -184,6 +190,9 @@ TEST(BoardBounds, RectanglesRotationAndEmptyBoards) {
         {"second rectangle", {wide}, {0, -1, 3.5, 2}},
         {"two keys", {plain, wide}, {0, -1, 3.5, 5}},
         {"no keys", {}, {0, 0, 0, 0}},
+        {"infinite width", {infinite}, {0, 0, 0, 0}},
+        {"NaN corner", {notANumber, plain}, {0, 0, 0, 0}},
+        {"extent beyond the doubles", {far, farBack}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

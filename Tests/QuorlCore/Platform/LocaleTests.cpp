@@ -74,6 +74,15 @@ TEST(LocaleTest, HourPatternAndDayPeriods) {
     EXPECT_NE(Locale{"uk"}.amSymbol(), "AM");
 }
 
+TEST(LocaleTest, AbbreviatedWeekdayInTheGivenZone) {
+    // 2026-09-20 22:30 UTC: still Sunday in UTC, already Monday in Tokyo.
+    const Instant late = Instant::fromSecondsSince1970(1789943400);
+    EXPECT_EQ(Locale{"en_US"}.abbreviatedWeekday(late, "UTC"), "Sun");
+    EXPECT_EQ(Locale{"en_US"}.abbreviatedWeekday(late, "Asia/Tokyo"), "Mon");
+    EXPECT_EQ(Locale{"de_DE"}.abbreviatedWeekday(late, "Asia/Tokyo"), "Mo");
+    EXPECT_EQ(Locale{"en_US"}.abbreviatedWeekday(late, "Nowhere/Atlantis"), "Sun");
+}
+
 TEST(LocaleTest, OddIdentifiersStillFormat) {
     // An identifier holding NUL or unknown to the locale data gets the root data.
     EXPECT_FALSE(Locale{std::string("en\0x", 4)}.integer(5).empty());
