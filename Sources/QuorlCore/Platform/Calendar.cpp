@@ -109,7 +109,7 @@ struct Calendar::Zone {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
         const date::sys_seconds time{seconds{whole}};
         return {date::local_seconds{(time + offset(time)).time_since_epoch()},
-                instant.nanosecondsSince1970 - whole * nanosecondsPerSecond};
+                floorModulo(instant.nanosecondsSince1970, nanosecondsPerSecond)};
     }
 
     // How a local time maps to instants: once, never (in a gap, whose end is

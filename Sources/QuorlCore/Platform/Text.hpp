@@ -20,11 +20,18 @@ std::string encode(char32_t c);
 /// The UTF-8 form of a run of code points.
 std::string encode(std::u32string_view s);
 
+/// True when every byte of `s` is ASCII (below 0x80).
+bool isAscii(std::string_view s);
+
 /// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUTF8(std::string_view s);
 
 /// The number of user-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
+
+/// The first `count` user-perceived characters of `s` (all of `s` when it
+/// has no more).
+std::string_view prefixCharacters(std::string_view s, std::size_t count);
 
 /// The user-perceived characters of `s`, in order.
 std::vector<std::string> characters(std::string_view s);
@@ -75,6 +82,10 @@ private:
 std::string uppercased(std::string_view s);
 std::string lowercased(std::string_view s);
 
+/// The full Unicode case folding of `s` in canonical composition (NFC), for
+/// comparing texts while ignoring case ("Straße" and "STRASSE" fold alike).
+std::string caseFolded(std::string_view s);
+
 /// The canonical composition (NFC) of `s`.
 std::string normalizedNFC(std::string_view s);
 
@@ -83,6 +94,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 
 /// Code-point order: negative, zero or positive as `a` sorts before, with or after `b`.
 int compareCodePoints(std::string_view a, std::string_view b);
+
+/// The pieces joined with `separator` between each two.
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
 
 /// Splits at every occurrence of `separator`, keeping empty pieces.
 std::vector<std::string_view> split(std::string_view s, char separator);
