@@ -227,6 +227,21 @@ std::string Locale::abbreviatedWeekday(Instant instant, std::string_view timeZon
     });
 }
 
+std::string Locale::weekdayName(std::int64_t weekday) const {
+    if (weekday < 1 || weekday > 7) return {};
+    return LocaleCache::shared().with(icuIdentifier(identifier), [&](LocaleData& data) -> std::string {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(data.dataLocale, "gregorian", status);
+        if (U_FAILURE(status)) return {};
+        std::int32_t count = 0;
+        const icu::UnicodeString* names =
+            symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+        // ICU's list starts with an empty entry, then Sunday.
+        if (names == nullptr || weekday >= count) return {};
+        return utf8(names[weekday]);
+    });
+}
+
 std::string Locale::amSymbol() const {
     return LocaleCache::shared().with(icuIdentifier(identifier), [](LocaleData& data) {
         data.loadDayPeriods();
