@@ -87,6 +87,7 @@ struct LocaleData {
     icu::SimpleDateFormat* abbreviatedWeekdayFormat() {
         if (weekdayFormatLoaded) return weekdayFormat.get();
         weekdayFormatLoaded = true;
+        if (bogus) return nullptr;
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(dataLocale, status));
@@ -223,6 +224,21 @@ std::string Locale::abbreviatedWeekday(Instant instant, std::string_view timeZon
         icu::UnicodeString text;
         format->format(milliseconds, text);
         return utf8(text);
+    });
+}
+
+std::string Locale::weekdayName(std::int64_t weekday) const {
+    if (weekday < 1 || weekday > 7) return {};
+    return LocaleCache::shared().with(icuIdentifier(identifier), [&](LocaleData& data) -> std::string {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(data.dataLocale, "gregorian", status);
+        if (U_FAILURE(status)) return {};
+        std::int32_t count = 0;
+        const icu::UnicodeString* names =
+            symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+        // ICU's list starts with an empty entry, then Sunday.
+        if (names == nullptr || weekday >= count) return {};
+        return utf8(names[weekday]);
     });
 }
 

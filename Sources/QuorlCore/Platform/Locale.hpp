@@ -55,6 +55,10 @@ struct Locale {
     /// "Mo" in de). A zone the locale data does not know counts as UTC.
     std::string abbreviatedWeekday(Instant instant, std::string_view timeZoneName) const;
 
+    /// The full name of a weekday (1 = Sunday ... 7 = Saturday) as this
+    /// locale writes it in a date, the pattern "EEEE" ("Monday" in en,
+    /// "понеділок" in uk); empty for another number.
+    std::string weekdayName(std::int64_t weekday) const;
     /// The Gregorian calendar's AM word in this locale ("AM" in en).
     std::string amSymbol() const;
 

@@ -1,0 +1,255 @@
+#include "QuorlDemo/DemoRun.hpp"
+
+#include <charconv>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "QuorlCore/Counting/Compare.hpp"
+#include "QuorlCore/Counting/Day.hpp"
+#include "QuorlCore/Counting/Words.hpp"
+#include "QuorlCore/Folder/FolderConfig.hpp"
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Keyboard/Catalog.hpp"
+#include "QuorlCore/Keyboard/Heatmap.hpp"
+#include "QuorlCore/Platform/Locale.hpp"
+#include "QuorlCore/Platform/ResourceBundle.hpp"
+#include "QuorlCore/Practice/PracticeStore.hpp"
+#include "QuorlCore/Services/DemoData.hpp"
+#include "QuorlCore/Widget/WidgetSnapshot.hpp"
+#include "QuorlWidgets/Provider.hpp"
+
+namespace quorl::demo {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// How many seeds a filling run tries before it accepts an empty today.
+constexpr int maximumSeedTries = 8;
+
+/// Marks a folder as a demo home that a run may fill again.
+constexpr std::string_view homeMarker = ".quorl-demo-home";
+
+/// The process environment with the home folder replaced by the demo home.
+class HomeEnvironment final : public Environment {
+public:
+    explicit HomeEnvironment(fs::path home) : home_(std::move(home)) {}
+    std::optional<std::string> variable(std::string_view name) const override {
+        if (name == "HOME") return home_.string();
+        return Environment::real().variable(name);
+    }
+    fs::path homeDirectory() const override { return home_; }
+
+private:
+    fs::path home_;
+};
+
+std::int64_t number(const std::string& option, const std::string& text, std::int64_t lowest,
+                    std::int64_t highest) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < lowest || value > highest)
+        throw std::invalid_argument("--" + option + " must be a whole number from " + std::to_string(lowest) +
+                                    " to " + std::to_string(highest) + ", not \"" + text + "\"");
+    return value;
+}
+
+// Sets up the demo home, refusing a folder that holds anything else.
+void prepareHome(const fs::path& home, const FileSystem& files) {
+    if (files.exists(home) && !files.exists(home / homeMarker) && !files.entries(home).empty())
+        throw std::invalid_argument(
+            home.string() + " is not empty and is no demo home: name a new or empty folder with --home");
+    files.createDirectories(home);
+    files.writeAtomically(home / homeMarker,
+                          "A demo home of QuorlDemo: its contents are made anew on each run.\n");
+}
+
+// The folder's board or layout choice, else the day's, else `fallback`.
+std::string choose(const std::string& configured, const std::optional<std::string>& ofDay, bool known,
+                   std::string_view fallback) {
+    if (configured != "auto" && known) return configured;
+    if (ofDay && !ofDay->empty()) return *ofDay;
+    return std::string(fallback);
+}
+
+}  // namespace
+
+std::string help() {
+    return "Usage: QuorlDemo --home FOLDER [OPTIONS]\n"
+           "\n"
+           "Plays the host application for the widgets: fills a fresh data folder in the demo\n"
+           "home FOLDER with demonstration data (60 days, practice days, a sample chat), builds\n"
+           "today's widget snapshot from it and writes it where the widgets read it when HOME\n"
+           "is FOLDER. Render them with: HOME=FOLDER QuorlWidgets render-all GALLERY\n"
+           "\n"
+           "Options:\n"
+           "  --home FOLDER       the demo home (new, empty, or made by an earlier run)\n"
+           "  --data FOLDER       read this data folder instead (it is never written to)\n"
+           "  --seed N            the generator's seed (2026)\n"
+           "  --language CODE     en, uk, de, es or ru (the user's preferred language)\n"
+           "  --hour H            the current hour, 0 to 23 (17 for the demonstration data,\n"
+           "                      the clock's for a folder given with --data)\n"
+           "  --format NAME       org or markdown, for the files written (org)\n"
+           "  --info FILE         the widgets' Info.plist (the one beside this program)\n"
+           "\n"
+           "Exit status: 0 done, 1 the run failed, 2 bad arguments.\n";
+}
+
+DemoOptions parseOptions(const std::vector<std::string>& arguments) {
+    DemoOptions options;
+    bool hasHome = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--", 0) != 0)
+            throw std::invalid_argument("unexpected argument \"" + argument + "\"");
+        const std::string name = argument.substr(2);
+        if (i + 1 >= arguments.size()) throw std::invalid_argument("option --" + name + " needs a value");
+        const std::string& value = arguments[++i];
+        if (name == "home") {
+            if (value.empty()) throw std::invalid_argument("--home needs a folder");
+            options.home = value;
+            hasHome = true;
+        } else if (name == "data") {
+            options.data = value;
+        } else if (name == "seed") {
+            options.seed = static_cast<std::uint64_t>(number(name, value, 0, INT64_MAX));
+        } else if (name == "language") {
+            options.language = value;
+        } else if (name == "hour") {
+            options.hour = number(name, value, 0, 23);
+        } else if (name == "format") {
+            const auto format = FileFormat::fromRawValue(value);
+            if (!format)
+                throw std::invalid_argument("--format must be org or markdown, not \"" + value + "\"");
+            options.format = *format;
+        } else if (name == "info") {
+            options.infoDictionary = value;
+        } else {
+            throw std::invalid_argument("unknown option --" + name);
+        }
+    }
+    if (!hasHome) throw std::invalid_argument("--home FOLDER is required");
+    return options;
+}
+
+DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out) {
+    const FileSystem& files = FileSystem::real();
+    const fs::path home = fs::absolute(options.home);
+    const HomeEnvironment environment(home);
+    const Calendar calendar = Calendar::current();
+    const Instant now = clock.now();
+    const Day today = Day::from(now, calendar);
+    // A filled folder's day runs to a fixed hour, so that the pictures do not
+    // depend on the time of the run; a given folder is read as of now.
+    const std::int64_t hour = options.hour   ? *options.hour
+                              : options.data ? calendar.components(now).hour
+                                             : 17;
+    const std::string language = options.language ? Words::resolve(*options.language, {})
+                                                  : Words::resolve("system", Locale::preferredLanguages());
+
+    prepareHome(home, files);
+    DemoResult result;
+    Store::Services services;
+    services.environment = &environment;
+    std::optional<Store> store;
+    if (options.data) {
+        result.dataFolder = fs::absolute(*options.data);
+        if (!files.isDirectory(result.dataFolder))
+            throw std::invalid_argument(result.dataFolder.string() + " is not a folder");
+        const FolderConfig config = FolderConfig::read(result.dataFolder);
+        store.emplace(result.dataFolder, config.format, std::nullopt, services);
+        out << "Reading the data folder " << result.dataFolder.string() << " (read-only)\n" << std::flush;
+    } else {
+        result.dataFolder = Store::defaultRoot(services);
+        if (files.exists(result.dataFolder)) files.removeTree(result.dataFolder);
+        store.emplace(result.dataFolder, options.format, std::nullopt, services);
+        out << "Filling a fresh data folder with demonstration data (" << language << ", today "
+            << today.description() << " until " << hour << ":59)\n  " << result.dataFolder.string() << '\n'
+            << std::flush;
+        // A seed whose days skip today would leave the widgets nothing to
+        // show: the next seeds are tried, so the choice stays the same on
+        // every run of the same day.
+        std::uint64_t seed = options.seed;
+        std::int64_t total = DemoData::showcase(*store, language, today, hour, seed);
+        for (int tries = 1; tries < maximumSeedTries && store->read(today).tally.isEmpty(); ++tries) {
+            out << "  seed " << seed << " leaves today empty, trying " << seed + 1 << '\n' << std::flush;
+            files.removeTree(result.dataFolder);
+            total = DemoData::showcase(*store, language, today, hour, ++seed);
+        }
+        out << "  seed " << seed << ": " << store->days().size() << " day files with "
+            << Locale{language}.integer(total) << " keystrokes, " << practiceDays(*store).size()
+            << " practice days, folder settings and a sample chat\n"
+            << std::flush;
+    }
+
+    // Today's snapshot, as the host application builds it.
+    out << "Building today's widget snapshot\n" << std::flush;
+    const DayFile day = store->read(today);
+    const Summary week = store->summary(7, today);
+    std::vector<Tally> earlier;
+    for (std::int64_t back = 1; back <= 7; ++back)
+        earlier.push_back(store->read(today.adding(-back, calendar)).tally);
+    const auto comparison = Compare::today(day.tally, hour, earlier);
+
+    const FolderConfig config = FolderConfig::read(store->root());
+    const Catalog bundled = Catalog::bundled();
+    // Own layouts first: they stand in for built-in layouts of the same id.
+    const Catalog catalog = Catalog(bundled.boards(), store->ownLayouts()).adding(bundled.layouts());
+    const std::string boardID =
+        choose(config.board, day.board, catalog.board(config.board) != nullptr, "mac-laptop-ansi");
+    const std::string layoutID =
+        choose(config.layout, day.layout, catalog.layout(config.layout) != nullptr, "qwerty");
+    std::optional<Board> board;
+    std::optional<Heatmap> heatmap;
+    if (const Board* found = catalog.board(boardID)) {
+        board = *found;
+        heatmap = Heatmap(*found, catalog.legends(layoutID), day.tally.byKey());
+    }
+    const WidgetSnapshot snapshot = WidgetSnapshot::build(today, day.tally, comparison, week, heatmap, board,
+                                                          Locale::current(), language, calendar);
+    result.keystrokesToday = snapshot.today;
+    out << "  " << Locale::current().integer(snapshot.today) << " keystrokes today"
+        << (comparison ? " (" + std::string(*comparison >= 0 ? "+" : "") + std::to_string(*comparison) +
+                             "% against the days before)"
+                       : std::string())
+        << ", the week's " << week.byDay.size() << " days, the heatmap on " << boardID << " with " << layoutID
+        << '\n'
+        << std::flush;
+
+    // Where the widgets read it in the demo home: the application group's
+    // container, which the system makes for the apps of the group.
+    widgets::ProviderServices provider;
+    provider.infoDictionary = options.infoDictionary;
+    const auto groupID = widgets::Provider::groupID(provider);
+    if (groupID && isSafePathComponent(*groupID))
+        files.createDirectories(home / "Library" / "Group Containers" / *groupID);
+    const auto location = WidgetSnapshot::url(groupID, environment, files);
+    if (!location) throw std::invalid_argument("no place for the widget snapshot in " + home.string());
+    WidgetSnapshot::write(snapshot.data(), *location, files);
+    result.snapshot = *location;
+    out << "  " << location->string() << '\n' << std::flush;
+    return result;
+}
+
+int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
+    DemoOptions options;
+    try {
+        if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+            out << help();
+            return 0;
+        }
+        options = parseOptions(arguments);
+    } catch (const std::invalid_argument& error) {
+        errors << "QuorlDemo: " << error.what() << "\nRun 'QuorlDemo --help' for usage.\n";
+        return 2;
+    }
+    try {
+        run(options, Clock::system(), out);
+        return 0;
+    } catch (const std::exception& error) {
+        errors << "QuorlDemo: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace quorl::demo
