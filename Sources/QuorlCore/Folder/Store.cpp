@@ -79,6 +79,10 @@ Store::Store(fs::path root, FileFormat format, std::optional<std::string> mac, S
 Store::Store(fs::path root, FileFormat format, Services services)
     : root_(std::move(root)), format_(format), single_(true), services_(std::move(services)) {}
 
+Calendar Store::calendar() const {
+    return services_.calendar ? *services_.calendar : Calendar::current(*services_.environment);
+}
+
 fs::path Store::base() const {
     return mac_ ? root_ / *mac_ : root_;
 }

@@ -41,8 +41,8 @@ struct StoreServices {
     const FileSystem* files = &FileSystem::real();
     const CloudDrive* cloud = &CloudDrive::real();
     const Environment* environment = &Environment::real();
-    /// The calendar in which summaries count days; none means the user's
-    /// current calendar, looked up on each use.
+    /// The calendar in which the store counts days; none means the user's
+    /// current calendar (see `Store::calendar`).
     std::optional<Calendar> calendar;
 };
 
@@ -164,6 +164,10 @@ public:
     /// True for a single store: one concrete folder, read and written alone.
     bool isSingle() const { return single_; }
     const Services& services() const { return services_; }
+    /// The calendar in which summaries, reports and practice count days: the
+    /// services' calendar, else the user's current one, its time zone read
+    /// through the services' environment on each call.
+    Calendar calendar() const;
 
     /// Where this store writes: the root, or root/mac.
     std::filesystem::path base() const;

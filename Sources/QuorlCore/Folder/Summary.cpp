@@ -65,9 +65,9 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
     Summary result;
     if (days <= 0) return result;
     const std::vector<Store> folded = parts();
+    const Calendar counting = calendar();
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
-        const Calendar calendar = services_.calendar ? *services_.calendar : Calendar::current();
-        const Day day = endingOn.adding(-offset, calendar);
+        const Day day = endingOn.adding(-offset, counting);
         result.add(day, fold(folded, day));
     }
     return result;
