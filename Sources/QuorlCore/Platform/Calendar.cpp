@@ -69,8 +69,22 @@ struct Calendar::Zone {
         findSkippedDays();
     }
 
+    // A zone given by its offsets: `initial` before the first transition.
+    Zone(std::string zoneName, seconds initialOffset,
+         std::vector<std::pair<date::sys_seconds, seconds>> changes)
+        : name(std::move(zoneName)), tabled(true), initial(initialOffset), table(std::move(changes)) {
+        seconds before = initial;
+        for (const auto& [at, next] : table) {
+            addSkippedDays(at.time_since_epoch().count(), before, next);
+            before = next;
+        }
+    }
+
     std::string name;
-    const date::time_zone* rules = nullptr;  // none: UTC without a zone database
+    const date::time_zone* rules = nullptr;  // none: UTC without a zone database, or the table below
+    bool tabled = false;
+    seconds initial{0};
+    std::vector<std::pair<date::sys_seconds, seconds>> table;
     // The zone file's rule for the instants from `tailBegin` on, its last transition.
     std::optional<PosixTimeZone> tail;
     date::sys_seconds tailBegin = date::sys_seconds::max();
@@ -78,6 +92,14 @@ struct Calendar::Zone {
     std::vector<std::int64_t> skipped;
 
     seconds offset(date::sys_seconds time) const {
+        if (tabled) {
+            seconds result = initial;
+            for (const auto& [at, next] : table) {
+                if (at > time) break;
+                result = next;
+            }
+            return result;
+        }
         if (!rules) return seconds{0};
         if (tail && time >= tailBegin) return seconds{tail->offsetAt(time.time_since_epoch().count())};
         return rules->get_info(time).offset;
@@ -86,14 +108,17 @@ struct Calendar::Zone {
     LocalTime local(Instant instant) const {
         const std::int64_t whole = floorDivide(instant.nanosecondsSince1970, nanosecondsPerSecond);
         const date::sys_seconds time{seconds{whole}};
+        // The remainder without whole × 10^9, which overflows for the earliest instants.
+        const std::int64_t remainder = instant.nanosecondsSince1970 % nanosecondsPerSecond;
         return {date::local_seconds{(time + offset(time)).time_since_epoch()},
-                instant.nanosecondsSince1970 - whole * nanosecondsPerSecond};
+                remainder < 0 ? remainder + nanosecondsPerSecond : remainder};
     }
 
     // How a local time maps to instants: once, never (in a gap, whose end is
     // `second.begin`) or twice (`first` the earlier).
     date::local_info localInfo(date::local_seconds time) const {
         const date::sys_seconds asUTC{time.time_since_epoch()};
+        if (tabled) return tabledInfo(asUTC);
         if (!tail || asUTC - date::days{3} < tailBegin) return rules->get_info(time);
         // Past the last transition: the offsets a day before and a day after,
         // each checked against the instant it gives.
@@ -117,12 +142,17 @@ struct Calendar::Zone {
     }
 
     // The instant of a wall time. A skipped time is moved later by the length
-    // of the gap; a repeated one is its earlier occurrence, unless
-    // `preferredOffset` names the offset of the later one.
-    std::optional<Instant> resolve(LocalTime time, std::optional<seconds> preferredOffset = {}) const {
+    // of the gap (or, with `nextExisting`, is the moment the clocks jump); a
+    // repeated one is its earlier occurrence, unless `preferredOffset` names
+    // the offset of the later one.
+    std::optional<Instant> resolve(LocalTime time, std::optional<seconds> preferredOffset = {},
+                                   SkippedTime skippedTime = SkippedTime::movedByGap) const {
         const auto wall = time.seconds.time_since_epoch();
-        if (!rules) return instantAt(date::sys_seconds{wall}, time.nanosecond);
+        if (!rules && !tabled) return instantAt(date::sys_seconds{wall}, time.nanosecond);
         const date::local_info info = localInfo(time.seconds);
+        if (info.result == date::local_info::nonexistent && skippedTime == SkippedTime::nextExisting) {
+            return instantAt(info.second.begin, 0);
+        }
         seconds offset = info.first.offset;
         if (info.result == date::local_info::ambiguous && preferredOffset == info.second.offset) {
             offset = info.second.offset;
@@ -143,6 +173,40 @@ struct Calendar::Zone {
     }
 
 private:
+    // How a wall time (given as if it were UTC) maps to instants in a tabled zone.
+    date::local_info tabledInfo(date::sys_seconds wall) const {
+        date::local_info info{};
+        info.result = date::local_info::unique;
+        seconds before = initial;
+        for (const auto& [at, next] : table) {
+            if (at + std::min(before, next) <= wall && wall < at + std::max(before, next)) {
+                info.result = next > before ? date::local_info::nonexistent : date::local_info::ambiguous;
+                info.first.offset = before;
+                info.second.offset = next;
+                info.second.begin = at;
+                return info;
+            }
+            before = next;
+        }
+        // Held once: the one offset that gives back this wall time.
+        info.first.offset = initial;
+        if (offset(wall - initial) == initial) return info;
+        for (const auto& [at, next] : table) {
+            if (offset(wall - next) == next) {
+                info.first.offset = next;
+                break;
+            }
+        }
+        return info;
+    }
+
+    // The local days wholly inside a jump of the clocks at `at` from `before` to `after`.
+    void addSkippedDays(std::int64_t at, seconds before, seconds after) {
+        const std::int64_t first = -floorDivide(-(at + before.count()), secondsPerDay);
+        const std::int64_t end = floorDivide(at + after.count(), secondsPerDay);
+        for (std::int64_t day = first; day < end; ++day) skipped.push_back(day);
+    }
+
     void loadTail() {
         try {
             const std::string bytes = FileSystem::real().readBytes(std::string(zoneFolder) + rules->name());
@@ -169,10 +233,7 @@ private:
                                   info.end < date::sys_days{date::year{2500} / 1 / 1};
              ++transitions) {
             const date::sys_info next = rules->get_info(info.end);
-            const std::int64_t at = info.end.time_since_epoch().count();
-            const std::int64_t first = -floorDivide(-(at + info.offset.count()), secondsPerDay);
-            const std::int64_t end = floorDivide(at + next.offset.count(), secondsPerDay);
-            for (std::int64_t day = first; day < end; ++day) skipped.push_back(day);
+            addSkippedDays(info.end.time_since_epoch().count(), info.offset, next.offset);
             info = next;
         }
     }
@@ -223,6 +284,19 @@ std::optional<Calendar> Calendar::inZone(std::string_view zoneName) {
     }
 }
 
+Calendar Calendar::withTransitions(std::string name, std::int64_t initialOffsetSeconds,
+                                   std::vector<ZoneTransition> transitions) {
+    std::sort(transitions.begin(), transitions.end(),
+              [](const ZoneTransition& a, const ZoneTransition& b) { return a.at < b.at; });
+    std::vector<std::pair<date::sys_seconds, seconds>> table;
+    for (const ZoneTransition& transition : transitions) {
+        const seconds at{floorDivide(transition.at.nanosecondsSince1970, nanosecondsPerSecond)};
+        table.emplace_back(date::sys_seconds{at}, seconds{transition.offsetSeconds});
+    }
+    return Calendar(
+        std::make_shared<const Zone>(std::move(name), seconds{initialOffsetSeconds}, std::move(table)));
+}
+
 Calendar Calendar::utc() {
     static const auto zone = std::make_shared<const Zone>("UTC", nullptr);
     return Calendar(zone);
@@ -267,15 +341,11 @@ std::optional<Instant> Calendar::startOfDay(std::int64_t year, std::int64_t mont
     const auto localDay = civilDay(year, month, day);
     if (!localDay) return std::nullopt;
     const date::local_seconds midnight{*localDay};
-    if (zone_->rules) {
-        const date::local_info info = zone_->localInfo(midnight);
-        // Midnight skipped: the day begins when the clocks jump.
-        if (info.result == date::local_info::nonexistent) return instantAt(info.second.begin, 0);
-    }
-    return zone_->resolve({midnight, 0});
+    // Midnight skipped: the day begins when the clocks jump.
+    return zone_->resolve({midnight, 0}, std::nullopt, SkippedTime::nextExisting);
 }
 
-std::optional<Instant> Calendar::instant(const DateParts& parts) const {
+std::optional<Instant> Calendar::instant(const DateParts& parts, SkippedTime skipped) const {
     const auto localDay = civilDay(parts.year, parts.month, parts.day);
     constexpr std::int64_t limit = dayLimit * secondsPerDay;
     if (!localDay || parts.hour < -limit / 3600 || parts.hour > limit / 3600 || parts.minute < -limit / 60 ||
@@ -285,7 +355,8 @@ std::optional<Instant> Calendar::instant(const DateParts& parts) const {
     const seconds clock{parts.hour * 3600 + parts.minute * 60 + parts.second +
                         floorDivide(parts.nanosecond, nanosecondsPerSecond)};
     return zone_->resolve(
-        {date::local_seconds{*localDay} + clock, floorModulo(parts.nanosecond, nanosecondsPerSecond)});
+        {date::local_seconds{*localDay} + clock, floorModulo(parts.nanosecond, nanosecondsPerSecond)},
+        std::nullopt, skipped);
 }
 
 std::optional<Instant> Calendar::addingDays(Instant instant, std::int64_t days) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Instant.hpp"
@@ -37,6 +38,18 @@ std::int64_t daysSince1970(std::int64_t year, std::int64_t month, std::int64_t d
 /// weekday; the time fields are 0. `days` is held to 2^60 either way.
 DateParts civilDate(std::int64_t days);
 
+/// A change of a zone's offset from UTC, in force from `at` on.
+struct ZoneTransition {
+    Instant at;
+    std::int64_t offsetSeconds = 0;
+};
+
+/// How a local time that the clocks skip becomes an instant.
+enum class SkippedTime {
+    movedByGap,    ///< later by the length of the skip: 02:30 in a gap from 02:00 to 03:00 is 03:30
+    nextExisting,  ///< the first time after the skip: the moment the clocks jump (03:00)
+};
+
 /// The Gregorian calendar in one time zone. Cheap to copy (the zone is
 /// shared), immutable, and safe to use from several threads at once. After
 /// the last transition the system's zone file lists, the file's rule for the
@@ -48,6 +61,12 @@ public:
     static std::optional<Calendar> inZone(std::string_view zoneName);
     /// The Gregorian calendar in UTC.
     static Calendar utc();
+    /// The Gregorian calendar in a zone given by its offsets (for zones that
+    /// the system does not know, and for tests): `initialOffsetSeconds` before
+    /// the first transition, then each transition's offset from its instant
+    /// on (whole seconds; the transitions may come in any order).
+    static Calendar withTransitions(std::string name, std::int64_t initialOffsetSeconds,
+                                    std::vector<ZoneTransition> transitions);
     /// The user's current calendar: Gregorian in the system time zone
     /// ($TZ read through `environment`, with or without a leading ":", then
     /// /etc/localtime; UTC when neither names a zone).
@@ -68,10 +87,12 @@ public:
 
     /// The instant for the given local date and time (`weekday` is ignored).
     /// Out-of-range fields carry as in `startOfDay`. A time that the clocks
-    /// skip is moved later by the length of the skip (02:30 in a gap from
-    /// 02:00 to 03:00 is 03:30); a time that occurs twice is its first
-    /// occurrence. None outside the range of `Instant`.
-    std::optional<Instant> instant(const DateParts& parts) const;
+    /// skip is resolved as `skipped` says (by default moved later by the
+    /// length of the skip: 02:30 in a gap from 02:00 to 03:00 is 03:30); a
+    /// time that occurs twice is its first occurrence. None outside the range
+    /// of `Instant`.
+    std::optional<Instant> instant(const DateParts& parts,
+                                   SkippedTime skipped = SkippedTime::movedByGap) const;
 
     /// `instant` moved by whole days (negative goes back), keeping the local
     /// wall time. A wall time the target day skips is resolved as `instant`

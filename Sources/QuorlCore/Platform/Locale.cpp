@@ -240,4 +240,20 @@ std::string Locale::pmSymbol() const {
     });
 }
 
+std::optional<std::string> Locale::languageName(std::string_view code) const {
+    if (code.empty() || code.find('\0') != std::string_view::npos) return std::nullopt;
+    const icu::Locale subject(std::string(code).c_str());
+    const std::string language = subject.getLanguage();
+    if (subject.isBogus() || language.empty()) return std::nullopt;
+    return LocaleCache::shared().with(icuIdentifier(identifier),
+                                      [&](LocaleData& data) -> std::optional<std::string> {
+                                          icu::UnicodeString name;
+                                          // Without a name of its own ICU answers with the code itself.
+                                          icu::Locale(language.c_str()).getDisplayLanguage(data.locale, name);
+                                          std::string text = utf8(name);
+                                          if (text.empty() || text == language) return std::nullopt;
+                                          return text;
+                                      });
+}
+
 }  // namespace quorl

@@ -60,6 +60,11 @@ struct Locale {
 
     /// The Gregorian calendar's PM word in this locale ("PM" in en).
     std::string pmSymbol() const;
+
+    /// The name, in this locale, of the language of `code` (a language code
+    /// with optional region, "de" or "pt-BR"): "German" for "de" in en. None
+    /// when the locale data has no name for the code.
+    std::optional<std::string> languageName(std::string_view code) const;
 };
 
 }  // namespace quorl

@@ -80,7 +80,10 @@ constexpr std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
 
 /// The remainder of `floorDivide`: it has the sign of `b`.
 constexpr std::int64_t floorModulo(std::int64_t a, std::int64_t b) {
-    return a - floorDivide(a, b) * b;
+    // From the remainder, not from floorDivide(a, b) * b, which overflows at
+    // the ends of the range.
+    const std::int64_t remainder = a % b;
+    return remainder != 0 && ((remainder < 0) != (b < 0)) ? remainder + b : remainder;
 }
 
 /// The nearest whole number, halves away from zero, as a double.

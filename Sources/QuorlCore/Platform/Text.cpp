@@ -1,6 +1,7 @@
 #include "QuorlCore/Platform/Text.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,8 +18,18 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool allAscii(std::string_view s) {
+    // Eight bytes at a time: long texts (whole files) are checked often.
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < s.size(); ++i) seen |= static_cast<unsigned char>(s[i]);
+    return (seen & high) == 0;
 }
 
 // Decodes one code point at `i`, advancing it; an invalid sequence yields
@@ -57,7 +68,7 @@ icu::BreakIterator* characterIterator() {
 // The UTF-8 byte offsets at which user-perceived characters begin, plus the end.
 std::vector<std::size_t> characterBoundaries(std::string_view s) {
     std::vector<std::size_t> bounds;
-    if (isAscii(s)) {
+    if (allAscii(s)) {
         bounds.reserve(s.size() + 1);
         for (std::size_t i = 0; i < s.size(); ++i) {
             if (i > 0 && s[i] == '\n' && s[i - 1] == '\r') continue;
@@ -140,7 +151,7 @@ std::string encode(std::u32string_view s) {
 }
 
 bool isValidUTF8(std::string_view s) {
-    if (isAscii(s)) return true;
+    if (allAscii(s)) return true;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
     auto length = static_cast<std::int32_t>(s.size());
     for (std::int32_t i = 0; i < length;) {
@@ -149,6 +160,13 @@ bool isValidUTF8(std::string_view s) {
         if (c < 0) return false;
     }
     return true;
+}
+
+std::string_view prefixCharacters(std::string_view s, std::size_t count) {
+    if (count >= s.size()) return s;  // never more characters than bytes
+    auto bounds = characterBoundaries(s);
+    if (count + 1 >= bounds.size()) return s;
+    return s.substr(0, bounds[count]);
 }
 
 std::size_t characterCount(std::string_view s) {
@@ -177,9 +195,19 @@ bool isLetter(char32_t c) {
            (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
 }
 
+bool isAlphabetic(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
+}
+
 bool isNumber(char32_t c) {
     if (c < 0x80) return c >= '0' && c <= '9';
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+bool hasNumericValue(char32_t c) {
+    if (c < 0x80) return c >= '0' && c <= '9';
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 bool isControlOrFormat(char32_t c) {
@@ -312,7 +340,7 @@ std::vector<std::string_view> lines(std::string_view s) {
 }
 
 std::string uppercased(std::string_view s) {
-    if (isAscii(s)) {
+    if (allAscii(s)) {
         std::string out(s);
         for (char& c : out)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -324,10 +352,21 @@ std::string uppercased(std::string_view s) {
 }
 
 std::string lowercased(std::string_view s) {
-    if (isAscii(s)) {
+    if (allAscii(s)) {
+        // Eight bytes at a time: each byte from 'A' to 'Z' gains 0x20.
         std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        constexpr std::uint64_t high = 0x8080808080808080u;
+        std::size_t i = 0;
+        for (; i + 8 <= out.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, out.data() + i, 8);
+            const std::uint64_t atLeastA = word + 0x3f3f3f3f3f3f3f3fu;  // high bit set from 'A' up
+            const std::uint64_t pastZ = word + 0x2525252525252525u;     // high bit set past 'Z'
+            word |= (atLeastA & ~pastZ & high) >> 2;
+            std::memcpy(out.data() + i, &word, 8);
+        }
+        for (; i < out.size(); ++i)
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
         return out;
     }
     auto unicode = toUnicode(encode(codePoints(s)));
@@ -335,8 +374,28 @@ std::string lowercased(std::string_view s) {
     return toUTF8(unicode);
 }
 
+bool isAscii(std::string_view s) {
+    return allAscii(s);
+}
+
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) out += separator;
+        out += pieces[i];
+    }
+    return out;
+}
+
+std::string caseFolded(std::string_view s) {
+    if (allAscii(s)) return lowercased(s);  // ASCII folds to its lower case
+    auto unicode = toUnicode(encode(codePoints(s)));
+    unicode.foldCase();
+    return normalizedNFC(toUTF8(unicode));
+}
+
 std::string normalizedNFC(std::string_view s) {
-    if (isAscii(s)) return std::string(s);
+    if (allAscii(s)) return std::string(s);
     const auto* normalizer = nfcNormalizer();
     auto unicode = toUnicode(encode(codePoints(s)));
     if (normalizer == nullptr) return toUTF8(unicode);
@@ -347,7 +406,7 @@ std::string normalizedNFC(std::string_view s) {
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
+    if (allAscii(a) && allAscii(b)) return false;
     return normalizedNFC(a) == normalizedNFC(b);
 }
 

@@ -20,11 +20,18 @@ std::string encode(char32_t c);
 /// The UTF-8 form of a run of code points.
 std::string encode(std::u32string_view s);
 
+/// True when every byte of `s` is ASCII (below 0x80).
+bool isAscii(std::string_view s);
+
 /// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUTF8(std::string_view s);
 
 /// The number of user-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
+
+/// The first `count` user-perceived characters of `s` (all of `s` when it
+/// has no more).
+std::string_view prefixCharacters(std::string_view s, std::size_t count);
 
 /// The user-perceived characters of `s`, in order.
 std::vector<std::string> characters(std::string_view s);
@@ -32,8 +39,16 @@ std::vector<std::string> characters(std::string_view s);
 /// True for a code point of Unicode general category L (any letter).
 bool isLetter(char32_t c);
 
+/// True for a code point with the Unicode property Alphabetic (letters,
+/// letter numbers and the marks that belong to letters).
+bool isAlphabetic(char32_t c);
+
 /// True for a code point of Unicode general category N (any number).
 bool isNumber(char32_t c);
+
+/// True for a code point with a Unicode numeric value (numeric type not None):
+/// the numbers of category N and characters such as the ideograph for one.
+bool hasNumericValue(char32_t c);
 
 /// True for a control or format code point (general categories Cc and Cf).
 bool isControlOrFormat(char32_t c);
@@ -71,6 +86,10 @@ private:
 std::string uppercased(std::string_view s);
 std::string lowercased(std::string_view s);
 
+/// The full Unicode case folding of `s` in canonical composition (NFC), for
+/// comparing texts while ignoring case ("Straße" and "STRASSE" fold alike).
+std::string caseFolded(std::string_view s);
+
 /// The canonical composition (NFC) of `s`.
 std::string normalizedNFC(std::string_view s);
 
@@ -79,6 +98,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 
 /// Code-point order: negative, zero or positive as `a` sorts before, with or after `b`.
 int compareCodePoints(std::string_view a, std::string_view b);
+
+/// The pieces joined with `separator` between each two.
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
 
 /// Splits at every occurrence of `separator`, keeping empty pieces.
 std::vector<std::string_view> split(std::string_view s, char separator);

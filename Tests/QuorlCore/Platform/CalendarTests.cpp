@@ -284,3 +284,19 @@ TEST(Clock, SystemAndFixed) {
 
 }  // namespace
 }  // namespace quorl
+
+namespace quorl {
+namespace {
+
+TEST(CalendarRangeTest, TheEndsOfTheInstantRangeHaveLocalTimes) {
+    for (std::int64_t nanoseconds : {INT64_MIN, INT64_MIN + 1, INT64_MAX}) {
+        SCOPED_TRACE(nanoseconds);
+        const DateParts parts = Calendar::utc().components(Instant{nanoseconds});
+        EXPECT_GE(parts.nanosecond, 0);
+        EXPECT_LT(parts.nanosecond, 1000000000);
+    }
+    EXPECT_EQ(Calendar::utc().components(Instant{INT64_MIN}).year, 1677);
+}
+
+}  // namespace
+}  // namespace quorl

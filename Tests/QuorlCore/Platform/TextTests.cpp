@@ -115,3 +115,20 @@ TEST(NumbersTest, RoundsHalvesAwayAndSaturates) {
 
 }  // namespace
 }  // namespace quorl
+
+namespace quorl::text {
+namespace {
+
+TEST(TextFoldingTest, CaseFoldingAndCharacterPrefixes) {
+    EXPECT_EQ(caseFolded("Shift+CMD"), "shift+cmd");
+    EXPECT_EQ(caseFolded("STRASSE"), caseFolded("Straße"));
+    EXPECT_EQ(caseFolded("E\u0301"), caseFolded("\u00e9"));
+    EXPECT_EQ(caseFolded("\u212a"), "k");  // the Kelvin sign
+    EXPECT_EQ(prefixCharacters("ab\r\ncd", 3), "ab\r\n");
+    EXPECT_EQ(prefixCharacters("e\u0301x", 1), "e\u0301");
+    EXPECT_EQ(prefixCharacters("abc", 5), "abc");
+    EXPECT_EQ(prefixCharacters("abc", 0), "");
+}
+
+}  // namespace
+}  // namespace quorl::text

@@ -1,0 +1,45 @@
+#pragma once
+// Chat transcripts in the data folder: the current chat, root/assistant/
+// chat.org or chat.md, shared by every Mac, and the chats shelved into
+// root/assistant/history/, one file each, named by the moment of shelving.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "QuorlCore/Assistant/ChatFile.hpp"
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Instant.hpp"
+
+namespace quorl {
+
+/// root/"assistant"/"chat.<extension of the store's format>". Does not look at the disk.
+std::filesystem::path chatURL(const Store& store);
+
+/// The current chat: the first of chat.<format's extension> and chat.<other
+/// extension> that reads as UTF-8 text; a chat without turns when neither
+/// does. Never throws; starts no download.
+ChatFile readChat(const Store& store);
+
+/// Writes `chat` as the current chat in the store's format, whole and
+/// atomically after creating the chat folder, then removes the copy in the
+/// other format, ignoring a failed removal. Throws `FileError` when the
+/// folder cannot be created or the file written; the chat files are then
+/// unchanged.
+void writeChat(const Store& store, const ChatFile& chat);
+
+/// Moves the current chat into the history folder as a file named by `at`
+/// ("yyyy-MM-dd HHmmss" in the store's calendar, the current one when it has
+/// none) in the store's format, then removes both current chat files,
+/// ignoring failed removals. A chat shelved in a second that already has a
+/// shelved chat gets the name with "_02", "_03" ... added, so no chat is
+/// replaced. Returns the shelved file, or none when there was no chat with
+/// turns (nothing is created then). Throws `FileError` when the folder
+/// cannot be created or the file written (nothing is removed then).
+std::optional<std::filesystem::path> shelveChat(const Store& store, Instant at);
+
+/// The shelved chats (".org" and ".md" files of the history folder), newest
+/// first by file name. A folder that cannot be listed gives none. Never throws.
+std::vector<std::filesystem::path> chatHistory(const Store& store);
+
+}  // namespace quorl

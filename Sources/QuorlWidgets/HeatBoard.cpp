@@ -1,0 +1,97 @@
+#include "QuorlWidgets/HeatBoard.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorl::widgets {
+
+using namespace kit;
+
+namespace {
+
+std::int64_t heldStep(std::int64_t step) {
+    return std::clamp<std::int64_t>(step, 0, 5);
+}
+
+bool finiteRect(double x, double y, double w, double h) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
+}
+
+}  // namespace
+
+bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) {
+    if (!finiteRect(k.x, k.y, k.w, k.h) || !(k.w > 0) || !(k.h > 0) || !std::isfinite(k.r)) return false;
+    if ((k.rx && !std::isfinite(*k.rx)) || (k.ry && !std::isfinite(*k.ry))) return false;
+    if (k.second && (!finiteRect(k.second->x, k.second->y, k.second->w, k.second->h) || k.second->w < 0 ||
+                     k.second->h < 0))
+        return false;
+    return true;
+}
+
+double HeatBoard::tintedOpacity(std::int64_t step) {
+    const std::int64_t s = heldStep(step);
+    const double opacity = s == 0 ? 0.08 : 0.16 * static_cast<double>(s) + 0.2;
+    return static_cast<double>(static_cast<float>(opacity));
+}
+
+Style HeatBoard::fill(std::int64_t step, ColorScheme scheme) const {
+    const auto appearance =
+        scheme == ColorScheme::dark ? HeatRamp::Appearance::dark : HeatRamp::Appearance::light;
+    if (auto hsb =
+            HeatRamp::hsb(static_cast<int>(heldStep(step)), appearance, HeatRamp::Contrast::standard, color))
+        return Style::plain(Color::hsb(hsb->hue, hsb->saturation, hsb->brightness, 1));
+    return Style::quaternary;
+}
+
+View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme scheme,
+                    RenderingMode mode) const {
+    if (!drawable(k)) return View();
+    std::vector<Board::Rect> rects{{k.x, k.y, k.w, k.h}};
+    if (k.second) rects.push_back(*k.second);
+    double minX = rects[0].x, minY = rects[0].y, maxX = rects[0].x + rects[0].w,
+           maxY = rects[0].y + rects[0].h;
+    for (const auto& r : rects) {
+        minX = std::min(minX, r.x);
+        minY = std::min(minY, r.y);
+        maxX = std::max(maxX, r.x + r.w);
+        maxY = std::max(maxY, r.y + r.h);
+    }
+    Path outline;
+    for (const auto& r : rects) {
+        const Rect placed =
+            Rect{u * (r.x - minX), u * (r.y - minY), u * r.w, u * r.h}.insetBy(u * 0.06, u * 0.06);
+        const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
+        outline = outline.isEmpty() ? rounded : outline.united(rounded);
+    }
+    auto shape = [outline](Rect frame) { return outline.translated(frame.x, frame.y); };
+    const View filled =
+        mode == RenderingMode::fullColor
+            ? Shape(shape, fill(k.step, scheme))
+            : Shape(shape, Style::primary.withOpacity(tintedOpacity(k.step))).widgetAccentable(true);
+    const UnitPoint anchor{(k.rx.value_or(minX) - minX) / (maxX - minX),
+                           (k.ry.value_or(minY) - minY) / (maxY - minY)};
+    return Group(filled)
+        .frame(u * (maxX - minX), u * (maxY - minY), Alignment::topLeading)
+        .rotationEffect(Angle::degrees(k.r), anchor)
+        .offset(u * (minX - bounds.x), u * (minY - bounds.y));
+}
+
+View HeatBoard::body() const {
+    const HeatBoard board = *this;
+    return GeometryReader([board](Size size) {
+               const double byHeight = size.height / board.bounds.h, byWidth = size.width / board.bounds.w;
+               const double unit = byWidth <= byHeight ? byWidth : byHeight;
+               return EnvironmentReader([board, unit](const EnvironmentValues& environment) {
+                   std::vector<View> views;
+                   views.reserve(board.keys.size());
+                   for (const auto& k : board.keys)
+                       views.push_back(
+                           board.key(k, unit, environment.colorScheme, environment.renderingMode));
+                   return ZStack(Alignment::topLeading, std::move(views));
+               });
+           })
+        .aspectRatio(bounds.w / bounds.h, ContentMode::fit)
+        .accessibilityLabel(label);
+}
+
+}  // namespace quorl::widgets

@@ -1,0 +1,257 @@
+#include "QuorlWidgets/Kit/TextEngine.hpp"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+
+#include "QuorlWidgets/Kit/Metrics.hpp"
+
+namespace quorl::kit::text {
+
+namespace {
+
+// Unhinted outlines and metrics at 72 dots per inch: one point is one unit,
+// and text measures the same at every scale.
+void setOptions(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 72);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+struct Engine {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* measuring = nullptr;  ///< the one context text is measured in
+    std::vector<std::string> files;
+    /// The advance of each digit 0-9 with tabular figures asked for, per face and size.
+    std::map<std::tuple<std::string, int, int>, std::array<int, 10>> digitAdvances;
+    std::mutex lock;
+
+    Engine() {
+        FcConfig* config = FcConfigCreate();
+        for (const char* file : metrics::fontFiles) {
+            if (!std::filesystem::exists(file)) continue;
+            if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)))
+                files.emplace_back(file);
+        }
+        fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+        FcConfigDestroy(config);
+        measuring = pango_font_map_create_context(fontMap);
+        setOptions(measuring);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine() {
+        g_object_unref(measuring);
+        g_object_unref(fontMap);
+    }
+};
+
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ContextPtr = std::unique_ptr<PangoContext, Unref>;
+using LayoutPtr = std::unique_ptr<PangoLayout, Unref>;
+
+ContextPtr makeContext(Engine& e) {
+    ContextPtr context(pango_font_map_create_context(e.fontMap));
+    setOptions(context.get());
+    return context;
+}
+
+int toPango(double points) {
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
+double fromPango(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+void setFont(PangoLayout* layout, const FontSpec& font) {
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, font.family.c_str());
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(font.weight));
+    pango_font_description_set_absolute_size(description, font.size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+}
+
+// The advances of the digits 0-9 in `font` with its tabular figures on.
+const std::array<int, 10>& digitAdvances(Engine& e, const FontSpec& font) {
+    const auto key = std::make_tuple(font.family, font.weight, toPango(font.size));
+    auto found = e.digitAdvances.find(key);
+    if (found != e.digitAdvances.end()) return found->second;
+    std::array<int, 10> advances{};
+    LayoutPtr probe(pango_layout_new(e.measuring));
+    setFont(probe.get(), font);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+    pango_layout_set_attributes(probe.get(), attributes);
+    pango_attr_list_unref(attributes);
+    for (int d = 0; d < 10; ++d) {
+        const char digit = static_cast<char>('0' + d);
+        pango_layout_set_text(probe.get(), &digit, 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(probe.get(), nullptr, &logical);
+        advances[static_cast<std::size_t>(d)] = logical.width;
+    }
+    return e.digitAdvances.emplace(key, advances).first->second;
+}
+
+// Sets up `layout` for one paragraph: font, features, wrapping and cutting.
+// Tabular figures use the font's own "tnum" feature; in a face without one
+// (its digits still differ in width) each digit is spaced out to the widest
+// digit's advance, centred in it (at the ends of the text, on its inner side).
+void configure(Engine& e, PangoLayout* layout, std::string_view text, const FontSpec& font,
+               std::optional<double> wrapWidth, int maxLines, bool ellipsize, TextAlignment alignment) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    setFont(layout, font);
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (font.tabular) {
+        pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+        const auto& advances = digitAdvances(e, font);
+        const int widest = *std::max_element(advances.begin(), advances.end());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') continue;
+            int extra = widest - advances[static_cast<std::size_t>(text[i] - '0')];
+            if (extra == 0) continue;
+            // Pango leaves out the half of the spacing that falls at either
+            // end of the text: a digit there takes its whole share on the inside.
+            if (i == 0 || i + 1 == text.size()) extra *= 2;
+            PangoAttribute* spacing = pango_attr_letter_spacing_new(extra);
+            spacing->start_index = static_cast<guint>(i);
+            spacing->end_index = static_cast<guint>(i + 1);
+            pango_attr_list_insert(attributes, spacing);
+        }
+    }
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, wrapWidth ? toPango(std::max(*wrapWidth, 0.0)) : -1);
+    pango_layout_set_alignment(layout, alignment == TextAlignment::center     ? PANGO_ALIGN_CENTER
+                                       : alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                              : PANGO_ALIGN_LEFT);
+    if (ellipsize && wrapWidth) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, -std::max(maxLines, 1));
+    } else {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    }
+}
+
+double naturalWidth(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return fromPango(logical.width);
+}
+
+}  // namespace
+
+TextLayout layout(std::string_view text, const FontSpec& font, std::optional<double> width,
+                  std::optional<int> lineLimit, double minimumScale, TextAlignment alignment) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    if (e.files.empty())
+        throw FontError(
+            "no font of the widget kit is installed (the Debian packages fonts-inter and fonts-comfortaa)");
+    LayoutPtr pango(pango_layout_new(e.measuring));
+
+    TextLayout result;
+    result.text = std::string(text);
+    result.font = font;
+    result.alignment = alignment;
+    result.maxLines = lineLimit.value_or(0);
+    const bool oneLine = lineLimit && *lineLimit == 1;
+    const bool bounded = width && std::isfinite(*width);
+
+    if (oneLine) {
+        configure(e, pango.get(), text, font, std::nullopt, 1, false, alignment);
+        double natural = naturalWidth(pango.get());
+        if (bounded && natural > *width + 1e-9) {
+            double scale = std::max(minimumScale, std::min(1.0, *width / natural));
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                FontSpec smaller = font;
+                smaller.size = font.size * scale;
+                configure(e, pango.get(), text, smaller, std::nullopt, 1, false, alignment);
+                natural = naturalWidth(pango.get());
+                if (natural <= *width + 1e-9 || scale <= minimumScale) break;
+                scale = std::max(minimumScale, scale * std::min(0.995, *width / natural));
+            }
+            result.scale = scale;
+            result.font.size = font.size * scale;
+        }
+        if (bounded && natural > *width + 1e-9) {
+            result.wrapWidth = *width;
+            result.ellipsized = true;
+        }
+    } else if (bounded) {
+        result.wrapWidth = *width;
+        result.ellipsized = lineLimit.has_value();
+    }
+    configure(e, pango.get(), text, result.font, result.wrapWidth, result.maxLines, result.ellipsized,
+              alignment);
+    if (result.ellipsized && !pango_layout_is_ellipsized(pango.get()) && !oneLine) result.ellipsized = false;
+
+    PangoRectangle logical;
+    pango_layout_get_extents(pango.get(), nullptr, &logical);
+    result.size = {fromPango(logical.width), fromPango(logical.height)};
+    if (result.wrapWidth) result.size.width = std::min(result.size.width, *result.wrapWidth);
+
+    PangoLayoutIter* iter = pango_layout_get_iter(pango.get());
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle lineRect;
+        pango_layout_iter_get_line_extents(iter, nullptr, &lineRect);
+        TextLine out;
+        out.text = std::string(
+            text.substr(static_cast<std::size_t>(line->start_index), static_cast<std::size_t>(line->length)));
+        out.x = fromPango(lineRect.x) - fromPango(logical.x);
+        out.baseline = fromPango(pango_layout_iter_get_baseline(iter));
+        out.width = fromPango(lineRect.width);
+        result.lines.push_back(std::move(out));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return result;
+}
+
+void draw(cairo_t* cairo, const TextLayout& layout, Point origin) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    ContextPtr context = makeContext(e);
+    pango_cairo_update_context(cairo, context.get());
+    LayoutPtr pango(pango_layout_new(context.get()));
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+              layout.alignment);
+    PangoRectangle logical;
+    pango_layout_get_extents(pango.get(), nullptr, &logical);
+    cairo_move_to(cairo, origin.x - fromPango(logical.x), origin.y);
+    pango_cairo_show_layout(cairo, pango.get());
+}
+
+std::vector<std::string> loadedFontFiles() {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    return e.files;
+}
+
+}  // namespace quorl::kit::text

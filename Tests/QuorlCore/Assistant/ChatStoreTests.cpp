@@ -1,0 +1,97 @@
+#include "QuorlCore/Assistant/ChatStore.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Support/DataFolderFiles.hpp"
+#include "Support/FaultyFileSystem.hpp"
+#include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+namespace fs = std::filesystem;
+using Role = ChatFile::Turn::Role;
+
+class ChatStoreTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    Store store(FileFormat format, std::optional<std::string> mac = std::nullopt) const {
+        Store::Services services;
+        services.calendar = Calendar::inZone("Europe/Berlin");
+        return Store(folder.path(), format, std::move(mac), services);
+    }
+    static ChatFile chat(std::string text) { return ChatFile{{{Role::user, std::move(text), {}}}}; }
+    // 2026-09-20 18:15:02 in Berlin (summer time, UTC+2).
+    static Instant moment(double extraSeconds = 0) {
+        return Instant::fromSecondsSince1970(1789920902.0 + extraSeconds);
+    }
+};
+
+TEST_F(ChatStoreTest, WriteAndRead) {
+    const Store org = store(FileFormat::org, "Studio");
+    EXPECT_EQ(chatURL(org), folder / "assistant/chat.org");
+    EXPECT_EQ(readChat(org), ChatFile{});
+    writeChat(org, chat("hello"));
+    EXPECT_EQ(test::readFile(folder / "assistant/chat.org"), "#+title: Ask AI\n\n* You\nhello\n");
+    EXPECT_EQ(readChat(org), chat("hello"));
+
+    // A Markdown store reads the Org copy, then writes its own and drops the other.
+    const Store markdown = store(FileFormat::markdown);
+    EXPECT_EQ(readChat(markdown), chat("hello"));
+    writeChat(markdown, chat("again"));
+    EXPECT_EQ(test::entryNames(folder / "assistant"), (std::set<std::string>{"chat.md"}));
+    EXPECT_EQ(readChat(org), chat("again"));
+
+    // A transcript saved with CRLF line ends reads as its text.
+    test::writeFile(folder / "assistant/chat.md", "# Ask AI\r\n\r\n## You\r\nfrom Windows\r\n");
+    EXPECT_EQ(readChat(markdown), chat("from Windows"));
+    test::writeFile(folder / "assistant/chat.md", "not \xff UTF-8");
+    EXPECT_EQ(readChat(markdown), ChatFile{});
+}
+
+TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {
+    writeChat(store(FileFormat::org), chat("kept"));
+    test::writeFile(folder / "assistant/chat.md", "## You\nother\n");
+    test::FaultyFileSystem faulty;
+    faulty.failEverywhere(test::FaultyFileSystem::Operation::write);
+    const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+    EXPECT_THROW(writeChat(failing, chat("lost")), FileError);
+    EXPECT_THROW(shelveChat(failing, moment()), FileError);
+    EXPECT_EQ(test::entryNames(folder / "assistant"),
+              (std::set<std::string>{"chat.md", "chat.org", "history"}));
+    EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
+}
+
+TEST_F(ChatStoreTest, ShelvingAndHistory) {
+    const Store org = store(FileFormat::org);
+    EXPECT_EQ(shelveChat(org, moment()), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder / "assistant/history"));
+
+    writeChat(org, chat("first"));
+    test::writeFile(folder / "assistant/chat.md", "## You\nstale\n");
+    const auto first = shelveChat(org, moment());
+    EXPECT_EQ(first, folder / "assistant/history/2026-09-20 181502.org");
+    EXPECT_EQ(test::readFile(*first), chat("first").text(FileFormat::org));
+    EXPECT_EQ(test::entryNames(folder / "assistant"), (std::set<std::string>{"history"}));
+
+    // A second chat shelved in the same second keeps the first.
+    writeChat(org, chat("second"));
+    const auto second = shelveChat(org, moment(0.5));
+    EXPECT_EQ(second, folder / "assistant/history/2026-09-20 181502_02.org");
+    EXPECT_EQ(test::readFile(*first), chat("first").text(FileFormat::org));
+
+    const Store markdown = store(FileFormat::markdown);
+    writeChat(markdown, chat("next day"));
+    EXPECT_EQ(shelveChat(markdown, moment(86400)), folder / "assistant/history/2026-09-21 181502.md");
+    test::writeFile(folder / "assistant/history/notes.txt", "x");
+    test::writeFile(folder / "assistant/history/.2026-09-22 100000.org.icloud", "x");
+    EXPECT_EQ(chatHistory(org), (std::vector<fs::path>{folder / "assistant/history/2026-09-21 181502.md",
+                                                       folder / "assistant/history/2026-09-20 181502_02.org",
+                                                       folder / "assistant/history/2026-09-20 181502.org"}));
+    EXPECT_TRUE(chatHistory(store(FileFormat::org, "Mini")).size() == 3u);
+    fs::remove_all(folder / "assistant");
+    EXPECT_TRUE(chatHistory(org).empty());
+}
+
+}  // namespace
+}  // namespace quorl

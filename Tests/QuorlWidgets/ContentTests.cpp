@@ -1,0 +1,358 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "QuorlWidgets/GoldenDisplayList.hpp"
+#include "QuorlWidgets/HeatBoard.hpp"
+#include "QuorlWidgets/Kit/Drawing.hpp"
+#include "QuorlWidgets/Kit/Metrics.hpp"
+#include "QuorlWidgets/Kit/Renderer.hpp"
+#include "QuorlWidgets/QuorlWidgets.hpp"
+#include "QuorlWidgets/SampleSnapshot.hpp"
+
+namespace quorl::widgets {
+namespace {
+
+using namespace kit;
+
+DisplayList widget(const View& content, WidgetFamily family, ColorScheme scheme = ColorScheme::light,
+                   RenderingMode mode = RenderingMode::fullColor, Locale locale = Locale{"en_US"}) {
+    EnvironmentValues environment;
+    environment.colorScheme = scheme;
+    environment.renderingMode = mode;
+    environment.locale = std::move(locale);
+    return renderWidget(wrapContent(content), family, environment);
+}
+
+// Draws `view` in a frame of `size` in rendering `mode`.
+DisplayList drawn(const View& view, Size size, RenderingMode mode = RenderingMode::fullColor) {
+    EnvironmentValues environment;
+    environment.renderingMode = mode;
+    return test::drawn(view, size, environment);
+}
+
+std::vector<std::string> texts(const DisplayList& list) {
+    std::vector<std::string> out;
+    for (const auto& item : list.items)
+        if (item.kind == DisplayItem::Kind::text) out.push_back(item.text.text);
+    return out;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+Entry entryWith(WidgetSnapshot snapshot) {
+    return Entry{Instant{}, std::move(snapshot)};
+}
+
+WidgetSnapshot plainSnapshot() {
+    WidgetSnapshot s;
+    s.day = "2026-09-20";
+    s.language = "en";
+    s.byHour = std::vector<std::int64_t>(24, 0);
+    return s;
+}
+
+// MARK: Waiting conditions
+
+TEST(Contents, EveryWidgetWaitsWithoutWhatItNeeds) {
+    const Entry empty{Instant{}, std::nullopt};
+    WidgetSnapshot noBounds = test::sampleSnapshot();
+    noBounds.bounds.reset();
+    WidgetSnapshot zeroWidth = test::sampleSnapshot();
+    zeroWidth.bounds->w = 0;
+    WidgetSnapshot nanHeight = test::sampleSnapshot();
+    nanHeight.bounds->h = std::nan("");
+    WidgetSnapshot noWeek = test::sampleSnapshot();
+    noWeek.week.clear();
+    const std::string waiting = "Open Dorvane to see your typing here.";
+    auto waits = [&](const View& view) {
+        return has(texts(widget(view, WidgetFamily::systemMedium)), waiting);
+    };
+    EXPECT_TRUE(waits(todayContent(empty)));
+    EXPECT_TRUE(waits(hoursContent(empty)));
+    EXPECT_TRUE(waits(heatmapContent(empty)));
+    EXPECT_TRUE(waits(weekContent(empty)));
+    EXPECT_TRUE(waits(heatmapContent(entryWith(noBounds))));
+    EXPECT_TRUE(waits(heatmapContent(entryWith(zeroWidth))));
+    EXPECT_TRUE(waits(heatmapContent(entryWith(nanHeight))));
+    EXPECT_TRUE(waits(weekContent(entryWith(noWeek))));
+    EXPECT_FALSE(waits(heatmapContent(entryWith(test::sampleSnapshot()))));
+    EXPECT_FALSE(waits(weekContent(entryWith(test::sampleSnapshot()))));
+}
+
+// MARK: Today
+
+TEST(Today, CountInTheCurrentLocaleAndTheComparisonLine) {
+    struct Case {
+        std::int64_t today;
+        std::optional<std::int64_t> comparison;
+        std::string locale;
+        std::string count;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {0, std::nullopt, "en_US", "0", std::nullopt},
+        {1234567, 12, "en_US", "1,234,567", "+12% vs. your usual"},
+        {1234567, 0, "de_DE", "1.234.567", "+0% vs. your usual"},
+        {5, -15, "en_US", "5", "-15% vs. your usual"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        WidgetSnapshot s = plainSnapshot();
+        s.today = c.today;
+        s.comparison = c.comparison;
+        const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall,
+                                        ColorScheme::light, RenderingMode::fullColor, Locale{c.locale});
+        const auto shown = texts(list);
+        ASSERT_EQ(shown.size(), c.line ? 3u : 2u);
+        EXPECT_EQ(shown[0], "Today");
+        EXPECT_EQ(shown[1], c.count);
+        if (c.line) {
+            EXPECT_EQ(shown[2], *c.line);
+        }
+        // One element read as title, count and comparison.
+        ASSERT_EQ(list.accessibility.size(), 1u);
+        EXPECT_EQ(list.accessibility[0].label, "Today, " + c.count + (c.line ? ", " + *c.line : ""));
+    }
+}
+
+TEST(Today, AHugeCountShrinksOnOneLineAndIsAnAccentGroup) {
+    WidgetSnapshot s = plainSnapshot();
+    s.today = 9'876'543'210;
+    const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall);
+    const DisplayItem* count = nullptr;
+    for (const auto& item : list.items)
+        if (item.kind == DisplayItem::Kind::text && item.text.text == "9,876,543,210") count = &item;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text.lines.size(), 1u);
+    EXPECT_LT(count->text.font.size, 26);
+    EXPECT_GE(count->text.font.size, 13);
+    EXPECT_TRUE(count->text.font.tabular);
+    EXPECT_TRUE(count->accent);
+    EXPECT_LE(count->origin.x + count->text.size.width, 170 - 16 + 1e-6);
+}
+
+// MARK: Hours
+
+TEST(Hours, HourMarksFollowTheCurrentLocalesClockWithEnglishSymbols) {
+    WidgetSnapshot s = plainSnapshot();
+    s.language = "de";
+    s.today = 777;
+    s.byHour = {5, 10, 20};  // fewer than 24 hours: the domain still runs 0...23
+    const auto twelve =
+        texts(widget(hoursContent(entryWith(s), Locale{"en_US"}), WidgetFamily::systemMedium));
+    for (const char* label : {"12 AM", "6 AM", "12 PM", "6 PM", "777", "Stunden"})
+        EXPECT_TRUE(has(twelve, label)) << label;
+    const auto day = texts(widget(hoursContent(entryWith(s), Locale{"de_DE"}), WidgetFamily::systemMedium));
+    for (const char* label : {"0:00", "6:00", "12:00", "18:00"}) EXPECT_TRUE(has(day, label)) << label;
+}
+
+// MARK: Heat board geometry
+
+HeatBoard board(std::vector<WidgetSnapshot::HeatKey> keys, Board::Rect bounds) {
+    return HeatBoard{std::move(keys), bounds, "Keyboard heatmap", MapColor::rust};
+}
+
+WidgetSnapshot::HeatKey key(double x, double y, double w = 1, double h = 1, std::int64_t step = 3) {
+    WidgetSnapshot::HeatKey k;
+    k.x = x;
+    k.y = y;
+    k.w = w;
+    k.h = h;
+    k.step = step;
+    return k;
+}
+
+TEST(HeatBoard, TheWorkedExampleScalesInsetsAndRoundsTheKey) {
+    // 300 x 100 points for bounds of 15 x 5: u = 20; a 1 x 1 key at (2, 1)
+    // has the frame (40, 20, 20, 20), inset by 1.2 with a radius of 2.4.
+    const auto list = drawn(board({key(2, 1)}, {0, 0, 15, 5}).body(), {300, 100});
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(json::write(list.items[0].path.toJSON()),
+              R"({"radius":2.4,"roundedRect":[41.2,21.2,17.6,17.6],"style":"continuous"})");
+    ASSERT_EQ(list.accessibility.size(), 1u);
+    EXPECT_EQ(list.accessibility[0].label, "Keyboard heatmap");
+}
+
+TEST(HeatBoard, TheBoundsOriginMovesEveryKeySoTheBoardStartsAtTheCorner) {
+    const auto list = drawn(board({key(-0.5, -0.25)}, {-0.5, -0.25, 15, 5}).body(), {300, 100});
+    ASSERT_EQ(list.items.size(), 1u);
+    const Rect r = list.items[0].path.bounds();
+    EXPECT_NEAR(r.x, 1.2, 1e-9);
+    EXPECT_NEAR(r.y, 1.2, 1e-9);
+}
+
+TEST(HeatBoard, AnLShapedKeyIsOneOutlineOverBothRectangles) {
+    WidgetSnapshot::HeatKey ret = key(13.75, 2, 0.75, 2);
+    ret.second = Board::Rect{13.5, 2, 1, 1};
+    const auto list = drawn(board({ret}, {0, 0, 15, 5}).body(), {300, 100});
+    ASSERT_EQ(list.items.size(), 1u);
+    const auto parts = list.items[0].path.toJSON()["union"];
+    ASSERT_EQ(parts.size(), 2u);
+    // The frame spans both: x from 13.5, so the own rectangle sits 0.25 u in.
+    EXPECT_EQ(parts[0]["roundedRect"], json::parse("[276.2,41.2,12.6,37.6]"));
+    EXPECT_EQ(parts[1]["roundedRect"], json::parse("[271.2,41.2,17.6,17.6]"));
+}
+
+TEST(HeatBoard, RotatedKeysTurnClockwiseAboutTheirCentreOrTheirFramesCorner) {
+    WidgetSnapshot::HeatKey corner = key(2, 1, 2, 1);
+    corner.r = 15;
+    WidgetSnapshot::HeatKey centred = corner;
+    centred.rx = 4;
+    centred.ry = 2;
+    // The key's frame is drawn at the board's corner and moved by its
+    // offset after turning: the pivot in frame coordinates lands on the board
+    // point it stands for, (minX, minY) or (rx, ry) in points.
+    struct Case {
+        WidgetSnapshot::HeatKey key;
+        Point local, pivot;
+    };
+    for (const auto& [k, local, pivot] :
+         {Case{corner, {0, 0}, {40, 20}}, Case{centred, {40, 20}, {80, 40}}}) {
+        const auto list = drawn(board({k}, {0, 0, 15, 5}).body(), {300, 100});
+        ASSERT_EQ(list.items.size(), 1u);
+        const Transform& t = list.items[0].transform;
+        const Point moved = t.apply(local);
+        EXPECT_NEAR(moved.x, pivot.x, 1e-9);
+        EXPECT_NEAR(moved.y, pivot.y, 1e-9);
+        EXPECT_NEAR(std::atan2(t.b, t.a), 15 * M_PI / 180, 1e-12);
+    }
+}
+
+TEST(HeatBoard, FillsByModeAndSchemeWithTheTintedOpacitiesInSinglePrecision) {
+    EXPECT_EQ(HeatBoard::tintedOpacity(0), static_cast<double>(0.08f));
+    EXPECT_EQ(HeatBoard::tintedOpacity(3), static_cast<double>(0.68f));
+    EXPECT_EQ(HeatBoard::tintedOpacity(5), 1.0);
+    const HeatBoard b = board({}, {0, 0, 1, 1});
+    EXPECT_EQ(b.fill(0, ColorScheme::light), Style::quaternary);
+    const auto light =
+        *HeatRamp::hsb(3, HeatRamp::Appearance::light, HeatRamp::Contrast::standard, MapColor::rust);
+    EXPECT_EQ(b.fill(3, ColorScheme::light),
+              Style::plain(Color::hsb(light.hue, light.saturation, light.brightness)));
+    EXPECT_NE(b.fill(3, ColorScheme::dark), b.fill(3, ColorScheme::light));
+
+    const auto tinted =
+        drawn(board({key(0, 0, 1, 1, 3)}, {0, 0, 1, 1}).body(), {10, 10}, RenderingMode::vibrant);
+    ASSERT_EQ(tinted.items.size(), 1u);
+    EXPECT_EQ(tinted.items[0].style, "primary");
+    EXPECT_TRUE(tinted.items[0].accent);
+}
+
+TEST(HeatBoard, KeysTheBoardCannotDrawAreSkippedAndStepsAreHeld) {
+    // A zero, negative or non-finite size, a non-finite position, angle or
+    // centre: nothing drawn, no NaN in the list.
+    std::vector<WidgetSnapshot::HeatKey> bad = {key(0, 0, 0, 1), key(0, 0, 1, -1), key(0, 0, INFINITY, 1),
+                                                key(NAN, 0)};
+    WidgetSnapshot::HeatKey angle = key(1, 1);
+    angle.r = NAN;
+    WidgetSnapshot::HeatKey centre = key(1, 1);
+    centre.r = 10;
+    centre.rx = INFINITY;
+    bad.push_back(angle);
+    bad.push_back(centre);
+    EXPECT_TRUE(drawn(board(bad, {0, 0, 15, 5}).body(), {300, 100}).items.empty());
+
+    const auto held = drawn(board({key(0, 0, 1, 1, 9), key(1, 0, 1, 1, -4)}, {0, 0, 2, 1}).body(), {20, 10},
+                            RenderingMode::accented);
+    ASSERT_EQ(held.items.size(), 2u);
+    EXPECT_DOUBLE_EQ(held.items[0].color.opacity, metrics::darkLevels[0] * 1.0);
+    EXPECT_DOUBLE_EQ(held.items[1].color.opacity, metrics::darkLevels[0] * static_cast<double>(0.08f));
+}
+
+// MARK: Week
+
+TEST(Week, BarsByPositionWithTodayAtFullStrengthAndTheirOwnLabels) {
+    WidgetSnapshot s = plainSnapshot();
+    s.week = {{"Mo", 10, false}, {"Mo", 0, false}, {"We", 30, true}};
+    const DisplayList list = widget(weekContent(entryWith(s)), WidgetFamily::systemMedium);
+    std::vector<const DisplayItem*> bars;
+    for (const auto& item : list.items)
+        if (item.kind == DisplayItem::Kind::fill && item.style == "chart") bars.push_back(&item);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_DOUBLE_EQ(bars[0]->opacity, 0.55);
+    EXPECT_DOUBLE_EQ(bars[1]->opacity, 0.55);
+    EXPECT_DOUBLE_EQ(bars[2]->opacity, 1.0);
+    EXPECT_EQ(bars[1]->path.bounds().height, 0);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"Week", "Mo", "Mo", "We"}));
+    ASSERT_EQ(list.accessibility.size(), 4u);
+    EXPECT_EQ(list.accessibility[2].spoken(), "Mo, 0");
+}
+
+// MARK: Golden display lists
+
+TEST(Contents, GoldenDisplayListsPerWidgetAndFamily) {
+    WidgetSnapshot emptyWeek = test::sampleSnapshot();
+    for (auto& bar : emptyWeek.week) bar.keystrokes = 0;
+    emptyWeek.byHour = std::vector<std::int64_t>(24, 0);
+    emptyWeek.today = 0;
+    emptyWeek.comparison.reset();
+    struct Case {
+        std::string name;
+        WidgetSnapshot snapshot;
+        Locale locale;
+    };
+    const Case cases[] = {
+        {"ansi", test::sampleSnapshot(), Locale{"en_US"}},
+        {"empty", emptyWeek, Locale{"en_US"}},
+        {"german-12h", test::sampleSnapshot("kinesis-advantage360-pro", "de", -7), Locale{"en_US"}},
+        {"iso-24h", test::sampleSnapshot("mac-laptop-iso", "uk", std::nullopt), Locale{"uk_UA"}},
+    };
+    for (const auto& c : cases) {
+        const Entry entry = entryWith(c.snapshot);
+        const std::pair<std::string, View> today{"today", todayContent(entry)};
+        const std::vector<std::tuple<std::string, View, std::vector<WidgetFamily>>> kinds = {
+            {"today", todayContent(entry), {WidgetFamily::systemSmall}},
+            {"hours", hoursContent(entry, c.locale), {WidgetFamily::systemMedium}},
+            {"heatmap", heatmapContent(entry), {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+            {"week", weekContent(entry), {WidgetFamily::systemSmall, WidgetFamily::systemMedium}}};
+        for (const auto& [kind, view, families] : kinds) {
+            for (auto family : families) {
+                test::expectGoldenDisplayList(
+                    widget(view, family, ColorScheme::light, RenderingMode::fullColor, c.locale),
+                    "QuorlWidgets/Golden/" + c.name + "-" + kind + "-" + std::string(rawValue(family)) +
+                        ".json");
+            }
+        }
+    }
+}
+
+// MARK: Pixels
+
+TEST(Contents, RenderedPixelsShowTheHotKeysColourAndTheDimmedBars) {
+    WidgetSnapshot s = plainSnapshot();
+    s.bounds = Board::Rect{0, 0, 2, 1};
+    s.heat = {key(0, 0, 1, 1, 5), key(1, 0, 1, 1, 0)};
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const DisplayList list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium, scheme);
+        const DisplayItem& hot = list.items[1];
+        const Rect r = hot.path.bounds();
+        const auto raster = render::raster(list, 2);
+        const Color pixel = raster.pixel(static_cast<int>((r.x + r.width / 2) * 2),
+                                         static_cast<int>((r.y + r.height / 2) * 2));
+        EXPECT_NEAR(pixel.red, hot.color.red, 0.01);
+        EXPECT_NEAR(pixel.green, hot.color.green, 0.01);
+        EXPECT_NEAR(pixel.blue, hot.color.blue, 0.01);
+    }
+
+    s.week = {{"Mo", 100, false}, {"Tu", 100, true}};
+    const DisplayList week = widget(weekContent(entryWith(s)), WidgetFamily::systemSmall);
+    std::vector<Rect> bars;
+    for (const auto& item : week.items)
+        if (item.kind == DisplayItem::Kind::fill && item.style == "chart") bars.push_back(item.path.bounds());
+    ASSERT_EQ(bars.size(), 2u);
+    const auto raster = render::raster(week, 2);
+    auto middle = [&](const Rect& r) {
+        return raster.pixel(static_cast<int>((r.x + r.width / 2) * 2),
+                            static_cast<int>((r.y + r.height / 2) * 2));
+    };
+    const Color dimmed = middle(bars[0]), full = middle(bars[1]);
+    const Color accent = resolve(Style::chart, ColorScheme::light, RenderingMode::fullColor, true);
+    EXPECT_NEAR(full.red, accent.red, 0.01);
+    EXPECT_NEAR(full.blue, accent.blue, 0.01);
+    EXPECT_GT(dimmed.red, full.red + 0.2);  // the dimmed bar lets the light background through
+}
+
+}  // namespace
+}  // namespace quorl::widgets
