@@ -413,6 +413,9 @@ private:
     /// the first copy that kept a file from being rewritten is noted in `left`.
     enum class Forget { keys, chords };
     void forget(Forget what, std::optional<UnreadableCopy>& left) const;
+    /// `forget` in every part whose "days" and "months" folders lie inside
+    /// the root; then throws the first copy noted.
+    void forgetInEveryPart(Forget what) const;
     /// True when `folder`'s real path, links resolved, lies inside the real
     /// root; false also when either cannot be resolved.
     bool isInsideRoot(const std::filesystem::path& folder) const;

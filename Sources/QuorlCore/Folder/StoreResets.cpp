@@ -101,22 +101,21 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
     }
 }
 
-void Store::resetHeatmap() const {
+void Store::forgetInEveryPart(Forget what) const {
     std::optional<UnreadableCopy> left;
     for (const Store& part : parts()) {
         if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
-            part.forget(Forget::keys, left);
+            part.forget(what, left);
     }
     if (left) throw *left;
 }
 
+void Store::resetHeatmap() const {
+    forgetInEveryPart(Forget::keys);
+}
+
 void Store::resetShortcuts() const {
-    std::optional<UnreadableCopy> left;
-    for (const Store& part : parts()) {
-        if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
-            part.forget(Forget::chords, left);
-    }
-    if (left) throw *left;
+    forgetInEveryPart(Forget::chords);
 }
 
 void Store::resetPractice() const {
