@@ -10,6 +10,7 @@
 
 #include "QuorlCore/Keyboard/Board.hpp"
 #include "QuorlCore/Keyboard/Heatmap.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "QuorlCore/Keyboard/KeylayoutImport.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

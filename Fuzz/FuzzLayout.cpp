@@ -9,6 +9,7 @@
 
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Keyboard/Layout.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,16 +1,42 @@
-// Links against the installed package and records one hour into a data
-// folder, as a host program would.
+// Links against the installed package, finds the installed resource bundle
+// and records one hour into a data folder, as a host program would.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "QuorlCore/Counting/Counter.hpp"
+#include "QuorlCore/Counting/Words.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Keyboard/Catalog.hpp"
+#include "QuorlCore/Platform/ResourceBundle.hpp"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::cerr << "consumer: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
 
 int main() {
+    // The bundle must be the one installed with the package, wherever that went.
+    const std::filesystem::path bundle = quorl::ResourceBundle::located().resourceFolder();
+    if (std::filesystem::weakly_canonical(bundle) !=
+        std::filesystem::weakly_canonical(QUORL_PACKAGE_RESOURCES)) {
+        return fail("the resource bundle is " + bundle.string() + ", not the installed " +
+                    QUORL_PACKAGE_RESOURCES);
+    }
+    const quorl::Catalog catalog = quorl::Catalog::bundled();
+    if (catalog.board("mac-laptop-ansi") == nullptr || catalog.layouts().empty()) {
+        return fail("the installed boards and layouts did not load");
+    }
+    if (quorl::Words::available().empty()) return fail("no installed word table");
+    (void)quorl::Words::load("en");
+
     std::string pattern = (std::filesystem::temp_directory_path() / "quorl-consumer-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    if (mkdtemp(pattern.data()) == nullptr) return fail("no temporary folder");
     const std::filesystem::path root = pattern;
 
     quorl::Counter counter;
@@ -24,10 +50,8 @@ int main() {
     const auto summary = store.summary(1, today);
     const auto recorded = store.read(today).tally.total();
     std::filesystem::remove_all(root);
-    if (recorded != 1 || summary.keystrokes != 1) {
-        std::cerr << "the recorded hour did not read back\n";
-        return 1;
-    }
-    std::cout << "consumer ok: " << summary.keystrokes << " keystroke recorded\n";
+    if (recorded != 1 || summary.keystrokes != 1) return fail("the recorded hour did not read back");
+    std::cout << "consumer ok: " << catalog.boards().size() << " boards from " << bundle.string() << ", "
+              << summary.keystrokes << " keystroke recorded\n";
     return 0;
 }

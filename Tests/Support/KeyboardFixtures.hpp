@@ -11,6 +11,7 @@
 
 #include "QuorlCore/Keyboard/Board.hpp"
 #include "QuorlCore/Platform/Json.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl::test {
 
@@ -26,13 +27,11 @@ inline Board boardOf(std::vector<Board::Key> keys) {
 template <class Decode>
 void expectDecodingError(Decode decode, const std::string& text, json::DecodingError::Kind kind,
                          std::string_view path) {
-    try {
-        decode(text);
-        ADD_FAILURE() << "decoded";
-    } catch (const json::DecodingError& error) {
-        EXPECT_EQ(error.kind(), kind) << error.what();
-        EXPECT_EQ(error.path(), path) << error.what();
-    }
+    expectThrows<json::DecodingError>([&] { decode(text); },
+                                      [&](const json::DecodingError& error) {
+                                          EXPECT_EQ(error.kind(), kind) << error.what();
+                                          EXPECT_EQ(error.path(), path) << error.what();
+                                      });
 }
 
 }  // namespace quorl::test

@@ -20,10 +20,7 @@ std::string_view rawValue(EventWatch::Kind kind) {
 
 template <>
 std::optional<EventWatch::Kind> fromRawValue<EventWatch::Kind>(std::string_view word) {
-    for (EventWatch::Kind kind : EventWatch::allKinds) {
-        if (rawValue(kind) == word) return kind;
-    }
-    return std::nullopt;
+    return caseWithRawValue(EventWatch::allKinds, word);
 }
 
 std::string EventWatch::line(Kind kind, const Verdict& verdict) {

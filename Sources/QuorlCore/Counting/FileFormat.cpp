@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/RawValue.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -13,9 +15,7 @@ std::string_view FileFormat::rawValue() const {
 }
 
 std::optional<FileFormat> FileFormat::fromRawValue(std::string_view raw) {
-    if (raw == "org") return FileFormat{org};
-    if (raw == "markdown") return FileFormat{markdown};
-    return std::nullopt;
+    return caseWithRawValue<FileFormat>(allCases, raw);
 }
 
 std::string_view FileFormat::title() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuorlCore/Platform/Cloud.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {

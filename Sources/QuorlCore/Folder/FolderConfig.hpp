@@ -14,7 +14,7 @@
 #include "QuorlCore/Counting/FileFormat.hpp"
 #include "QuorlCore/Folder/Learned.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
-#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/JsonFwd.hpp"
 
 namespace quorl {
 

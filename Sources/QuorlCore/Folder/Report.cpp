@@ -8,6 +8,7 @@
 #include "QuorlCore/Counting/Compare.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Keyboard/Chords.hpp"
+#include "QuorlCore/Platform/RawValue.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -69,10 +70,7 @@ std::string_view Report::Period::rawValue() const {
 }
 
 std::optional<Report::Period> Report::Period::fromRawValue(std::string_view raw) {
-    for (Value v : allCases) {
-        if (Period(v).rawValue() == raw) return Period(v);
-    }
-    return std::nullopt;
+    return caseWithRawValue<Period>(allCases, raw);
 }
 
 std::int64_t Report::Period::days() const {

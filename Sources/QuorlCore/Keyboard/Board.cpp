@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -38,14 +39,6 @@ E requiredWord(const json::Value& object, std::string_view key, std::string_view
             "Cannot initialize " + std::string(type) + " from invalid String value " + word);
     }
     return *value;
-}
-
-template <class E, std::size_t N>
-std::optional<E> findWord(std::string_view word, const std::array<E, N>& cases) {
-    for (E value : cases) {
-        if (rawValue(value) == word) return value;
-    }
-    return std::nullopt;
 }
 
 /// Ids compare as texts: canonically equivalent spellings are the same id.
@@ -113,22 +106,22 @@ std::string_view rawValue(Board::Geometry geometry) {
 
 template <>
 std::optional<Board::Hand> fromRawValue<Board::Hand>(std::string_view word) {
-    return findWord(word, Board::allHands);
+    return caseWithRawValue(Board::allHands, word);
 }
 
 template <>
 std::optional<Board::Finger> fromRawValue<Board::Finger>(std::string_view word) {
-    return findWord(word, Board::allFingers);
+    return caseWithRawValue(Board::allFingers, word);
 }
 
 template <>
 std::optional<Board::Row> fromRawValue<Board::Row>(std::string_view word) {
-    return findWord(word, Board::allRows);
+    return caseWithRawValue(Board::allRows, word);
 }
 
 template <>
 std::optional<Board::Geometry> fromRawValue<Board::Geometry>(std::string_view word) {
-    return findWord(word, std::array{Board::Geometry::exact, Board::Geometry::approximate});
+    return caseWithRawValue(std::array{Board::Geometry::exact, Board::Geometry::approximate}, word);
 }
 
 json::Value Board::Rect::toJSON() const {

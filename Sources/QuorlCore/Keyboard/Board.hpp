@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/JsonFwd.hpp"
 #include "QuorlCore/Platform/RawValue.hpp"
 
 namespace quorl {

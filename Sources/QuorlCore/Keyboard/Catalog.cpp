@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/RawValue.hpp"
+
 namespace quorl {
 
 namespace {
@@ -48,10 +51,7 @@ std::string_view MapColor::rawValue() const {
 }
 
 std::optional<MapColor> MapColor::fromRawValue(std::string_view word) {
-    for (Value value : allCases) {
-        if (families[static_cast<std::size_t>(value)].word == word) return MapColor(value);
-    }
-    return std::nullopt;
+    return caseWithRawValue<MapColor>(allCases, word);
 }
 
 json::Value MapColor::toJSON() const {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/JsonFwd.hpp"
 
 namespace quorl {
 

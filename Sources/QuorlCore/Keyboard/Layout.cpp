@@ -1,5 +1,6 @@
 #include "QuorlCore/Keyboard/Layout.hpp"
 
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 

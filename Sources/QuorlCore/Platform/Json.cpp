@@ -120,7 +120,11 @@ void writeValue(std::string& out, const Value& value, const WriteOptions& option
             if (!std::isfinite(number)) throw WriteError("JSON cannot hold a NaN or infinite number");
             // The shortest round-trip form never ends in ".0" and is valid JSON
             // ("1e+21", "1e-07", "-0").
+            const std::size_t start = out.size();
             writeNumber(out, number);
+            if (options.doublesKeepAFraction && out.find_first_of(".eE", start) == std::string::npos) {
+                out += ".0";
+            }
             return;
         }
         case Value::value_t::string:

@@ -11,15 +11,18 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quorl::json {
+#include "QuorlCore/Platform/JsonFwd.hpp"
 
-using Value = nlohmann::json;
+namespace quorl::json {
 
 /// How `write` lays out its output.
 struct WriteOptions {
     bool pretty = false;        ///< two-space indent, `"key" : value`, one item a line
     bool escapeSlash = false;   ///< write "/" as "\/"
     bool finalNewline = false;  ///< end the text with one line feed
+    /// write a whole double with ".0" ("2.0", "-0.0"), so that it reads back
+    /// as a double; without it a whole double is written as an integer
+    bool doublesKeepAFraction = false;
 };
 
 /// Raised by `write` for a NaN or infinite number or a string that is not UTF-8.

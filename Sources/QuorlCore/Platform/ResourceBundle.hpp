@@ -19,9 +19,20 @@ public:
     /// A bundle rooted at `folder`.
     explicit ResourceBundle(std::filesystem::path folder, const FileSystem& files = FileSystem::real());
 
-    /// The library's own bundle: the folder named by $QUORL_RESOURCES when set,
-    /// else the installed bundle, else the source tree's Resources folder.
+    /// The library's own bundle: the folder named by $QUORL_RESOURCES when it
+    /// is set and not empty; else the installed bundle that belongs with the
+    /// running library (`installedBeside` the library's shared object, or the
+    /// program it is linked into); else, only for a library running from the
+    /// build tree it was built in, the source tree's Resources folder. An
+    /// installed copy never reads the source tree: with its bundle missing,
+    /// the result is the folder where that bundle belongs, and reads find nothing.
     static ResourceBundle located(const Environment& environment = Environment::real());
+
+    /// The bundle installed with the library or program file `module`: the
+    /// folder share/"Quorl_QuorlCore" of the prefix whose lib (or bin) folder
+    /// holds `module`, when that folder exists; else none.
+    static std::optional<std::filesystem::path> installedBeside(const std::filesystem::path& module,
+                                                                const FileSystem& files = FileSystem::real());
 
     /// The bundle's resource folder.
     const std::filesystem::path& resourceFolder() const { return folder_; }

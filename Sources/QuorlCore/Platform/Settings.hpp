@@ -1,6 +1,8 @@
 #pragma once
 // A user-defaults store as the host application hands it in: named values
-// that are booleans, integers, doubles or texts. The library keeps no copy.
+// that are booleans, integers, doubles or texts (a store may also hold
+// objects of other types, such as dates or lists, which settings do not use).
+// The library keeps no copy.
 
 #include <cstdint>
 #include <map>
@@ -20,8 +22,10 @@ public:
     virtual ~SettingsStore() = default;
     /// The names of every key the store holds, in no particular order.
     virtual std::vector<std::string> keys() const = 0;
-    /// The value under `key`, or none.
+    /// The value under `key`, or none (also for an object of another type).
     virtual std::optional<SettingsValue> value(std::string_view key) const = 0;
+    /// True when the store holds an object under `key`, of any type.
+    virtual bool holds(std::string_view key) const { return value(key).has_value(); }
     /// Stores `value` under `key`, replacing what was there.
     virtual void set(std::string_view key, SettingsValue value) = 0;
     /// Removes `key`; a missing key is fine.

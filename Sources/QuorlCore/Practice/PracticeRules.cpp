@@ -12,6 +12,8 @@ namespace quorl {
 namespace {
 
 constexpr std::array<std::string_view, 4> stateWords{"notStarted", "learning", "learned", "slipping"};
+constexpr std::array<LetterState, 4> allStates{LetterState::notStarted, LetterState::learning,
+                                               LetterState::learned, LetterState::slipping};
 
 constexpr std::array<std::string_view, 10> digitOrder{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
 constexpr std::array<std::string_view, 11> markOrder{",", ".", "'", "-", "?", "!", ";", ":", "\"", "(", ")"};
@@ -49,10 +51,7 @@ std::string_view rawValue(LetterState state) {
 
 template <>
 std::optional<LetterState> fromRawValue<LetterState>(std::string_view word) {
-    for (std::size_t i = 0; i < stateWords.size(); ++i) {
-        if (stateWords[i] == word) return static_cast<LetterState>(i);
-    }
-    return std::nullopt;
+    return caseWithRawValue(allStates, word);
 }
 
 PracticeRules::PracticeRules(std::int64_t wpm) : targetWPM(customSpeeds.clamped(wpm)) {}
@@ -194,10 +193,7 @@ std::int64_t PracticeRules::speed(std::int64_t picking, std::int64_t current) {
 }
 
 std::optional<LessonLength> LessonLength::fromRawValue(std::int64_t words) {
-    for (Value value : allCases) {
-        if (value == words) return LessonLength(value);
-    }
-    return std::nullopt;
+    return caseWithRawValue<LessonLength>(allCases, words);
 }
 
 LessonLength LessonLength::fromStored(std::optional<std::int64_t> stored) {
@@ -241,9 +237,7 @@ std::string_view PracticeCourse::rawValue() const {
 }
 
 std::optional<PracticeCourse> PracticeCourse::fromRawValue(std::string_view raw) {
-    if (raw == "digits") return PracticeCourse(digits);
-    if (raw == "marks") return PracticeCourse(marks);
-    return std::nullopt;
+    return caseWithRawValue<PracticeCourse>(allCases, raw);
 }
 
 std::vector<std::string> PracticeCourse::order() const {

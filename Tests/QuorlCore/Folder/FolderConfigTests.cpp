@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "QuorlCore/Platform/Json.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"

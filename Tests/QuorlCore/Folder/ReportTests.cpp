@@ -15,6 +15,7 @@
 #include "QuorlCore/Platform/Text.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -353,16 +354,17 @@ TEST_F(ReportSaveTest, FailuresAreThrownAndWriteNothing) {
     const fs::path saved = store(FileFormat::org).save(dayReport(), english, words("en"));
     const std::string before = readFile(saved);
     files.fail(test::FaultyFileSystem::Operation::write, saved, std::errc::no_space_on_device);
-    try {
-        store(FileFormat::org).save(weekReport(), english, words("en"));  // another file: written
-        Report again = dayReport();
-        again.comparison = 1;
-        store(FileFormat::org).save(again, english, words("en"));
-        FAIL() << "the write should fail";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.code(), std::errc::no_space_on_device);
-        EXPECT_EQ(error.path1(), saved);
-    }
+    test::expectThrows<FileError>(
+        [&] {
+            store(FileFormat::org).save(weekReport(), english, words("en"));  // another file: written
+            Report again = dayReport();
+            again.comparison = 1;
+            store(FileFormat::org).save(again, english, words("en"));
+        },
+        [&](const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+            EXPECT_EQ(error.path1(), saved);
+        });
     EXPECT_EQ(readFile(saved), before);
     EXPECT_TRUE(fs::exists(folder / "reports/2024-03-03-week.org"));
 }

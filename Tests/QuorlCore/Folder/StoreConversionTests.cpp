@@ -14,6 +14,7 @@
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -276,16 +277,16 @@ TEST_F(StoreConversionTest, ClearDayTriesEveryCopyThenNamesThoseLeft) {
     test::FaultyFileSystem files;
     files.fail(Operation::removeTree, root() / "days/2026-03-05.org");
     const Store store(root(), FileFormat::org, "Ann", test::services(files));
-    try {
-        store.clearDay(march5);
-        FAIL() << "no error";
-    } catch (const Store::RemovalError& error) {
-        EXPECT_EQ(error.failures(),
-                  (std::vector<Store::RemovalError::Failure>{
-                      {root() / "days/2026-03-05.org", std::make_error_code(std::errc::permission_denied)}}));
-        EXPECT_EQ(error.path1(), root() / "days/2026-03-05.org");
-        EXPECT_NE(std::string(error.what()).find("2026-03-05.org"), std::string::npos);
-    }
+    test::expectThrows<Store::RemovalError>(
+        [&] { store.clearDay(march5); },
+        [&](const Store::RemovalError& error) {
+            EXPECT_EQ(
+                error.failures(),
+                (std::vector<Store::RemovalError::Failure>{
+                    {root() / "days/2026-03-05.org", std::make_error_code(std::errc::permission_denied)}}));
+            EXPECT_EQ(error.path1(), root() / "days/2026-03-05.org");
+            EXPECT_NE(std::string(error.what()).find("2026-03-05.org"), std::string::npos);
+        });
     EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-05.org"});
     EXPECT_TRUE(entryNames(root() / "Ann/days").empty());
 }
@@ -415,15 +416,15 @@ TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
     files.fail(Operation::removeTree, root() / "Ann");
     files.fail(Operation::removeTree, root() / "days", std::errc::io_error);
     const Store store(root(), FileFormat::org, "Desk", test::services(files));  // Desk has no folder yet
-    try {
-        store.clearAll();
-        FAIL() << "no error";
-    } catch (const Store::RemovalError& error) {
-        EXPECT_EQ(error.failures(), (std::vector<Store::RemovalError::Failure>{
-                                        {root() / "Ann", std::make_error_code(std::errc::permission_denied)},
-                                        {root() / "days", std::make_error_code(std::errc::io_error)}}));
-        EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
-    }
+    test::expectThrows<Store::RemovalError>(
+        [&] { store.clearAll(); },
+        [&](const Store::RemovalError& error) {
+            EXPECT_EQ(error.failures(),
+                      (std::vector<Store::RemovalError::Failure>{
+                          {root() / "Ann", std::make_error_code(std::errc::permission_denied)},
+                          {root() / "days", std::make_error_code(std::errc::io_error)}}));
+            EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
+        });
     EXPECT_EQ(entryNames(root()), (std::set<std::string>{"Ann", "days"}));
 }
 

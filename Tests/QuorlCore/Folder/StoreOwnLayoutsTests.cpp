@@ -5,9 +5,11 @@
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Keyboard/KeylayoutImport.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -66,12 +68,11 @@ TEST_F(StoreOwnLayoutsTest, SafeAndUnsafeIds) {
     for (std::string id : {std::string(), std::string(".hidden"), std::string("a/b"),
                            std::string("my layout"), std::string(121, 'x'), std::string("../x")}) {
         SCOPED_TRACE(id);
-        try {
-            store.saveOwnLayout(layout(id));
-            ADD_FAILURE() << "saved";
-        } catch (const Store::LayoutProblem& problem) {
-            EXPECT_EQ(problem, Store::LayoutProblem(Store::LayoutProblem::Kind::badName, id));
-        }
+        test::expectThrows<Store::LayoutProblem>(
+            [&] { store.saveOwnLayout(layout(id)); },
+            [&](const Store::LayoutProblem& problem) {
+                EXPECT_EQ(problem, Store::LayoutProblem(Store::LayoutProblem::Kind::badName, id));
+            });
     }
     EXPECT_FALSE(fs::exists(root() / ".quorl"));  // nothing was created
     for (std::string id : {std::string("own-dvorak"), std::string("my.layout"), std::string(120, 'x')}) {

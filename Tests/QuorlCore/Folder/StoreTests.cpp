@@ -7,6 +7,7 @@
 #include "Support/FakeEnvironment.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -91,12 +92,9 @@ TEST_F(StoreTest, RefusesMacNamesThatAreNotOneSafeComponent) {
     const std::string unsafe[] = {"", ".", "..", "a/b", "/", "../x", std::string("a\0b", 3)};
     for (const std::string& name : unsafe) {
         SCOPED_TRACE(name);
-        try {
-            Store store(root(), FileFormat::org, name);
-            ADD_FAILURE() << "accepted";
-        } catch (const Store::UnsafeMacName& error) {
-            EXPECT_EQ(error.name(), name);
-        }
+        test::expectThrows<Store::UnsafeMacName>(
+            [&] { Store store(root(), FileFormat::org, name); },
+            [&](const Store::UnsafeMacName& error) { EXPECT_EQ(error.name(), name); });
     }
     for (const char* name : {"Desk", ".hidden", "Mac 2", "a..b", "Ann-Desk- 2"}) {
         SCOPED_TRACE(name);

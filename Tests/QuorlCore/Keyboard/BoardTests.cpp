@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/KeyboardFixtures.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -85,13 +86,12 @@ TEST(BoardDecoding, EmptyKeysDecodeAndMissingKeysFail) {
     EXPECT_TRUE(empty.keys.empty());
     EXPECT_EQ(empty.problems(), std::vector<std::string>{"b: no keys"});
 
-    try {
-        Board::decode(R"({"id": "b", "name": "B", "maker": "M", "geometry": "exact"})");
-        FAIL() << "decoded without keys";
-    } catch (const json::DecodingError& error) {
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
-        EXPECT_EQ(error.path(), "keys");
-    }
+    test::expectThrows<json::DecodingError>(
+        [&] { Board::decode(R"({"id": "b", "name": "B", "maker": "M", "geometry": "exact"})"); },
+        [&](const json::DecodingError& error) {
+            EXPECT_EQ(error.kind(), Kind::keyNotFound);
+            EXPECT_EQ(error.path(), "keys");
+        });
 }
 
 TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
@@ -140,7 +140,8 @@ TEST(BoardDecoding, BadValuesFailWithTheFirstBadField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::expectDecodingError([](const std::string& text) { Board::decode(text); }, c.text, c.kind, c.path);
+        test::expectDecodingError([](const std::string& text) { Board::decode(text); }, c.text, c.kind,
+                                  c.path);
     }
 }
 
@@ -154,12 +155,9 @@ TEST(BoardDecoding, NonFiniteNumbersInATreeAreRefused) {
                              {"maker", "M"},
                              {"geometry", "exact"},
                              {"keys", json::Value::array({key})}};
-        try {
-            Board::fromJSON(board);
-            ADD_FAILURE() << "decoded " << bad;
-        } catch (const json::DecodingError& error) {
-            EXPECT_EQ(error.path(), "keys.0.w");
-        }
+        test::expectThrows<json::DecodingError>(
+            [&] { Board::fromJSON(board); },
+            [&](const json::DecodingError& error) { EXPECT_EQ(error.path(), "keys.0.w"); });
     }
 }
 

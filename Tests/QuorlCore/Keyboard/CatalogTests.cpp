@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Keyboard/Heatmap.hpp"
+#include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -122,37 +124,32 @@ TEST_F(CatalogFolder, FirstBadFileFailsTheWholeRead) {
     write(layouts / "a.json", makeLayout("a", "A"));
     write(layouts / "b.json", "{ not json");
     write(layouts / "c.json", "[]");
-    try {
-        Catalog::load(boards, layouts);
-        FAIL() << "loaded";
-    } catch (const Catalog::FileError& error) {
-        EXPECT_EQ(error.file(), "b.json");
-        EXPECT_TRUE(std::string(error.what()).starts_with("b.json: ")) << error.what();
-        EXPECT_EQ(error.description(), error.what());
-        EXPECT_THROW(std::rethrow_exception(error.underlying()), json::DecodingError);
-    }
+    test::expectThrows<Catalog::FileError>(
+        [&] { Catalog::load(boards, layouts); },
+        [&](const Catalog::FileError& error) {
+            EXPECT_EQ(error.file(), "b.json");
+            EXPECT_TRUE(std::string(error.what()).starts_with("b.json: ")) << error.what();
+            EXPECT_EQ(error.description(), error.what());
+            EXPECT_THROW(std::rethrow_exception(error.underlying()), json::DecodingError);
+        });
 
     // A bad board stops the read before the layouts folder.
     write(boards / "x.json", R"({"id": "x", "name": "X", "maker": "M", "geometry": "exact",
         "keys": [{"id": "k", "x": 0, "y": 0, "hand": "Left", "finger": "index", "row": "home"}]})");
-    try {
-        Catalog::load(boards, layouts);
-        FAIL() << "loaded";
-    } catch (const Catalog::FileError& error) {
-        EXPECT_EQ(error.file(), "x.json");
-    }
+    test::expectThrows<Catalog::FileError>(
+        [&] { Catalog::load(boards, layouts); },
+        [&](const Catalog::FileError& error) { EXPECT_EQ(error.file(), "x.json"); });
 }
 
 TEST_F(CatalogFolder, UnreadableEntryIsAFileError) {
     fs::path layouts = folder("Layouts");
     fs::create_directories(layouts / "folder.json");  // listed, but no file to read
-    try {
-        Catalog::load(root_ / "none", layouts);
-        FAIL() << "loaded";
-    } catch (const Catalog::FileError& error) {
-        EXPECT_EQ(error.file(), "folder.json");
-        EXPECT_THROW(std::rethrow_exception(error.underlying()), std::filesystem::filesystem_error);
-    }
+    test::expectThrows<Catalog::FileError>([&] { Catalog::load(root_ / "none", layouts); },
+                                           [&](const Catalog::FileError& error) {
+                                               EXPECT_EQ(error.file(), "folder.json");
+                                               EXPECT_THROW(std::rethrow_exception(error.underlying()),
+                                                            std::filesystem::filesystem_error);
+                                           });
 }
 
 TEST_F(CatalogFolder, BundledReadsTheBundlesFolders) {

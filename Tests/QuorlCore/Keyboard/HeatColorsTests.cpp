@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlCore/Platform/Json.hpp"
+
 namespace quorl {
 namespace {
 

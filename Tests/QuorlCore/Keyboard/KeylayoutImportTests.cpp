@@ -6,7 +6,10 @@
 #include "QuorlCore/Keyboard/Chords.hpp"
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -41,13 +44,11 @@ std::string document(const std::string& unshifted, const std::string& shifted,
 }
 
 Kind failureOf(const std::string& data) {
-    try {
-        (void)KeylayoutImport::layout(data);
-    } catch (const KeylayoutImport::Failure& failure) {
-        return failure.kind();
-    }
-    ADD_FAILURE() << "imported";
-    return Kind::notAKeylayout;
+    std::optional<Kind> kind;
+    test::expectThrows<KeylayoutImport::Failure>(
+        [&] { (void)KeylayoutImport::layout(data); },
+        [&](const KeylayoutImport::Failure& failure) { kind = failure.kind(); });
+    return kind.value_or(Kind::notAKeylayout);
 }
 
 TEST(KeylayoutImport, BuildsLegendsIdNameAndNotes) {

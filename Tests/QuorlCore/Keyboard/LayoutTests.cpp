@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/KeyboardFixtures.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -70,14 +71,13 @@ TEST(LayoutCoding, LegendNamesAreDecimalKeyCodes) {
             EXPECT_EQ(json::write(layout.toJSON()["legends"]),
                       "{\"" + std::to_string(*c.code) + "\":[\"x\"]}");
         } else {
-            try {
-                Layout::decode(text);
-                ADD_FAILURE() << "decoded";
-            } catch (const json::DecodingError& error) {
-                EXPECT_EQ(error.kind(), Kind::dataCorrupted);
-                EXPECT_EQ(error.path(), "legends");
-                EXPECT_EQ(std::string(error.what()), std::string(c.name) + " is not a key code");
-            }
+            test::expectThrows<json::DecodingError>([&] { Layout::decode(text); },
+                                                    [&](const json::DecodingError& error) {
+                                                        EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+                                                        EXPECT_EQ(error.path(), "legends");
+                                                        EXPECT_EQ(std::string(error.what()),
+                                                                  std::string(c.name) + " is not a key code");
+                                                    });
         }
     }
 }
@@ -104,7 +104,8 @@ TEST(LayoutCoding, WrongShapesFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::expectDecodingError([](const std::string& text) { Layout::decode(text); }, c.text, c.kind, c.path);
+        test::expectDecodingError([](const std::string& text) { Layout::decode(text); }, c.text, c.kind,
+                                  c.path);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,8 +17,6 @@
 #include <random>
 #include <thread>
 
-#include "QuorlCore/Platform/UserFolders.hpp"
-#include "Support/FakeEnvironment.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
 
@@ -541,46 +538,6 @@ TEST(FaultyFileSystemTest, FailsMovesAndRemovalsEverywhereWhenAsked) {
     EXPECT_THROW(faulty.remove(temp / "a"), FileError);
     EXPECT_NO_THROW(faulty.copy(temp / "a", temp / "b"));
     EXPECT_THAT(files.entries(temp.path()), UnorderedElementsAre("a", "b"));
-}
-
-/// An environment with chosen variables that keeps the real home lookup.
-class VariablesOnly : public Environment {
-public:
-    VariablesOnly(std::initializer_list<std::pair<const std::string, std::string>> variables)
-        : variables_(variables) {}
-    std::optional<std::string> variable(std::string_view name) const override {
-        auto found = variables_.find(name);
-        if (found == variables_.end()) return std::nullopt;
-        return found->second;
-    }
-
-private:
-    std::map<std::string, std::string, std::less<>> variables_;
-};
-
-TEST(EnvironmentTest, HomeIsHOMEElseThePasswordDatabase) {
-    const passwd* user = ::getpwuid(::getuid());
-    ASSERT_NE(user, nullptr);
-    EXPECT_EQ(VariablesOnly({{"HOME", "/somewhere/else"}}).homeDirectory(), "/somewhere/else");
-    EXPECT_EQ(VariablesOnly({{"HOME", ""}}).homeDirectory(), user->pw_dir);
-    EXPECT_EQ(VariablesOnly({}).homeDirectory(), user->pw_dir);
-}
-
-TEST(EnvironmentTest, RealVariablesAreTheProcessEnvironment) {
-    const char* path = std::getenv("PATH");
-    ASSERT_NE(path, nullptr);
-    EXPECT_EQ(Environment::real().variable("PATH"), std::optional<std::string>(path));
-    EXPECT_EQ(Environment::real().variable("QUORL_SURELY_NOT_SET_ANYWHERE"), std::nullopt);
-}
-
-TEST(UserFoldersTest, LieBeneathTheHome) {
-    TempFolder temp;
-    const UserFolders folders = UserFolders::of(test::FakeEnvironment::withHome(temp.path()));
-    EXPECT_EQ(folders.home, temp.path());
-    EXPECT_EQ(folders.documents(), temp / "Documents");
-    EXPECT_EQ(folders.iCloudDrive(), temp / "Library/Mobile Documents/com~apple~CloudDocs");
-    EXPECT_EQ(folders.applicationSupport(), temp / "Library/Application Support");
-    EXPECT_THROW(UserFolders::of(test::FakeEnvironment()), FileError);
 }
 
 }  // namespace

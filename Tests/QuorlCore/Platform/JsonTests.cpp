@@ -1,4 +1,5 @@
 #include "QuorlCore/Platform/Json.hpp"
+#include "Support/Throws.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -133,6 +134,13 @@ TEST(JsonWrite, Options) {
         EXPECT_EQ(write(value, c.options), c.expected);
     }
     EXPECT_EQ(write(Value(1), {.pretty = true, .finalNewline = true}), "1\n");
+    // Whole doubles keep a fraction on request, so that they read back as doubles.
+    const Value numbers = parse(R"([2.0, -0.0, 0.5, 1e21, 3, 1e-7])");
+    EXPECT_EQ(write(numbers), "[2,-0,0.5,1e+21,3,1e-07]");
+    const std::string kept = write(numbers, {.doublesKeepAFraction = true});
+    EXPECT_EQ(kept, "[2.0,-0.0,0.5,1e+21,3,1e-07]");
+    EXPECT_TRUE(parse(kept)[0].is_number_float());
+    EXPECT_TRUE(parse(kept)[4].is_number_integer());
 }
 
 TEST(JsonWrite, RefusesWhatJsonCannotHold) {
@@ -184,13 +192,11 @@ TEST(JsonParse, InvalidTextIsDataCorrupted) {
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 20));
-        try {
-            parse(text);
-            ADD_FAILURE() << "parsed";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), Kind::dataCorrupted);
-            EXPECT_TRUE(error.path().empty());
-        }
+        test::expectThrows<DecodingError>([&] { parse(text); },
+                                          [&](const DecodingError& error) {
+                                              EXPECT_EQ(error.kind(), Kind::dataCorrupted);
+                                              EXPECT_TRUE(error.path().empty());
+                                          });
         EXPECT_FALSE(tryParse(text).has_value());
     }
 }
@@ -271,14 +277,13 @@ TEST(JsonRead, TypedReaderErrors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.read();
-            ADD_FAILURE() << "no error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind);
-            EXPECT_EQ(error.path(), c.path);
-            EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
-        }
+        test::expectThrows<DecodingError>(
+            [&] { c.read(); },
+            [&](const DecodingError& error) {
+                EXPECT_EQ(error.kind(), c.kind);
+                EXPECT_EQ(error.path(), c.path);
+                EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+            });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
 
 #include "Support/FakeEnvironment.hpp"
@@ -79,17 +80,32 @@ TEST(ResourceBundleLocatedTest, PrefersTheFolderNamedByTheEnvironment) {
     EXPECT_EQ(ResourceBundle::located(chosen).resourceFolder(), temp.path());
 }
 
-TEST(ResourceBundleLocatedTest, OtherwiseTheInstalledOrTheSourceBundle) {
+TEST(ResourceBundleLocatedTest, FromTheBuildTreeTheSourceBundle) {
+    // These tests run from the build tree, where no installed bundle sits
+    // beside the program.
     const test::FakeEnvironment unset;
     const test::FakeEnvironment empty{{"QUORL_RESOURCES", ""}};
     for (const Environment* environment : std::initializer_list<const Environment*>{&unset, &empty}) {
-        const fs::path folder = ResourceBundle::located(*environment).resourceFolder();
-        EXPECT_FALSE(folder.empty());
-        if (folder != fs::path(QUORL_SOURCE_RESOURCES)) {
-            EXPECT_EQ(folder.filename(), ResourceBundle::name);
-            EXPECT_TRUE(files.isDirectory(folder));
-        }
+        EXPECT_EQ(ResourceBundle::located(*environment).resourceFolder(), fs::path(QUORL_SOURCE_RESOURCES));
     }
+}
+
+TEST(ResourceBundleLocatedTest, TheInstalledBundleBelongsWithTheLibraryOrTheProgram) {
+    TempFolder temp;
+    const fs::path prefix = temp / "moved" / "prefix";
+    const fs::path bundle = prefix / QUORL_TEST_DATADIR / ResourceBundle::name;
+    const fs::path library = prefix / QUORL_TEST_LIBDIR / "libQuorlCore.so";
+    const fs::path program = prefix / QUORL_TEST_BINDIR / "app";
+    EXPECT_EQ(ResourceBundle::installedBeside(library), std::nullopt);
+    EXPECT_EQ(ResourceBundle::installedBeside(program), std::nullopt);
+    fs::create_directories(bundle);
+    EXPECT_EQ(ResourceBundle::installedBeside(library), bundle);
+    EXPECT_EQ(ResourceBundle::installedBeside(program), bundle);
+    // A file elsewhere in the tree, or a plain file where the bundle belongs, finds nothing.
+    EXPECT_EQ(ResourceBundle::installedBeside(prefix / "other" / "deeper" / "app"), std::nullopt);
+    fs::remove(bundle);
+    std::ofstream(bundle) << "not a folder";
+    EXPECT_EQ(ResourceBundle::installedBeside(library), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "QuorlCore/Services/Rename.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quorl {
+namespace {
+
+TEST(RenameTest, EarlierIdentifiers) {
+    EXPECT_EQ(Rename::currentID.size(), 18u);
+    EXPECT_EQ(Rename::earlierID.size(), 16u);
+    EXPECT_EQ(Rename::oldID(Rename::currentID), std::string(Rename::earlierID));
+    EXPECT_EQ(Rename::oldID(std::string(Rename::currentID) + ".widgets"),
+              std::string(Rename::earlierID) + ".widgets");
+    EXPECT_EQ(Rename::oldID(Rename::earlierID), std::nullopt);
+    EXPECT_EQ(Rename::oldID("COM.DORVANE.COUNTS"), std::nullopt);  // case counts
+    EXPECT_EQ(Rename::oldID("com.dorvane"), std::nullopt);
+}
+
+TEST(RenameTest, CarriesTheEarlierSettingsOnce) {
+    MemorySettings old;
+    old.set("practice.length", std::int64_t{45});
+    old.set("AppleLanguages", std::string("uk"));
+    old.set("NSWindow Frame", std::string("0 0 10 10"));
+
+    MemorySettings fresh;
+    EXPECT_EQ(Rename::carryDefaults(&old, fresh), 1);
+    EXPECT_EQ(fresh.keys(), (std::vector<std::string>{"practice.length", "rename.carried"}));
+    EXPECT_EQ(fresh.value("rename.carried"), SettingsValue(true));
+    EXPECT_EQ(fresh.value("practice.length"), SettingsValue(std::int64_t{45}));
+
+    MemorySettings set;
+    set.set("practice.length", std::int64_t{60});  // the newer choice wins
+    EXPECT_EQ(Rename::carryDefaults(&old, set), 0);
+    EXPECT_EQ(set.value("practice.length"), SettingsValue(std::int64_t{60}));
+
+    // A second call writes nothing, whatever the earlier settings hold.
+    old.set("language", std::string("de"));
+    EXPECT_EQ(Rename::carryDefaults(&old, fresh), 0);
+    EXPECT_FALSE(fresh.holds("language"));
+
+    MemorySettings none;
+    EXPECT_EQ(Rename::carryDefaults(nullptr, none), 0);
+    EXPECT_EQ(none.value("rename.carried"), SettingsValue(true));
+}
+
+}  // namespace
+}  // namespace quorl
