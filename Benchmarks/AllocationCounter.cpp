@@ -1,5 +1,7 @@
 #include "Support/AllocationCounter.hpp"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +12,15 @@ std::atomic<std::uint64_t> allocationCount{0};
 namespace quorl::bench {
 std::uint64_t allocations() {
     return allocationCount.load(std::memory_order_relaxed);
+}
+
+void keepHeap() {
+    static const bool kept = [] {
+        ::mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+        ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
 }
 }  // namespace quorl::bench
 

@@ -51,6 +51,7 @@ void BM_CounterClickScrollCloseMinute(benchmark::State& state) {
 BENCHMARK(BM_CounterClickScrollCloseMinute);
 
 void BM_DayFileRead(benchmark::State& state) {
+    bench::keepHeap();
     auto text = bench::denseDay().text(FileFormat::org, Day{2026, 3, 5});
     for (auto _ : state) benchmark::DoNotOptimize(DayFile::fromText(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -60,6 +61,10 @@ void BM_DayFileRead(benchmark::State& state) {
 BENCHMARK(BM_DayFileRead);
 
 void BM_DayFileWrite(benchmark::State& state) {
+    // Each call returns a fresh buffer of about 80 KB; without keepHeap the
+    // allocator gives the freed top of its heap back to the system after every
+    // call and faults it in again on the next, which is not the writer's work.
+    bench::keepHeap();
     auto file = bench::denseDay();
     std::size_t bytes = 0;
     for (auto _ : state) {

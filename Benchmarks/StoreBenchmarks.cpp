@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuorlCore/Folder/Store.hpp"
+#include "Support/AllocationCounter.hpp"
 #include "Support/DenseDay.hpp"
 
 namespace quorl {
@@ -51,6 +52,15 @@ public:
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
         fs::rename(temporary, path);
+    }
+};
+
+/// Reads the real files and drops every write: what is left of `Store::add`
+/// is the library's own work (listing, reading, parsing, merging, rendering).
+class DroppedWriteFileSystem : public FileSystem {
+public:
+    void writeAtomically(const fs::path&, std::string_view bytes) const override {
+        benchmark::DoNotOptimize(bytes.data());
     }
 };
 
@@ -132,10 +142,11 @@ void BM_StoreSummaryYear(benchmark::State& state) {
 BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void addHour(benchmark::State& state, const FileSystem& files) {
+    bench::keepHeap();
     BenchFolder folder;
     const Store store(folder.path(), FileFormat::org, "Desk", utcServices(files));
     const Day day{2025, 6, 1};
-    store.write(bench::denseDay(7), day);
+    Store(folder.path(), FileFormat::org, "Desk", utcServices()).write(bench::denseDay(7), day);
     Tally hour;
     for (std::uint16_t code = 0; code < 60; ++code) hour.add(code, 14, code + 1);
     hour.add(Tally::Chord{Modifiers::command, 8}, 14, 3);
@@ -156,6 +167,12 @@ void BM_StoreAddHourWithoutFlush(benchmark::State& state) {
     addHour(state, files);
 }
 BENCHMARK(BM_StoreAddHourWithoutFlush)->Unit(benchmark::kMillisecond);
+
+void BM_StoreAddHourOwnWork(benchmark::State& state) {
+    static const DroppedWriteFileSystem files;
+    addHour(state, files);
+}
+BENCHMARK(BM_StoreAddHourOwnWork)->Unit(benchmark::kMicrosecond);
 
 /// One unshared folder with a dense day file on every day of 2023 to 2025.
 struct ThreeYears {

@@ -1,25 +1,36 @@
 // Splits arbitrary bytes into table sections, then writes every section's rows
-// back as a table and reads it again: no crash, and safe cells keep their rows.
+// back as a table and reads it again: no crash, safe cells keep their rows, and
+// the fast path over clean lines reads exactly like the full rules.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const auto& section : quorl::TextTable::sections(text)) {
+    const auto sections = quorl::TextTable::sections(text);
+    // With CR LF for every LF no line is clean any more, so every line takes
+    // the reader's full rules: they must read exactly like the fast path.
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    if (quorl::TextTable::sections(crlf) != sections) std::abort();
+    for (const auto& section : sections) {
         if (section.name.empty()) std::abort();
         std::size_t columns = 0;
         for (const auto& row : section.rows) columns = std::max(columns, row.size());
         if (columns == 0) continue;
         quorl::TextTable table;
         table.header.assign(columns, "h");
-        table.rightAligned.assign(columns, false);
+        table.alignment.assign(columns, quorl::ColumnAlignment::left);
         for (const auto& row : section.rows) {
             std::vector<std::string> cells;
             for (const auto& cell : row) {

@@ -10,4 +10,9 @@ namespace quorl::bench {
 /// The number of calls to the global operator new so far.
 std::uint64_t allocations();
 
+/// Keeps freed memory in the process instead of returning the top of the heap
+/// to the system on every free, so that benchmarks of calls that allocate and
+/// free large buffers measure the call and not the allocator's trimming.
+void keepHeap();
+
 }  // namespace quorl::bench

@@ -10,6 +10,8 @@
 #include "QuorlCore/Counting/Day.hpp"
 #include "QuorlCore/Counting/FileFormat.hpp"
 #include "QuorlCore/Counting/Tally.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
+#include "QuorlCore/Platform/Numbers.hpp"
 
 namespace quorl {
 
@@ -28,13 +30,134 @@ struct DayFile {
     /// sections it does not understand are skipped one by one.
     static DayFile fromText(std::string_view text);
 
+    /// Reads a day-file document row by row into `target`, by the rules of
+    /// `fromText`, without building a `DayFile`. The target is called only
+    /// with what counts (what the tally's additions take):
+    /// `key(keyCode, hour, count)`, `chord(chord, hour, count)`,
+    /// `unkeyed(count, hour)`, `mouse(mouseHour, hour)`, and for the Day
+    /// section `peak(value)`, `paused(minutes)` and `meta(key, value)` for
+    /// every other key, in file order.
+    template <class Target>
+    static void read(std::string_view text, Target& target);
+
     /// The whole document for `day` in `format`. Metadata values are kept
-    /// inside their cells ("|" and line breaks become spaces).
+    /// inside their cells ("|" and line breaks become spaces, invalid UTF-8
+    /// U+FFFD), so the file always reads back.
     std::string text(FileFormat format, const Day& day) const;
 
     /// Adds one drained stretch of counting: the tally is merged, the peak is
     /// the larger one, and positive paused minutes are added.
     void merge(const Tally& counted, std::int64_t peak, std::int64_t paused);
 };
+
+namespace dayfile {
+
+enum class Section { keys, chords, hours, mouse, day, other };
+
+inline Section sectionNamed(std::string_view name) {
+    if (name == "keys") return Section::keys;
+    if (name == "chords") return Section::chords;
+    if (name == "hours") return Section::hours;
+    if (name == "mouse") return Section::mouse;
+    if (name == "day" || name == "meta") return Section::day;
+    return Section::other;
+}
+
+/// The paused minutes of a "paused" value "h:m"; none for any other value.
+std::optional<std::int64_t> pausedMinutes(std::string_view value);
+
+/// The value of a cell of 1 to 18 ASCII digits; -1 for any other cell, which
+/// the full integer rules then read.
+inline std::int64_t plainDigits(std::string_view cell) {
+    if (cell.empty() || cell.size() > 18) return -1;
+    std::int64_t value = 0;
+    for (char c : cell) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<std::int64_t>(digit);
+    }
+    return value;
+}
+
+template <class Target>
+void readRow(Target& target, Section section, std::span<const std::string_view> row) {
+    switch (section) {
+        case Section::keys: {
+            if (row.size() != 3) return;
+            // Clean numbers take the short way; signs and the rest the full rules.
+            const std::int64_t plainHour = plainDigits(row[0]);
+            const std::int64_t plainCode = plainDigits(row[1]);
+            const std::int64_t plainCount = plainDigits(row[2]);
+            if (plainHour >= 0 && plainCode >= 0 && plainCode <= 0xFFFF && plainCount >= 0) {
+                if (Tally::accepts(plainHour, plainCount))
+                    target.key(static_cast<std::uint16_t>(plainCode), plainHour, plainCount);
+                return;
+            }
+            auto hour = parseInteger(row[0]);
+            if (!hour) return;  // the header row ends here
+            auto keyCode = parseInteger<std::uint16_t>(row[1]);
+            auto count = parseInteger(row[2]);
+            if (keyCode && count && Tally::accepts(*hour, *count)) target.key(*keyCode, *hour, *count);
+            return;
+        }
+        case Section::chords: {
+            if (row.size() != 4) return;
+            auto hour = parseInteger(row[0]);
+            if (!hour) return;
+            auto modifiers = Modifiers::parse(row[1]);
+            auto keyCode = parseInteger<std::uint16_t>(row[2]);
+            auto count = parseInteger(row[3]);
+            if (modifiers && keyCode && count && Tally::accepts(*hour, *count) && modifiers->isChord())
+                target.chord(Tally::Chord{*modifiers, *keyCode}, *hour, *count);
+            return;
+        }
+        case Section::hours: {
+            if (row.size() != 2) return;
+            auto hour = parseInteger(row[0]);
+            auto count = parseInteger(row[1]);
+            if (hour && count && Tally::accepts(*hour, *count)) target.unkeyed(*count, *hour);
+            return;
+        }
+        case Section::mouse: {
+            if (row.size() != 6) return;
+            std::int64_t values[6] = {};
+            for (std::size_t i = 0; i < 6; ++i) {
+                auto value = parseInteger(row[i]);
+                if (!value) return;
+                values[i] = *value;
+            }
+            const Tally::MouseHour mouse{values[1], values[2], values[3], values[4], values[5]};
+            if (!mouse.isEmpty() && values[0] >= 0 && values[0] < Tally::hours)
+                target.mouse(mouse, values[0]);
+            return;
+        }
+        case Section::day: {
+            if (row.size() != 2) return;
+            const std::string_view key = row[0];
+            const std::string_view value = row[1];
+            if (key == "key" && value == "value") return;
+            if (key == "peak") {
+                target.peak(parseInteger(value).value_or(0));
+            } else if (key == "paused") {
+                if (auto minutes = pausedMinutes(value)) target.paused(*minutes);
+            } else {
+                target.meta(key, value);
+            }
+            return;
+        }
+        case Section::other:
+            return;
+    }
+}
+
+}  // namespace dayfile
+
+template <class Target>
+void DayFile::read(std::string_view text, Target& target) {
+    dayfile::Section section = dayfile::Section::other;
+    TextTable::scan(
+        text, [&](std::string_view name) { section = dayfile::sectionNamed(name); },
+        [&](std::span<const std::string_view> row) { dayfile::readRow(target, section, row); });
+}
 
 }  // namespace quorl

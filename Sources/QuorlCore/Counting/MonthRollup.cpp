@@ -1,17 +1,16 @@
 #include "QuorlCore/Counting/MonthRollup.hpp"
 
 #include <algorithm>
+#include <span>
+
+#include "QuorlCore/Counting/DocumentWriter.hpp"
 
 #include "QuorlCore/Platform/Numbers.hpp"
 
 namespace quorl {
 namespace {
 
-using Row = std::vector<std::string>;
-
-std::string decimal(std::int64_t value) {
-    return std::to_string(value);
-}
+using Row = std::span<const std::string_view>;
 
 void addInto(Tally::KeyCounts& into, const Tally::KeyCounts& from) {
     for (const auto& [key, count] : from) {
@@ -27,7 +26,7 @@ void addInto(Tally::ChordCounts& into, const Tally::ChordCounts& from) {
     }
 }
 
-void readDayRow(MonthRollup& rollup, const Row& row) {
+void readDayRow(MonthRollup& rollup, Row row) {
     if (row.size() != 4 && row.size() != 5) return;
     auto day = Day::parse(row[0]);
     auto keystrokes = parseInteger(row[1]);
@@ -38,7 +37,7 @@ void readDayRow(MonthRollup& rollup, const Row& row) {
     rollup.days.push_back(MonthRollup::DayLine{*day, *keystrokes, *activeHours, *peak, clicks});
 }
 
-void readKeyRow(MonthRollup& rollup, const Row& row) {
+void readKeyRow(MonthRollup& rollup, Row row) {
     if (row.size() != 2) return;
     auto keyCode = parseInteger<std::uint16_t>(row[0]);
     auto count = parseInteger(row[1]);
@@ -47,7 +46,7 @@ void readKeyRow(MonthRollup& rollup, const Row& row) {
     cell = addSaturating(cell, *count);
 }
 
-void readChordRow(MonthRollup& rollup, const Row& row) {
+void readChordRow(MonthRollup& rollup, Row row) {
     if (row.size() != 3) return;
     auto modifiers = Modifiers::parse(row[0]);
     auto keyCode = parseInteger<std::uint16_t>(row[1]);
@@ -91,44 +90,42 @@ MonthRollup MonthRollup::merged(const MonthRollup& other) const {
 }
 
 std::string MonthRollup::text(FileFormat format, std::string_view month) const {
-    TextTable dayTable{
-        {"date", "keystrokes", "active_hours", "peak", "clicks"}, {false, true, true, true, true}, {}};
-    TextTable keyTable{{"keycode", "count"}, {true, true}, {}};
-    TextTable chordTable{{"modifiers", "keycode", "count"}, {false, true, true}, {}};
-    dayTable.rows.reserve(days.size());
-    for (const DayLine& line : days) {
-        dayTable.rows.push_back({line.day.description(), decimal(line.keystrokes), decimal(line.activeHours),
-                                 decimal(line.peakPerMinute), decimal(line.clicks)});
-    }
-    for (const auto& [keyCode, count] : keys) keyTable.rows.push_back({decimal(keyCode), decimal(count)});
-    for (const auto& [chord, count] : chords) {
-        chordTable.rows.push_back({chord.modifiers.name(), decimal(chord.keyCode), decimal(count)});
-    }
-    std::string out = format.titleLine(month);
-    out += '\n';
-    out += dayTable.section(format, "Days");
-    out += '\n';
-    out += keyTable.section(format, "Keys");
-    out += '\n';
-    out += chordTable.section(format, "Chords");
-    return out;
+    using enum ColumnAlignment;
+    TableWriter dayTable(
+        {{"date", left}, {"keystrokes", right}, {"active_hours", right}, {"peak", right}, {"clicks", right}});
+    TableWriter keyTable({{"keycode", right}, {"count", right}});
+    TableWriter chordTable({{"modifiers", left}, {"keycode", right}, {"count", right}});
+    dayTable.reserve(days.size());
+    for (const DayLine& line : days)
+        dayTable.add(line.day.description())
+            .add(line.keystrokes)
+            .add(line.activeHours)
+            .add(line.peakPerMinute)
+            .add(line.clicks);
+    for (const auto& [keyCode, count] : keys) keyTable.add(keyCode).add(count);
+    for (const auto& [chord, count] : chords)
+        chordTable.add(chord.modifiers.name()).add(chord.keyCode).add(count);
+    DocumentWriter document(format, month);
+    document.section("Days", dayTable);
+    document.section("Keys", keyTable);
+    document.section("Chords", chordTable);
+    return std::move(document).finish();
 }
 
 MonthRollup MonthRollup::fromText(std::string_view text) {
     MonthRollup rollup;
-    for (const auto& section : TextTable::sections(text)) {
-        void (*readRow)(MonthRollup&, const Row&) = nullptr;
-        if (section.name == "days") {
-            readRow = readDayRow;
-        } else if (section.name == "keys") {
-            readRow = readKeyRow;
-        } else if (section.name == "chords") {
-            readRow = readChordRow;
-        } else {
-            continue;
-        }
-        for (const Row& row : section.rows) readRow(rollup, row);
-    }
+    void (*readRow)(MonthRollup&, Row) = nullptr;
+    TextTable::scan(
+        text,
+        [&](std::string_view name) {
+            readRow = name == "days"     ? readDayRow
+                      : name == "keys"   ? readKeyRow
+                      : name == "chords" ? readChordRow
+                                         : nullptr;
+        },
+        [&](Row row) {
+            if (readRow != nullptr) readRow(rollup, row);
+        });
     return rollup;
 }
 

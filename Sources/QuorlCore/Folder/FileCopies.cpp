@@ -41,10 +41,7 @@ FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, fs::pat
       count_(legacy == Legacy::included ? order_.size() : order_.size() - 1) {}
 
 fs::path FileCopies::url(std::string_view extension) const {
-    std::string name = stem_;
-    name += '.';
-    name += extension;
-    return folder_ / name;
+    return folder_ / FileFormat::fileName(stem_, extension);
 }
 
 void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, const CloudDrive& cloud) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QuorlCore/Counting/Compare.hpp"
+#include "QuorlCore/Counting/DocumentWriter.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Keyboard/Chords.hpp"
 #include "QuorlCore/Platform/RawValue.hpp"
@@ -31,7 +32,7 @@ std::string keyLabel(std::uint16_t code, const Legends& legends) {
 TextTable countTable(const Words& words, std::string_view first, std::string_view second) {
     TextTable table;
     table.header = {words[first], words[second]};
-    table.rightAligned = {false, true};
+    table.alignment = {ColumnAlignment::left, ColumnAlignment::right};
     return table;
 }
 
@@ -149,19 +150,21 @@ std::string Report::text(FileFormat format, const Locale& locale, const Words& w
         chordTable.rows.push_back({faces, number(row.count)});
     }
 
-    std::string out = format.titleLine(title(words, calendar)) + "\n";
-    out += format.heading(words["report.figures"]) + "\n";
-    for (const std::string& line : figures) out += "- " + oneLine(line) + "\n";
-    out += "\n";
-    out += activity.section(format, words[byHour ? "report.by_hour" : "report.by_day"]) + "\n";
-    out += keyTable.section(format, words["report.busiest_keys"]) + "\n";
-    out += chordTable.section(format, words["report.combinations"]);
-    return out;
+    DocumentWriter document(format, title(words, calendar));
+    std::string& figureLines = document.section(words["report.figures"]);
+    for (const std::string& line : figures) {
+        figureLines += "- ";
+        figureLines += oneLine(line);
+        figureLines += '\n';
+    }
+    document.section(words[byHour ? "report.by_hour" : "report.by_day"], activity);
+    document.section(words["report.busiest_keys"], keyTable);
+    document.section(words["report.combinations"], chordTable);
+    return std::move(document).finish();
 }
 
 std::filesystem::path Store::save(const Report& report, const Locale& locale, const Words& words) const {
-    const std::filesystem::path target =
-        root() / "reports" / (report.fileName() + "." + std::string(format().fileExtension()));
+    const std::filesystem::path target = root() / "reports" / format().fileName(report.fileName());
     write(report.text(format(), locale, words, calendar()), target);
     return target;
 }

@@ -62,9 +62,6 @@ void Store::clearDay(const Day& day) const {
 }
 
 void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
-    auto anyCount = [](const auto& hours) {
-        return std::any_of(hours.begin(), hours.end(), [](const auto& hour) { return !hour.empty(); });
-    };
     // A file is rewritten only from its newest copy: one read past a copy
     // that failed would write over that copy's counts.
     auto readable = [&left](const Reading& reading) {
@@ -77,10 +74,10 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
         if (!readable(reading)) continue;
         DayFile file = DayFile::fromText(*reading.text);
         if (what == Forget::keys) {
-            if (!anyCount(file.tally.keys())) continue;
+            if (!file.tally.hasKeys()) continue;
             file.tally.forgetKeys();
         } else {
-            if (!anyCount(file.tally.chords())) continue;
+            if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
         copies.replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);

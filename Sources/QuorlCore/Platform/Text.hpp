@@ -76,6 +76,8 @@ public:
     explicit LineCursor(std::string_view text) : text_(text) {}
     /// The next line into `line`; false when the text is used up.
     bool next(std::string_view& line);
+    /// The byte offset where the next line begins (the text's size at the end).
+    std::size_t position() const { return position_; }
 
 private:
     std::string_view text_;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "QuorlCore/Counting/DocumentWriter.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -136,8 +138,10 @@ void PracticeDay::merge(const PracticeDay& other) {
 }
 
 std::string PracticeDay::text(FileFormat format, const Day& day) const {
-    TextTable letterTable{
-        {"letter", "layout", "presses", "misses", "timed", "ms"}, {false, false, true, true, true, true}, {}};
+    TextTable letterTable{{"letter", "layout", "presses", "misses", "timed", "ms"},
+                          {ColumnAlignment::left, ColumnAlignment::left, ColumnAlignment::right,
+                           ColumnAlignment::right, ColumnAlignment::right, ColumnAlignment::right},
+                          {}};
     std::map<std::string, LetterTable> groups = layoutGroups(*this);
     canonicalize(groups);
     for (auto group : canonicalOrder(groups)) {
@@ -150,7 +154,7 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
         }
     }
 
-    TextTable dayTable{{"key", "value"}, {false, false}, {}};
+    TextTable dayTable{{"key", "value"}, {ColumnAlignment::left, ColumnAlignment::left}, {}};
     dayTable.rows.push_back({"seconds", std::to_string(seconds)});
     dayTable.rows.push_back({"lessons", std::to_string(lessons)});
     if (layout) dayTable.rows.push_back({"layout", layoutKey(*layout)});
@@ -161,12 +165,10 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
             dayTable.rows.push_back({"best:" + name, std::to_string(entry->second)});
     }
 
-    std::string result = format.titleLine("Practice " + day.description());
-    result += '\n';
-    result += letterTable.section(format, "Letters");
-    result += '\n';
-    result += dayTable.section(format, "Day");
-    return result;
+    DocumentWriter document(format, "Practice " + day.description());
+    document.section("Letters", letterTable);
+    document.section("Day", dayTable);
+    return std::move(document).finish();
 }
 
 PracticeDay PracticeDay::fromText(std::string_view document) {

@@ -17,7 +17,7 @@ TEST(CounterTest, CountsKeysAndChords) {
     counter.press(3, Modifiers{static_cast<std::uint8_t>(0xE0 | Modifiers::command.rawValue)});
     EXPECT_EQ(counter.pending(), 4);
     auto drained = counter.drain(9);
-    EXPECT_EQ(drained.tally.keys()[9].size(), 4u);
+    EXPECT_EQ(drained.tally.keys(9).size(), 4u);
     EXPECT_EQ(drained.tally.byChord(),
               (Tally::ChordCounts{{Tally::Chord{Modifiers::control | Modifiers::shift, 2}, 1},
                                   {Tally::Chord{Modifiers::command, 3}, 1}}));

@@ -64,9 +64,7 @@ TEST(DayFileTest, EmptyDayWritesOnlyTheFixedSections) {
 
 TEST(DayFileTest, SkipsBadRowsOneByOne) {
     auto keyCount = [](const DayFile& f, std::int64_t hour, std::uint16_t code) -> std::int64_t {
-        auto& keys = f.tally.keys()[static_cast<std::size_t>(hour)];
-        auto it = keys.find(code);
-        return it == keys.end() ? 0 : it->second;
+        return f.tally.keys(hour)[code];
     };
     const std::pair<const char*, DayFile> cases[] = {
         {"* Keys\n| 24 | 0 | 5 |\n| 9 | 0 | 0 |\n| 9 | 70000 | 5 |\n| 9 | x | 5 |\n| 9 | -1 | 5 |\n| 9 | 0 | "
@@ -112,7 +110,7 @@ TEST(DayFileTest, SectionOrderAndLegacyRows) {
             "* Hours\n| 10 | 5 |\n* Chords\n| 9 | cmd | 8 | 2 |\n* Keys\n| 9 | 0 | 12 |\n| 9 | 49 | 40 |\n"),
         exampleDay());
     auto legacy = DayFile::fromText("# keys\n9\t0\t12\n9\t 0\t1\n");
-    EXPECT_EQ(legacy.tally.keys()[9].at(0), 12);
+    EXPECT_EQ(legacy.tally.keys(9)[0], 12);
     EXPECT_EQ(legacy.tally.total(), 12);
 }
 
@@ -136,7 +134,7 @@ TEST(DayFileTest, MergeAddsAStretch) {
     hour.add(std::uint16_t{1}, 9, 3);
     file.merge(hour, 7, 5);
     file.merge(hour, 12, -2);
-    EXPECT_EQ(file.tally.keys()[9].at(1), 6);
+    EXPECT_EQ(file.tally.keys(9)[1], 6);
     EXPECT_EQ(file.peakPerMinute, 12);
     EXPECT_EQ(file.pausedMinutes, 5);
     file.pausedMinutes = std::numeric_limits<std::int64_t>::max();

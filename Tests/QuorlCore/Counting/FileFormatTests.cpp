@@ -1,8 +1,12 @@
 #include "QuorlCore/Counting/FileFormat.hpp"
+#include "QuorlCore/Counting/TextTable.hpp"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Platform/Json.hpp"
+#include "Support/DataFolderFiles.hpp"
 
 namespace quorl {
 namespace {
@@ -26,7 +30,9 @@ TEST(FileFormatTest, WordsAndExtensions) {
 }
 
 TEST(TextTableTest, RendersBothFormats) {
-    TextTable table{{"hour", "keycode", "count"}, {true, true, true}, {{"9", "0", "12"}, {"14", "49", "40"}}};
+    TextTable table{{"hour", "keycode", "count"},
+                    {ColumnAlignment::right, ColumnAlignment::right, ColumnAlignment::right},
+                    {{"9", "0", "12"}, {"14", "49", "40"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| hour | keycode | count |\n"
               "| ---: | ------: | ----: |\n"
@@ -40,12 +46,12 @@ TEST(TextTableTest, RendersBothFormats) {
 }
 
 TEST(TextTableTest, WidthsAreCharactersAndAtLeastThree) {
-    TextTable table{{"x", "ab"}, {false, true}, {{"café", "1"}}};
+    TextTable table{{"x", "ab"}, {ColumnAlignment::left, ColumnAlignment::right}, {{"café", "1"}}};
     EXPECT_EQ(table.render(FileFormat::markdown),
               "| x    |  ab |\n"
               "| ---- | --: |\n"
               "| café |   1 |\n");
-    TextTable empty{{"x"}, {false}, {}};
+    TextTable empty{{"x"}, {ColumnAlignment::left}, {}};
     EXPECT_EQ(empty.render(FileFormat::org), "| x   |\n|-----|\n");
 }
 
@@ -133,11 +139,63 @@ TEST(TextTableTest, EveryLineBreakSplitsLines) {
 }
 
 TEST(TextTableTest, PipeInACellSplitsItUnlessMadeSafe) {
-    TextTable table{{"key", "value"}, {false, false}, {{"board", "a|b"}}};
+    TextTable table{{"key", "value"}, {ColumnAlignment::left, ColumnAlignment::left}, {{"board", "a|b"}}};
     auto sections = TextTable::sections("* Day\n" + table.render(FileFormat::org));
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].rows.back(), (std::vector<std::string>{"board", "a", "b"}));
     EXPECT_EQ(tableCell("a|b\nc\r\nd\u2028e"), "a b c  d e");
+    EXPECT_EQ(tableCell("a\xff|\xe2\x80"), "a\uFFFD \uFFFD");
+}
+
+// Clean ASCII lines are read on a fast path and every other line by the full
+// rules: the same document must read the same either way.
+TEST(TextTableTest, FastPathAndFullRulesReadAlike) {
+    const std::string lf =
+        test::readFile(std::filesystem::path(QUORL_TEST_DATA) / "QuorlCore/Counting/Golden/2026-03-05.md");
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string out;
+        for (std::size_t i = 0; i < lf.size();) {
+            if (std::string_view(lf).substr(i, from.size()) == from) {
+                out += to;
+                i += from.size();
+            } else {
+                out += lf[i++];
+            }
+        }
+        return out;
+    };
+    const auto expected = TextTable::sections(lf);
+    ASSERT_EQ(expected.size(), 5u);
+    for (const std::string& other :
+         {replaced("\n", "\r\n"), replaced("\n", "\u2028"), replaced("\n", " \t\n"),
+          replaced(" |", "\u00A0|"), replaced(" ", "\t")}) {
+        SCOPED_TRACE(other.substr(0, 40));
+        EXPECT_EQ(TextTable::sections(other), expected);
+    }
+    // Lines by the full rules between clean ones, a row wider than the
+    // reader's fixed cells and clean and unclean lines longer than 64 bytes,
+    // both far from the end of the text and at its very end.
+    const std::string wide(70, 'w');
+    const std::string part =
+        "| a | b |\n| caf\u00e9\u2003| x |\n| c | d |\n|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|\n| " +
+        wide + " | y |\n|\t" + wide + "\u00e9 |  |\n|" + std::string(40, ' ') + "|\n";
+    for (const std::string& document : {"* Day\n" + part + part, "* Day\n" + part + part + "| e |"}) {
+        const auto mixed = TextTable::sections(document);
+        ASSERT_EQ(mixed.size(), 1u);
+        ASSERT_EQ(mixed[0].rows.size(), document.back() == '|' ? 15u : 14u);
+        for (std::size_t base : {0u, 7u}) {
+            EXPECT_EQ(mixed[0].rows[base + 1], (std::vector<std::string>{"caf\u00e9", "x"}));
+            EXPECT_EQ(mixed[0].rows[base + 2], (std::vector<std::string>{"c", "d"}));
+            EXPECT_EQ(mixed[0].rows[base + 3].size(), 18u);
+            EXPECT_EQ(mixed[0].rows[base + 3].back(), "18");
+            EXPECT_EQ(mixed[0].rows[base + 4], (std::vector<std::string>{wide, "y"}));
+            EXPECT_EQ(mixed[0].rows[base + 5], (std::vector<std::string>{wide + "\u00e9", ""}));
+            EXPECT_EQ(mixed[0].rows[base + 6], (std::vector<std::string>{""}));
+        }
+        if (document.back() == '|') {
+            EXPECT_EQ(mixed[0].rows.back(), (std::vector<std::string>{"e"}));
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "QuorlCore/Counting/Tally.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ TEST(TallyTest, AdditionsIgnoreInvalidArguments) {
 
     tally.add(std::uint16_t{300}, 9, 2);
     tally.add(Tally::MouseHour{0, 0, 0, 0, 5}, 9);
-    EXPECT_EQ(tally.keys()[9].at(300), 2);
+    EXPECT_EQ(tally.keys(9)[300], 2);
     EXPECT_EQ(tally.mouse()[9].moved, 5);
 }
 
@@ -60,8 +62,8 @@ TEST(TallyTest, MergeAndForget) {
     b.addUnkeyed(4, 3);
     b.add(Tally::MouseHour{0, 0, 0, 0, -3}, 5);  // a negative field is not empty
     a.merge(b);
-    EXPECT_EQ(a.keys()[3].at(1), 7);
-    EXPECT_EQ(a.keys()[4].at(2), 1);
+    EXPECT_EQ(a.keys(3)[1], 7);
+    EXPECT_EQ(a.keys(4)[2], 1);
     EXPECT_EQ(a.unkeyed()[3], 4);
     EXPECT_EQ(a.mouse()[5].moved, -3);
 
@@ -83,12 +85,57 @@ TEST(TallyTest, SumsHoldAtTheLimitInsteadOfOverflowing) {
     tally.add(std::uint16_t{1}, 0, max);
     tally.add(std::uint16_t{2}, 0, max);
     tally.addUnkeyed(max, 1);
-    EXPECT_EQ(tally.keys()[0].at(1), max);
+    EXPECT_EQ(tally.keys(0)[1], max);
     EXPECT_EQ(tally.total(), max);
     tally.forgetKeys();
     EXPECT_EQ(tally.unkeyed()[0], max);
     Tally::MouseHour low{std::numeric_limits<std::int64_t>::min(), 0, 0, 0, 0};
     EXPECT_EQ((low + low).clicks, std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(TallyTest, ViewsWalkKeysAndChordsInOrderWhateverTheInsertOrder) {
+    Tally a;
+    for (std::uint16_t code : {std::uint16_t{300}, std::uint16_t{5}, std::uint16_t{127}, std::uint16_t{128},
+                               std::uint16_t{0}, std::uint16_t{64}, std::uint16_t{300}})
+        a.add(code, 9, 1);
+    a.add(std::uint16_t{200}, 3, 4);
+    a.add(Tally::Chord{Modifiers::control, 2}, 9, 1);
+    a.add(cmdC, 9, 1);
+    a.add(cmdC, 2, 1);
+    a.add(Tally::Chord{Modifiers::command, 1}, 9, 1);
+
+    std::vector<Tally::KeyEntry> nine(a.keys(9).begin(), a.keys(9).end());
+    EXPECT_EQ(nine, (std::vector<Tally::KeyEntry>{{0, 1}, {5, 1}, {64, 1}, {127, 1}, {128, 1}, {300, 2}}));
+    EXPECT_EQ(a.keys(9).size(), 6u);
+    EXPECT_EQ(a.keys(3)[200], 4);
+    EXPECT_TRUE(a.keys(4).empty());
+    EXPECT_TRUE(a.keys(24).empty());
+    EXPECT_EQ(a.keyEntries(), 7u);
+    std::vector<std::uint32_t> order;
+    for (const auto& entry : a.chords()) order.push_back(entry.order());
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    ASSERT_EQ(a.chords(9).size(), 3u);
+    EXPECT_EQ(a.chords(9)[0].chord, (Tally::Chord{Modifiers::control, 2}));
+    EXPECT_EQ(a.chords(9)[1].chord, (Tally::Chord{Modifiers::command, 1}));
+
+    // Merging interleaves both sides in order and sums equal entries, like
+    // adding every entry one by one.
+    Tally b;
+    b.add(std::uint16_t{300}, 9, 5);
+    b.add(std::uint16_t{150}, 9, 1);
+    b.add(std::uint16_t{5}, 9, 2);
+    b.add(cmdC, 9, 3);
+    b.add(Tally::Chord{Modifiers::option, 1}, 1, 1);
+    Tally merged = a;
+    merged.merge(b);
+    Tally added = a;
+    for (std::int64_t h = 0; h < Tally::hours; ++h) {
+        for (const auto [code, count] : b.keys(h)) added.add(code, h, count);
+    }
+    for (const auto& entry : b.chords()) added.add(entry.chord, entry.hour, entry.count);
+    EXPECT_EQ(merged, added);
+    EXPECT_EQ(merged.keys(9)[300], 7);
+    EXPECT_EQ(merged.byKey().at(5), 3);
 }
 
 }  // namespace

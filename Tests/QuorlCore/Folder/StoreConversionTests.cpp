@@ -303,9 +303,9 @@ TEST_F(StoreConversionTest, ResetHeatmapKeepsTotalsAndChords) {
     store.resetHeatmap();
 
     const DayFile after = store.read(march4);
-    EXPECT_TRUE(after.tally.keys()[9].empty());
+    EXPECT_TRUE(after.tally.keys(9).empty());
     EXPECT_EQ(after.tally.unkeyed()[9], 10);
-    EXPECT_EQ(after.tally.chords(), keyed.tally.chords());
+    EXPECT_EQ(after.tally.byChord(), keyed.tally.byChord());
     EXPECT_EQ(after.tally.total(), keyed.tally.total());
     EXPECT_EQ(after.tally.activeHours(), keyed.tally.activeHours());
     EXPECT_EQ(readFile(root() / "days/2026-03-05.md"), untouched);
@@ -322,7 +322,7 @@ TEST_F(StoreConversionTest, ResetShortcutsKeepsKeystrokes) {
     const Store store(root(), FileFormat::markdown);
     store.resetShortcuts();
     const DayFile after = store.read(march4);
-    EXPECT_EQ(after.tally.keys(), keyed.tally.keys());
+    EXPECT_EQ(after.tally.byKey(), keyed.tally.byKey());
     EXPECT_EQ(after.tally.total(), keyed.tally.total());
     EXPECT_TRUE(after.tally.byChord().empty());
     EXPECT_TRUE(store.readRollup("2026-03")->chords.empty());
@@ -359,7 +359,7 @@ TEST_F(StoreConversionTest, ResetsNeverRewriteAFileFromACopyOlderThanOneTheyCoul
     files.heal();
     store.resetHeatmap();
     EXPECT_EQ(store.read(march4).tally.total(), newer.tally.total());
-    EXPECT_TRUE(store.read(march4).tally.keys()[9].empty());
+    EXPECT_TRUE(store.read(march4).tally.keys(9).empty());
     EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2026-03.org"});
     EXPECT_TRUE(store.readRollup("2026-03")->keys.empty());
 }

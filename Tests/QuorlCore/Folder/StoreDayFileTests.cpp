@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
@@ -59,6 +60,19 @@ TEST_F(StoreDayFileTest, ABoardAloneIsWorthAFile) {
     EXPECT_EQ(file.board, "ansi");
     EXPECT_EQ(readFile(day("org", "Desk")), file.text(FileFormat::org, may1));
     EXPECT_EQ(entryNames(root() / "Desk" / "days"), std::set<std::string>{"2024-05-01.org"});
+}
+
+TEST_F(StoreDayFileTest, MetadataThatIsNotUTF8IsWrittenAsReplacementCharacters) {
+    Store store(root(), FileFormat::org, "Desk");
+    store.add(keys(0, 9, 5), 0, 0, std::string("desk\xff"), std::string("\xc3qwerty"), may1);
+    EXPECT_TRUE(text::isValidUTF8(readFile(day("org", "Desk"))));
+    const DayFile first = store.read(may1);
+    EXPECT_EQ(first.tally.keys(9)[0], 5);
+    EXPECT_EQ(first.board, "desk\uFFFD");
+    EXPECT_EQ(first.layout, "\uFFFDqwerty");
+    // The file still reads, so the next hour adds to it instead of failing.
+    EXPECT_EQ(store.add(keys(0, 9, 2), 0, 0, std::nullopt, std::nullopt, may1).tally.keys(9)[0], 7);
+    EXPECT_EQ(store.read(may1).tally.keys(9)[0], 7);
 }
 
 TEST_F(StoreDayFileTest, AddMergesIntoTheFileOfThisMacOnly) {

@@ -4,6 +4,7 @@
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -121,6 +122,66 @@ TEST_F(SummaryStoreTest, SumsDaysFoldedOverEveryMac) {
     EXPECT_EQ(summary.byKey, (Tally::KeyCounts{{0, 125}}));
     EXPECT_EQ(summary.mouse[14], (Tally::MouseHour{3, 1, 1, 9, 1000}));
     EXPECT_EQ(summary.clicks(), 5);
+}
+
+// The summary reads every day's copies straight into its sums; it must give
+// what adding each day's folded read gives, whatever the copies look like.
+TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
+    test::markMac(folder.path(), "Ann");
+    test::markMac(folder.path(), "Zed");
+    test::FakeCloud cloud;
+    Store::Services services;
+    services.calendar = Calendar::utc();
+    services.cloud = &cloud;
+    const Store desk(folder.path(), FileFormat::org, "Desk", services);
+    const Day end{2024, 5, 6};
+    auto rich = [](std::int64_t seed) {
+        DayFile file;
+        for (std::int64_t hour : {0, 9, 23}) {
+            for (std::uint16_t code : {std::uint16_t{0}, std::uint16_t{49}, std::uint16_t{127},
+                                       std::uint16_t{128}, std::uint16_t{300}, std::uint16_t{65535}})
+                file.tally.add(code, hour, seed + code % 7);
+            file.tally.add(Tally::Chord{Modifiers::command, 8}, hour, seed);
+            file.tally.add(Tally::Chord{Modifiers::control | Modifiers::shift, 200}, hour, 2);
+            file.tally.add(Tally::MouseHour{seed, 1, 0, -2, 50}, hour);
+        }
+        file.tally.addUnkeyed(seed * 3, 12);
+        file.peakPerMinute = seed * 11 % 90;
+        file.pausedMinutes = seed;
+        return file;
+    };
+    const fs::path root = folder.path();
+    auto put = [&](const fs::path& part, const Day& day, FileFormat format, const DayFile& file) {
+        test::writeFile(part / "days" / format.fileName(day.description()), file.text(format, day));
+    };
+    put(root, Day{2024, 5, 1}, FileFormat::org, rich(1));
+    put(root / "Ann", Day{2024, 5, 1}, FileFormat::markdown, rich(2));
+    put(root / "Zed", Day{2024, 5, 1}, FileFormat::org, rich(3));
+    put(root / "Desk", Day{2024, 5, 2}, FileFormat::org, rich(4));
+    // Own format unreadable (not UTF-8): the Markdown copy counts instead.
+    test::writeFile(root / "Ann/days/2024-05-03.org", "* Keys\n| 9 | 0 | 5 |\n\xff\n");
+    put(root / "Ann", Day{2024, 5, 3}, FileFormat::markdown, rich(5));
+    // Only a placeholder for the own format, and a legacy copy after it.
+    put(root / "Zed", Day{2024, 5, 4}, FileFormat::org, rich(6));
+    cloud.evict(root / "Zed/days/2024-05-04.org");
+    test::writeFile(root / "Zed/days/2024-05-04.tsv", "# keys\n9\t1\t12\n# day\npeak\t77\n");
+    // Day files with odd lines: tolerant rules and repeated rows.
+    test::writeFile(root / "days/2024-05-05.org",
+                    "* Keys\r\n| 9 | 1 | 4 |\r\n| 9 | 1 | 4 |\n|\t10\t|\t2\t|\t3\t|\n* Day\n| peak | 9 |\n| "
+                    "peak | x |\n");
+    test::writeFile(root / "Desk/days/2024-05-06.org", "not a table");
+
+    Summary expected;
+    for (std::int64_t offset = 6; offset >= 0; --offset) {
+        const Day day = end.adding(-offset, Calendar::utc());
+        expected.add(day, desk.read(day));
+    }
+    const auto requestsBefore = cloud.requests().size();
+    EXPECT_EQ(desk.summary(7, end), expected);
+    EXPECT_EQ(cloud.requests().size(), 2 * requestsBefore);  // the same download requests as reading
+    EXPECT_EQ(expected.byDay.size(), 7u);
+    EXPECT_GT(expected.byKey.at(65535), 0);
+    EXPECT_EQ(expected.peakPerMinute, 77);
 }
 
 TEST(SummaryTest, AddingCountsEveryDayAsGiven) {

@@ -1,0 +1,633 @@
+#include "QuorlCore/Counting/TextTable.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "QuorlCore/Platform/Text.hpp"
+
+namespace quorl {
+namespace {
+
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr std::uint64_t highs = 0x8080808080808080u;
+constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t load(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// True when every byte of `line` is printable ASCII or DEL (0x20 to 0x7F):
+// no tab, no line break, no other control, nothing beyond ASCII.
+bool isClean(std::string_view line) {
+    const char* at = line.data();
+    std::size_t left = line.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        const std::uint64_t word = load(at);
+        if (((word - ones * 0x20) | word) & highs) return false;
+    }
+    for (; left > 0; ++at, --left) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte >= 0x80) return false;
+    }
+    return true;
+}
+
+// 0x80 in every byte of `word` that equals `byte`, 0 elsewhere.
+std::uint64_t bytesEqual(std::uint64_t word, char byte) {
+    const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(byte));
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+// Bit i of each mask stands for byte i of a line of at most 64 bytes.
+struct LineMasks {
+    std::uint64_t pipes = 0;    ///< "|"
+    std::uint64_t content = 0;  ///< anything but a space
+    std::uint64_t unclean = 0;  ///< a control character or a byte beyond ASCII
+};
+
+// The masks of the `size` (at most 64) bytes at `bytes`, of which `readable`
+// may be read.
+LineMasks lineMasks(const char* bytes, std::size_t size, std::size_t readable) {
+    LineMasks masks;
+    const std::uint64_t inLine = size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+#if defined(__SSE2__)
+    alignas(16) char copy[64];
+    if (readable < 64) {
+        std::memset(copy, ' ', sizeof copy);
+        std::memcpy(copy, bytes, size);
+        bytes = copy;
+    }
+    const __m128i pipe = _mm_set1_epi8('|');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i low = _mm_set1_epi8(0x20);
+    for (std::size_t offset = 0; offset < size; offset += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + offset));
+        const auto bits = [](__m128i flags) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(flags)));
+        };
+        masks.pipes |= bits(_mm_cmpeq_epi8(block, pipe)) << offset;
+        masks.content |= (~bits(_mm_cmpeq_epi8(block, space)) & 0xFFFF) << offset;
+        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+        masks.unclean |= bits(_mm_cmplt_epi8(block, low)) << offset;
+    }
+#else
+    // One bit per byte of `flags` (whose bytes are 0x80 or 0): byte i gives bit i.
+    const auto gather = [](std::uint64_t flags) { return ((flags >> 7) * 0x0102040810204080u) >> 56; };
+    for (std::size_t offset = 0; offset < size; offset += 8) {
+        std::uint64_t word = ones * ' ';
+        const std::size_t left = size - offset;
+        if (left >= 8 || readable - offset >= 8) {
+            word = load(bytes + offset);
+        } else {
+            std::memcpy(&word, bytes + offset, left);
+        }
+        masks.pipes |= gather(bytesEqual(word, '|')) << offset;
+        masks.content |= gather(~bytesEqual(word, ' ') & highs) << offset;
+        masks.unclean |= gather(((word - ones * 0x20) | word) & highs) << offset;
+    }
+#endif
+    masks.pipes &= inLine;
+    masks.content &= inLine;
+    masks.unclean &= inLine;
+    return masks;
+}
+
+std::string_view trimSpaces(std::string_view s) {
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && s[begin] == ' ') ++begin;
+    while (end > begin && s[end - 1] == ' ') --end;
+    return s.substr(begin, end - begin);
+}
+
+bool isHeadingMarker(char c) {
+    return c == '*' || c == '#';
+}
+
+// A section name: every character a letter (of any script) or "_".
+bool isSectionName(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    }
+    for (const auto& character : text::characters(name)) {
+        if (character == "_") continue;
+        auto points = text::codePoints(character);
+        if (points.empty() || !text::isLetter(points.front())) return false;
+    }
+    return true;
+}
+
+template <class Cells>
+bool isRuleRow(const Cells& cells) {
+    if (cells.empty() || cells.front().empty()) return false;
+    const char first = cells.front().front();
+    if (first != '-' && first != ':' && first != '+') return false;
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+        return !cell.empty() &&
+               std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-' || c == ':' || c == '+'; });
+    });
+}
+
+// The first piece of a heading line after its markers, split at spaces and
+// tabs; empty when there is none.
+std::string_view headingPiece(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && isHeadingMarker(line[start])) ++start;
+    auto rest = line.substr(start);
+    std::size_t begin = rest.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = rest.find_first_of(" \t", begin);
+    return rest.substr(begin, end == std::string_view::npos ? end : end - begin);
+}
+
+// Spare bytes at the end of a rendered buffer, so that short padding can be
+// written sixteen bytes at a time.
+constexpr std::size_t slack = 16;
+
+// Writes `count` spaces at `cursor`; may write up to `slack` bytes past them.
+char* pad(char* cursor, std::size_t count) {
+    if (count <= slack) {
+        std::memcpy(cursor, "                ", slack);
+    } else {
+        std::memset(cursor, ' ', count);
+    }
+    return cursor + count;
+}
+
+// Writes `value`'s decimal digits so that they end at `end`, two at a time.
+void writeDigits(char* end, std::int64_t value) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    while (magnitude >= 100) {
+        end -= 2;
+        std::memcpy(end, pairs + 2 * (magnitude % 100), 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        end -= 2;
+        std::memcpy(end, pairs + 2 * magnitude, 2);
+    } else {
+        *--end = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) *--end = '-';
+}
+
+}  // namespace
+
+// Reading.
+
+void TableReader::spill(std::string_view cell) {
+    if (!spilled_) {
+        spill_.assign(fixed_.begin(), fixed_.end());
+        spilled_ = true;
+    }
+    spill_.push_back(cell);
+}
+
+#if defined(__SSE2__)
+// Finds the line break, the pipes, the padding and any unclean byte of the
+// next line in one pass over 16-byte blocks, when the line ends within the
+// next 64 bytes and all of them can be read. False leaves the line to `next`.
+bool TableReader::blockLine(Line& line) {
+    const char* const begin = text_.data() + position_;
+    if (text_.size() - position_ < 64) return false;
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i pipe = _mm_set1_epi8('|');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i low = _mm_set1_epi8(0x20);
+    auto bits = [](__m128i flags) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(flags)));
+    };
+    std::uint64_t breaks = 0;
+    std::uint64_t pipes = 0;
+    std::uint64_t content = 0;
+    std::uint64_t unclean = 0;
+    for (std::size_t offset = 0; offset < 64 && breaks == 0; offset += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + offset));
+        breaks |= bits(_mm_cmpeq_epi8(block, newline)) << offset;
+        pipes |= bits(_mm_cmpeq_epi8(block, pipe)) << offset;
+        content |= (~bits(_mm_cmpeq_epi8(block, space)) & 0xFFFF) << offset;
+        unclean |= bits(_mm_cmplt_epi8(block, low)) << offset;
+    }
+    if (breaks == 0) return false;
+    const auto length = static_cast<std::size_t>(std::countr_zero(breaks));
+    const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+    if ((unclean & inLine) != 0) return false;
+    position_ += length + 1;
+    line = maskedLine(std::string_view(begin, length), pipes & inLine, content & inLine);
+    return true;
+}
+#endif
+
+TableReader::Item TableReader::next() {
+    while (position_ < text_.size()) {
+#if defined(__SSE2__)
+        if (Line line = Line::skip; blockLine(line)) {
+            if (line == Line::section) return Item::section;
+            if (line == Line::row) return Item::row;
+            continue;
+        }
+#endif
+        const char* begin = text_.data() + position_;
+        const std::size_t rest = text_.size() - position_;
+        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', rest));
+        const std::size_t length = newline == nullptr ? rest : static_cast<std::size_t>(newline - begin);
+        const std::string_view segment(begin, length);
+        Line line = Line::skip;
+        if (length <= 64 && littleEndian) {
+            if (shortLine(segment, line)) {
+                position_ += newline == nullptr ? length : length + 1;
+                if (line == Line::section) return Item::section;
+                if (line == Line::row) return Item::row;
+                continue;
+            }
+        }
+        if (length > 64 && isClean(segment)) {
+            position_ += newline == nullptr ? length : length + 1;
+            line = cleanLine(segment);
+        } else {
+            // Everything up to the next break of any kind, by the full rules.
+            text::LineCursor cursor(text_.substr(position_));
+            std::string_view raw;
+            cursor.next(raw);
+            position_ += cursor.position();
+            line = tolerantLine(raw);
+        }
+        if (line == Line::section) return Item::section;
+        if (line == Line::row) return Item::row;
+    }
+    return Item::end;
+}
+
+bool TableReader::shortLine(std::string_view segment, Line& line) {
+    const char* const bytes = segment.data();
+    const std::size_t size = segment.size();
+    // Whole blocks may be read past the line while they stay in the text.
+    const auto readable = static_cast<std::size_t>(text_.data() + text_.size() - bytes);
+    const LineMasks masks = lineMasks(bytes, size, readable);
+    if (masks.unclean != 0) return false;
+    line = maskedLine(segment, masks.pipes, masks.content);
+    return true;
+}
+
+TableReader::Line TableReader::maskedLine(std::string_view segment, std::uint64_t pipes,
+                                          std::uint64_t content) {
+    const char* const bytes = segment.data();
+    if (content == 0) return Line::skip;
+    const int first = std::countr_zero(content);
+    const int last = 63 - std::countl_zero(content);
+    if (!inSection_ || bytes[first] != '|' || bytes[last] != '|' || first == last) {
+        // Headings, skipped lines and odd ones: the clean rules decide.
+        return cleanLine(segment);
+    }
+    clearCells();
+    const std::uint64_t inner = content & ~pipes;
+    int open = first;
+    for (std::uint64_t rest = pipes & (pipes - 1); rest != 0; rest &= rest - 1) {
+        const int close = std::countr_zero(rest);
+        const std::uint64_t between = (std::uint64_t{2} << open) - 1;
+        const std::uint64_t cell = inner & ((std::uint64_t{1} << close) - 1) & ~between;
+        if (cell == 0) {
+            push(std::string_view(bytes + open + 1, 0));
+        } else {
+            const int begin = std::countr_zero(cell);
+            const int end = 64 - std::countl_zero(cell);
+            push(std::string_view(bytes + begin, static_cast<std::size_t>(end - begin)));
+        }
+        open = close;
+    }
+    return isRuleRow(cells()) ? Line::skip : Line::row;
+}
+
+TableReader::Line TableReader::cleanLine(std::string_view raw) {
+    const std::string_view line = trimSpaces(raw);
+    if (line.empty()) return Line::skip;
+    if (isHeadingMarker(line.front())) {
+        const std::string_view piece = headingPiece(line);
+        if (piece.empty()) return Line::skip;
+        name_.assign(piece);
+        for (char& c : name_) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (!std::all_of(name_.begin(), name_.end(),
+                         [](char c) { return c == '_' || (c >= 'a' && c <= 'z'); }))
+            return Line::skip;
+        inSection_ = true;
+        return Line::section;
+    }
+    // A clean line holds no tab, so only pipe rows count.
+    if (!inSection_ || line.front() != '|' || line.size() < 2 || line.back() != '|') return Line::skip;
+    clearCells();
+    const char* at = line.data() + 1;
+    const char* const end = line.data() + line.size() - 1;
+    const char* cell = at;
+    if constexpr (littleEndian) {
+        for (; end - at >= 8; at += 8) {
+            for (std::uint64_t pipes = bytesEqual(load(at), '|'); pipes != 0; pipes &= pipes - 1) {
+                const char* pipe = at + (std::countr_zero(pipes) >> 3);
+                push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(pipe - cell))));
+                cell = pipe + 1;
+            }
+        }
+    }
+    for (; at < end; ++at) {
+        if (*at != '|') continue;
+        push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(at - cell))));
+        cell = at + 1;
+    }
+    push(trimSpaces(std::string_view(cell, static_cast<std::size_t>(end - cell))));
+    return isRuleRow(cells()) ? Line::skip : Line::row;
+}
+
+TableReader::Line TableReader::tolerantLine(std::string_view raw) {
+    const std::string_view line = text::trimmed(raw);
+    if (line.empty()) return Line::skip;
+    if (isHeadingMarker(line.front())) {
+        const std::string_view piece = headingPiece(line);
+        if (piece.empty()) return Line::skip;
+        name_ = text::lowercased(piece);
+        if (!isSectionName(name_)) return Line::skip;
+        inSection_ = true;
+        return Line::section;
+    }
+    if (!inSection_) return Line::skip;
+    clearCells();
+    if (line.front() != '|') {
+        // A legacy tab-separated row: cells split at every tab, not trimmed.
+        if (line.find('\t') == std::string_view::npos) return Line::skip;
+        std::size_t start = 0;
+        for (std::size_t at = line.find('\t'); at != std::string_view::npos; at = line.find('\t', start)) {
+            push(line.substr(start, at - start));
+            start = at + 1;
+        }
+        push(line.substr(start));
+        return Line::row;
+    }
+    if (line.size() < 2 || line.back() != '|') return Line::skip;
+    const std::string_view inner = line.substr(1, line.size() - 2);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = inner.find('|', start);
+        push(text::trimmed(inner.substr(start, at == std::string_view::npos ? at : at - start)));
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return isRuleRow(cells()) ? Line::skip : Line::row;
+}
+
+std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
+    std::vector<Section> result;
+    scan(
+        document,
+        [&](std::string_view name) {
+            result.push_back(Section{std::string(name), {}});
+        },
+        [&](std::span<const std::string_view> cells) {
+            result.back().rows.emplace_back(cells.begin(), cells.end());
+        });
+    return result;
+}
+
+// Writing.
+
+TableWriter::TableWriter(std::span<const Column> columns) {
+    header_.reserve(columns.size());
+    alignment_.reserve(columns.size());
+    widths_.reserve(columns.size());
+    for (const Column& column : columns) {
+        header_.push_back(column.header);
+        alignment_.push_back(column.alignment);
+        widths_.push_back(std::max<std::size_t>(3, text::characterCount(column.header)));
+    }
+}
+
+void TableWriter::reserve(std::size_t rows) {
+    cells_.reserve(rows * widths_.size());
+}
+
+void TableWriter::measure(const Cell& cell) {
+    std::size_t& width = widths_[column_];
+    width = std::max<std::size_t>(width, cell.characters);
+    if (++column_ == widths_.size()) column_ = 0;
+}
+
+TableWriter& TableWriter::add(std::string_view text) {
+    Cell cell;
+    cell.isText = true;
+    cell.begin = static_cast<std::uint32_t>(text_.size());
+    cell.bytes = static_cast<std::uint32_t>(text.size());
+    cell.characters = static_cast<std::uint32_t>(text::characterCount(text));
+    if (cell.characters != cell.bytes) ascii_ = false;
+    text_ += text;
+    measure(cell);
+    cells_.push_back(cell);
+    return *this;
+}
+
+void TableWriter::render(FileFormat format, std::string& out) const {
+    const std::size_t columns = widths_.size();
+    assert(columns > 0 && cells_.size() % columns == 0);
+    std::size_t widthSum = 0;
+    for (std::size_t width : widths_) widthSum += width;
+    // Every line is "| " cells joined by " | " and " |\n"; the rule line has
+    // as many bytes in both formats.
+    const std::size_t frame = columns == 0 ? 5 : 2 + 3 * columns;
+    const std::size_t ruleBytes = columns == 0 ? (format == FileFormat::markdown ? 5 : 3) : frame + widthSum;
+    std::size_t headerExtra = 0;
+    for (std::size_t i = 0; i < columns; ++i)
+        headerExtra += header_[i].size() - text::characterCount(header_[i]);
+    std::size_t total = frame + widthSum + headerExtra + ruleBytes + rowCount() * (frame + widthSum);
+    for (const Cell& cell : cells_) total += cell.bytes - cell.characters;
+
+    const std::size_t start = out.size();
+    out.resize(start + total + slack);
+    char* cursor = out.data() + start;
+
+    auto open = [&cursor] {
+        *cursor++ = '|';
+        *cursor++ = ' ';
+    };
+    auto close = [&cursor] {
+        std::memcpy(cursor, " |\n", 3);
+        cursor += 3;
+    };
+    auto between = [&cursor] {
+        std::memcpy(cursor, " | ", 3);
+        cursor += 3;
+    };
+
+    // The header line.
+    open();
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i > 0) between();
+        const std::size_t padding = widths_[i] - text::characterCount(header_[i]);
+        const bool right = alignment_[i] == ColumnAlignment::right;
+        if (right) cursor = pad(cursor, padding);
+        std::memcpy(cursor, header_[i].data(), header_[i].size());
+        cursor += header_[i].size();
+        if (!right) cursor = pad(cursor, padding);
+    }
+    close();
+
+    // The rule line.
+    if (format == FileFormat::markdown) {
+        open();
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) between();
+            const bool right = alignment_[i] == ColumnAlignment::right;
+            const std::size_t dashes = right ? widths_[i] - 1 : widths_[i];
+            std::memset(cursor, '-', dashes);
+            cursor += dashes;
+            if (right) *cursor++ = ':';
+        }
+        close();
+    } else {
+        *cursor++ = '|';
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (i > 0) *cursor++ = '+';
+            std::memset(cursor, '-', widths_[i] + 2);
+            cursor += widths_[i] + 2;
+        }
+        *cursor++ = '|';
+        *cursor++ = '\n';
+    }
+
+    if (ascii_) {
+        // Every row line has the same bytes: lay out the empty frame once,
+        // repeat it for every row, then write each cell into its place.
+        const std::size_t lineBytes = frame + widthSum;
+        const std::size_t rowBytes = rowCount() * lineBytes;
+        std::vector<std::size_t> starts(columns);
+        char* line = cursor;
+        if (rowBytes > 0) {
+            std::memset(line, ' ', lineBytes);
+            line[0] = '|';
+            std::size_t at = 2;
+            for (std::size_t i = 0; i < columns; ++i) {
+                starts[i] = at;
+                at += widths_[i];
+                line[at + 1] = '|';
+                at += 3;
+            }
+            line[lineBytes - 1] = '\n';
+            for (std::size_t filled = lineBytes; filled < rowBytes;) {
+                const std::size_t copied = std::min(filled, rowBytes - filled);
+                std::memcpy(line + filled, line, copied);
+                filled += copied;
+            }
+        }
+        const Cell* cell = cells_.data();
+        for (char* const end = cursor + rowBytes; line != end; line += lineBytes) {
+            for (std::size_t i = 0; i < columns; ++i, ++cell) {
+                char* place = line + starts[i];
+                if (alignment_[i] == ColumnAlignment::right) place += widths_[i] - cell->bytes;
+                if (cell->isText) {
+                    std::memcpy(place, text_.data() + cell->begin, cell->bytes);
+                } else {
+                    writeDigits(place + cell->bytes, cell->number);
+                }
+            }
+        }
+        cursor += rowBytes;
+        assert(cursor == out.data() + start + total);
+        out.resize(start + total);
+        return;
+    }
+
+    // The rows: numbers are written right to left in their place.
+    const Cell* cell = cells_.data();
+    const Cell* const end = cell + rowCount() * columns;
+    while (cell != end) {
+        open();
+        for (std::size_t i = 0; i < columns; ++i, ++cell) {
+            if (i > 0) between();
+            const std::size_t padding = widths_[i] - cell->characters;
+            const bool right = alignment_[i] == ColumnAlignment::right;
+            if (right) cursor = pad(cursor, padding);
+            if (cell->isText) {
+                std::memcpy(cursor, text_.data() + cell->begin, cell->bytes);
+            } else {
+                writeDigits(cursor + cell->bytes, cell->number);
+            }
+            cursor += cell->bytes;
+            if (!right) cursor = pad(cursor, padding);
+        }
+        close();
+    }
+    assert(cursor == out.data() + start + total);
+    out.resize(start + total);
+}
+
+void TextTable::render(FileFormat format, std::string& out) const {
+    if (header.empty()) {
+        // No columns: every line is an empty frame.
+        out += "|  |\n";
+        out += format == FileFormat::markdown ? "|  |\n" : "||\n";
+        for (std::size_t r = 0; r < rows.size(); ++r) out += "|  |\n";
+        return;
+    }
+    std::vector<TableWriter::Column> columns;
+    columns.reserve(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i)
+        columns.push_back({header[i], i < alignment.size() ? alignment[i] : ColumnAlignment::left});
+    TableWriter writer(columns);
+    writer.reserve(rows.size());
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < header.size(); ++i)
+            writer.add(i < row.size() ? std::string_view(row[i]) : std::string_view());
+    }
+    writer.render(format, out);
+}
+
+std::string TextTable::render(FileFormat format) const {
+    std::string out;
+    render(format, out);
+    return out;
+}
+
+std::string tableCell(std::string_view value) {
+    std::string valid;
+    if (!text::isValidUTF8(value)) {
+        valid = text::encode(text::codePoints(value));
+        value = valid;
+    }
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size();) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        if (byte == '|' || byte == '\n' || byte == '\r' || byte == 0x0B || byte == 0x0C) {
+            out += ' ';
+            ++i;
+        } else if (byte == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x85) {
+            out += ' ';
+            i += 2;
+        } else if (byte == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(value[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
+            out += ' ';
+            i += 3;
+        } else {
+            out += value[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace quorl
