@@ -38,7 +38,7 @@ std::string joinedOrNone(const std::vector<Item>& items) {
 AssistantTools::Output AssistantTools::summary(const std::optional<std::string>& from,
                                                const std::optional<std::string>& to) const {
     if (!store_) return Output{"Unknown tool: summary", true, {}};
-    const Calendar calendar = store_->services().calendar.value_or(Calendar::current());
+    const Calendar calendar = store_->calendar();
     const Day last = parsedDay(to).value_or(today_);
     const auto first = parsedDay(from).value_or(last.adding(-6, calendar));
     if (first > last) return Output{"\"from\" is after \"to\".", true, {}};

@@ -25,7 +25,7 @@ void removeIgnoringErrors(const Store& store, const fs::path& path) {
 }
 
 std::string shelfStem(const Store& store, Instant at) {
-    const Calendar calendar = store.services().calendar.value_or(Calendar::current());
+    const Calendar calendar = store.calendar();
     const DateParts parts = calendar.components(at);
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld%02lld%02lld",

@@ -165,8 +165,7 @@ std::string Report::text(FileFormat format, const Locale& locale, const Words& w
 
 std::filesystem::path Store::save(const Report& report, const Locale& locale, const Words& words) const {
     const std::filesystem::path target = root() / "reports" / format().fileName(report.fileName());
-    const Calendar calendar = services().calendar.value_or(Calendar::current());
-    write(report.text(format(), locale, words, calendar), target);
+    write(report.text(format(), locale, words, calendar()), target);
     return target;
 }
 

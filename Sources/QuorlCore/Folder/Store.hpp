@@ -1,8 +1,10 @@
 #pragma once
 // The data folder: where it lives, the parts that several Macs share, the
-// listing and copies of its data files, and the reads and writes of day files
-// and month roll-ups. Each Mac writes only below its own `base()`, one whole
-// atomic file at a time; readers fold the parts of every Mac together.
+// listing and copies of its data files, the reads and writes of day files and
+// month roll-ups, their conversion between formats, and the resets. Each Mac
+// writes only below its own `base()`, one whole atomic file at a time; readers
+// fold the parts of every Mac together. Each concern has its own source file,
+// named in its section below.
 
 #include <array>
 #include <cstdint>
@@ -41,8 +43,8 @@ struct StoreServices {
     const FileSystem* files = &FileSystem::real();
     const CloudDrive* cloud = &CloudDrive::real();
     const Environment* environment = &Environment::real();
-    /// The calendar in which summaries count days; none means the user's
-    /// current calendar, looked up on each use.
+    /// The calendar in which the store counts days; none means the user's
+    /// current calendar (see `Store::calendar`).
     std::optional<Calendar> calendar;
 };
 
@@ -51,67 +53,8 @@ public:
     /// The platform services a store works through (see `StoreServices`).
     using Services = StoreServices;
 
-    /// Thrown by the constructor for a Mac name that is not one safe path
-    /// component: empty, ".", "..", or holding "/" or a NUL character.
-    class UnsafeMacName : public std::invalid_argument {
-    public:
-        explicit UnsafeMacName(std::string name);
-        /// The name refused.
-        const std::string& name() const noexcept { return name_; }
-
-    private:
-        std::string name_;
-    };
-
-    /// Thrown by `add` (and by the resets, after the rest) when a copy of a
-    /// file could not be read, or is still only a placeholder, before the
-    /// copy that was read: rewriting it would lose counts never seen.
-    using UnreadableCopy = quorl::UnreadableCopy;
-
-    /// Thrown for a stem or data sub-folder name that cannot name a data file
-    /// where one is needed: a month that is not canonical text ("2024-05"),
-    /// a stem holding "/" or NUL, a folder that is not one safe path
-    /// component. Nothing was read or written.
-    class InvalidStem : public std::invalid_argument {
-    public:
-        explicit InvalidStem(std::string stem);
-        /// The stem refused.
-        const std::string& stem() const noexcept { return stem_; }
-
-    private:
-        std::string stem_;
-    };
-
-    /// Thrown by the clear and reset operations when some items could not be
-    /// removed. The operation went on with the rest; `failures()` names every
-    /// item left, and `path1()` and `code()` are those of the first.
-    class RemovalError : public FileError {
-    public:
-        struct Failure {
-            std::filesystem::path path;
-            std::error_code code;
-            bool operator==(const Failure&) const = default;
-        };
-        explicit RemovalError(std::vector<Failure> failures);
-        const std::vector<Failure>& failures() const noexcept { return failures_; }
-        /// "cannot remove: <path> (<reason>); <path> (<reason>)".
-        const char* what() const noexcept override { return message_.c_str(); }
-
-    private:
-        std::vector<Failure> failures_;
-        std::string message_;
-    };
-
-    /// Rewrites the practice day `day` of the single store `part` in that
-    /// store's format, removing its copy in the other format. Returns false,
-    /// having changed nothing, when no copy of the day could be read or a
-    /// copy before the one read could not (see `UnreadableCopy`). Throws
-    /// `FileError`. Practice days are written by the practice area, which
-    /// hands this in to `convert`.
-    using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
-
-    // Data folder location. Nothing here creates a folder; each call looks at
-    // the file system afresh.
+    // Location (StoreLocation.cpp): where the data folder lives. Nothing here
+    // creates a folder; each call looks at the file system afresh.
 
     /// The brand names of the data folder: the product's first, then three
     /// earlier names that are moved to it.
@@ -140,7 +83,34 @@ public:
     /// marker. A folder that cannot be listed has no entries. Never throws.
     static bool isShared(const std::filesystem::path& folder, const Services& services = {});
 
-    // Parts.
+    // Parts (StoreParts.cpp): the folders whose files make up the data, the
+    // listing of their data files, and the paths and copies of those files.
+
+    /// Thrown by the constructor for a Mac name that is not one safe path
+    /// component: empty, ".", "..", or holding "/" or a NUL character.
+    class UnsafeMacName : public std::invalid_argument {
+    public:
+        explicit UnsafeMacName(std::string name);
+        /// The name refused.
+        const std::string& name() const noexcept { return name_; }
+
+    private:
+        std::string name_;
+    };
+
+    /// Thrown for a stem or data sub-folder name that cannot name a data file
+    /// where one is needed: a month that is not canonical text ("2024-05"),
+    /// a stem holding "/" or NUL, a folder that is not one safe path
+    /// component. Nothing was read or written.
+    class InvalidStem : public std::invalid_argument {
+    public:
+        explicit InvalidStem(std::string stem);
+        /// The stem refused.
+        const std::string& stem() const noexcept { return stem_; }
+
+    private:
+        std::string stem_;
+    };
 
     /// The folders the program owns at a root, in this order.
     static constexpr std::array<std::string_view, 6> ownFolders{"days",     "months",    "reports",
@@ -164,6 +134,10 @@ public:
     /// True for a single store: one concrete folder, read and written alone.
     bool isSingle() const { return single_; }
     const Services& services() const { return services_; }
+    /// The calendar in which summaries, reports and practice count days: the
+    /// services' calendar, else the user's current one, its time zone read
+    /// through the services' environment on each call.
+    Calendar calendar() const;
 
     /// Where this store writes: the root, or root/mac.
     std::filesystem::path base() const;
@@ -203,7 +177,13 @@ public:
     FileCopies fileCopies(std::string_view folder, std::string_view stem,
                           FileCopies::Legacy legacy = FileCopies::Legacy::included) const;
 
-    // Day files.
+    // Day files (StoreDayFiles.cpp): a day read over all parts, written and
+    // recorded into in this Mac's own part.
+
+    /// Thrown by `add` (and by the resets, after the rest) when a copy of a
+    /// file could not be read, or is still only a placeholder, before the
+    /// copy that was read: rewriting it would lose counts never seen.
+    using UnreadableCopy = quorl::UnreadableCopy;
 
     /// The day over all parts: the first readable copy of each part, folded
     /// (tallies added, the largest peak, positive paused minutes added, the
@@ -229,7 +209,8 @@ public:
                 const std::optional<std::string>& board, const std::optional<std::string>& layout,
                 const Day& day) const;
 
-    // Month roll-ups.
+    // Month roll-ups (StoreRollups.cpp): a month read over all parts, built
+    // from this Mac's day files and kept current.
 
     /// The month (such as "2024-05") over all parts, the parts' roll-ups
     /// combined in parts order; none when no part holds a readable roll-up or
@@ -251,7 +232,16 @@ public:
     /// The first error stops the refresh and is thrown.
     void refreshRollups(const Day& today) const;
 
-    // Conversion and resets.
+    // Conversion (StoreConversion.cpp): this Mac's data files rewritten as one
+    // copy in the store's format.
+
+    /// Rewrites the practice day `day` of the single store `part` in that
+    /// store's format, removing its copy in the other format. Returns false,
+    /// having changed nothing, when no copy of the day could be read or a
+    /// copy before the one read could not (see `UnreadableCopy`). Throws
+    /// `FileError`. Practice days are written by the practice area, which
+    /// hands this in to `convert`.
+    using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
 
     /// True when some day file, month roll-up or practice day in this Mac's
     /// own part is not exactly one local copy in the store's format (a stem
@@ -270,10 +260,31 @@ public:
     /// and is thrown (`FileError`); a copy is never removed before its
     /// converted text is written, so running it again finishes the work.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
+    // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
     // the data folder: a part (or its "days" or "months" folder) whose real
     // path, links resolved, lies outside the real root is left alone.
     // `clearAll` removes a linked folder as the link alone.
+
+    /// Thrown by the clear and reset operations when some items could not be
+    /// removed. The operation went on with the rest; `failures()` names every
+    /// item left, and `path1()` and `code()` are those of the first.
+    class RemovalError : public FileError {
+    public:
+        struct Failure {
+            std::filesystem::path path;
+            std::error_code code;
+            bool operator==(const Failure&) const = default;
+        };
+        explicit RemovalError(std::vector<Failure> failures);
+        const std::vector<Failure>& failures() const noexcept { return failures_; }
+        /// "cannot remove: <path> (<reason>); <path> (<reason>)".
+        const char* what() const noexcept override { return message_.c_str(); }
+
+    private:
+        std::vector<Failure> failures_;
+        std::string message_;
+    };
 
     /// Removes the day's day-file copies in every part, leaving month roll-ups
     /// and practice days. Throws `RemovalError` after trying every copy.
@@ -301,14 +312,14 @@ public:
     /// then `RemovalError` names those that could not be removed.
     void clearAll() const;
 
-    // Summaries.
+    // Summaries (Summary.cpp).
 
     /// The sums of the `days` days ending on and including `endingOn`, oldest
     /// first, each day read over all parts (computed once per call). Zero or
     /// fewer days give the empty summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
 
-    // Reports.
+    // Reports (Report.cpp).
 
     /// Writes `report` in the store's format, in the language of `words` with
     /// the numbers of `locale`, to root/"reports"/<fileName>.<extension> at
@@ -318,7 +329,8 @@ public:
     /// the folder cannot be created (nothing is written) or the write fails.
     std::filesystem::path save(const Report& report, const Locale& locale, const Words& words) const;
 
-    // Own layouts: layout files in root/".quorl/layouts", shared by every Mac.
+    // Own layouts (StoreOwnLayouts.cpp): layout files in root/".quorl/layouts",
+    // shared by every Mac.
 
     /// Raised by `saveOwnLayout` for a layout id that is not safe as a file
     /// name; nothing was created or written. Compared by kind and id.
@@ -357,6 +369,8 @@ public:
 private:
     using Reading = FileCopies::Reading;
 
+    // Parts.
+
     Store(std::filesystem::path root, FileFormat format, Services services);
 
     const FileSystem& files() const { return *services_.files; }
@@ -364,29 +378,50 @@ private:
     Reading readFirst(std::string_view folder, std::string_view stem) const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
     void write(std::string_view text, const std::filesystem::path& target) const;
-    /// The copies that decide whether `stem` of `folder` is converted: for
-    /// practice days the org and md copies only.
-    FileCopies conversionCopies(std::string_view folder, std::string_view stem) const;
-    /// True when `copies` are not exactly one local copy in the store's format.
-    bool outOfOrder(const std::vector<FileCopies::Copy>& copies) const;
+    /// True for a stem in the canonical form of a day, "2026-03-05".
+    static bool isDayStem(std::string_view stem);
+    /// True for a stem in the canonical form of a month, "2026-03".
+    static bool isMonthStem(std::string_view stem);
+    /// Throws `InvalidStem` unless `month` is a month's canonical text.
+    static void requireMonthStem(std::string_view month);
+
+    // Day files.
+
+    /// A day read from `parts` and folded.
+    static DayFile fold(const std::vector<Store>& parts, const Day& day);
+
+    // Month roll-ups.
+
     /// Writes `rollup` as month `month` in the store's format, then removes its other copies.
     void writeRollup(const MonthRollup& rollup, std::string_view month) const;
     /// True when a roll-up of `month` can be read in this single store and
     /// no day file of `monthDays` was modified after it, nor is one missing
     /// from it or listed in it without a file.
     bool rollupIsCurrent(std::string_view month, const std::set<Day>& monthDays) const;
+
+    // Conversion.
+
+    /// The copies that decide whether `stem` of `folder` is converted: for
+    /// practice days the org and md copies only.
+    FileCopies conversionCopies(std::string_view folder, std::string_view stem) const;
+    /// True when `copies` are not exactly one local copy in the store's format.
+    bool outOfOrder(const std::vector<FileCopies::Copy>& copies) const;
+
+    // Resets.
+
     /// The single-store steps of `resetHeatmap` (keys) and `resetShortcuts`;
     /// the first copy that kept a file from being rewritten is noted in `left`.
     enum class Forget { keys, chords };
     void forget(Forget what, std::optional<UnreadableCopy>& left) const;
+    /// `forget` in every part whose "days" and "months" folders lie inside
+    /// the root; then throws the first copy noted.
+    void forgetInEveryPart(Forget what) const;
     /// True when `folder`'s real path, links resolved, lies inside the real
     /// root; false also when either cannot be resolved.
     bool isInsideRoot(const std::filesystem::path& folder) const;
     /// Removes the item at `path` with all it holds, noting a failure in
     /// `failures`; an item already gone is no failure.
     void removeNoting(const std::filesystem::path& path, std::vector<RemovalError::Failure>& failures) const;
-    /// A day read from `parts` and folded.
-    static DayFile fold(const std::vector<Store>& parts, const Day& day);
 
     std::filesystem::path root_;
     FileFormat format_;

@@ -194,9 +194,9 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
 
     PeriodSums sums(result.mouse);
     result.byDay.reserve(static_cast<std::size_t>(std::min<std::int64_t>(days, 100000)));
+    const Calendar counting = calendar();
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
-        const Calendar calendar = services_.calendar ? *services_.calendar : Calendar::current();
-        const Day day = endingOn.adding(-offset, calendar);
+        const Day day = endingOn.adding(-offset, counting);
         const std::string stem = day.description();
         sums.dayHours.fill(0);
         std::int64_t dayPeak = 0;

@@ -18,10 +18,6 @@ FileCopies copiesOf(const Store& single, const Day& day) {
     return single.fileCopies("practice", day.description(), FileCopies::Legacy::ignored);
 }
 
-Calendar calendarOf(const Store& store) {
-    return store.services().calendar ? *store.services().calendar : Calendar::current();
-}
-
 LetterTable sum(LetterTable total, const LetterTable& more) {
     for (const auto& [letter, stats] : more) {
         auto [it, inserted] = total.try_emplace(letter, stats);
@@ -89,7 +85,7 @@ PracticeStreak practiceStreak(const Store& store, const Day& today, std::int64_t
     PracticeStreak streak;
     streak.todayDone = readPractice(store, today).seconds >= goal;
     streak.days = streak.todayDone ? 1 : 0;
-    const Calendar calendar = calendarOf(store);
+    const Calendar calendar = store.calendar();
     Day day = today;
     while (streak.days < limit) {
         day = day.adding(-1, calendar);
@@ -102,7 +98,7 @@ PracticeStreak practiceStreak(const Store& store, const Day& today, std::int64_t
 LetterTable practiceRecent(const Store& store, const Day& today, std::int64_t days,
                            const std::optional<std::string>& layout) {
     const std::int64_t count = std::max<std::int64_t>(days, 1);
-    const Calendar calendar = calendarOf(store);
+    const Calendar calendar = store.calendar();
     LetterTable result;
     for (std::int64_t i = 0; i < count; ++i) {
         result = sum(std::move(result), readPractice(store, today.adding(-i, calendar)).lettersOn(layout));
@@ -127,7 +123,7 @@ std::map<Day, PracticeDay> practiceDays(const Store& store) {
 PracticeBests practiceBests(const Store& store, const Day& today, const std::optional<std::string>& layout) {
     const auto all = practiceDays(store);
     PracticeBests result;
-    const Calendar calendar = calendarOf(store);
+    const Calendar calendar = store.calendar();
     for (std::int64_t i = 0; i < 7; ++i) {
         auto found = all.find(today.adding(-i, calendar));
         if (found != all.end()) result.week = std::max(result.week, found->second.bestOn(layout));

@@ -1,7 +1,10 @@
 // Converting a data folder between Org and Markdown, and clearing and
 // resetting it, on single folders and on folders several Macs share.
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,16 @@ std::map<std::string, std::string> tree(const fs::path& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file())
             result[entry.path().lexically_relative(folder).string()] = readFile(entry.path());
+    }
+    return result;
+}
+
+/// Every folder below `folder`, by path relative to it.
+std::set<std::string> folders(const fs::path& folder) {
+    std::set<std::string> result;
+    if (!fs::exists(folder)) return result;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_directory()) result.insert(entry.path().lexically_relative(folder).string());
     }
     return result;
 }
@@ -515,12 +528,6 @@ TEST_F(SharedFolderTest, ConvertRewritesThisMacsPartOnly) {
     for (const fs::path& request : cloud.requests()) EXPECT_EQ(request, root() / "Desk/days/2026-03-06.md");
 }
 
-TEST_F(SharedFolderTest, ClearDay) {
-    store().clearDay(march5);
-    EXPECT_EQ(tree(root()), startWith({"days/2026-03-05.md", "Bob/days/2026-03-05.org",
-                                       "Desk/days/2026-03-05.org", "Desk/days/2026-03-05.tsv"}));
-}
-
 TEST_F(SharedFolderTest, ResetHeatmapRewritesEveryPartInTheStoresFormat) {
     // The two days still in the cloud are left for later (see below).
     EXPECT_THROW(store().resetHeatmap(), Store::UnreadableCopy);
@@ -577,35 +584,77 @@ TEST_F(SharedFolderTest, ResetShortcutsLeavesDaysWithoutChords) {
     EXPECT_EQ(store().read(march5).tally.total(), 10 + 2 + 30 + 2 + 50 + 2);
 }
 
-TEST_F(SharedFolderTest, ResetPractice) {
-    store().resetPractice();
-    EXPECT_EQ(tree(root()), startWith({"Ann/practice/2026-03-02.md", "Desk/practice/2026-03-04.md",
-                                       "Desk/practice/2026-03-01.tsv"}));
-    EXPECT_FALSE(fs::exists(root() / "Desk/practice"));
+// The removals of a shared folder, each with what it leaves of the starting
+// tree; a second run finds nothing to do and fails on nothing.
+struct RemovalCase {
+    const char* name;
+    void (*operation)(const Store&);
+    /// Whether `files` lists the starting files removed or the only ones kept.
+    enum class Files { removed, kept } listed;
+    std::vector<std::string> files;
+    /// Every folder left below the root.
+    std::set<std::string> folders;
+};
+
+class SharedFolderRemovalTest : public SharedFolderTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(SharedFolderRemovalTest, LeavesOnlyWhatItDoesNotRemove) {
+    const RemovalCase& c = GetParam();
+    std::map<std::string, std::string> expected;
+    for (const auto& [path, text] : start) {
+        const bool listed = std::find(c.files.begin(), c.files.end(), path) != c.files.end();
+        if (listed == (c.listed == RemovalCase::Files::kept)) expected.emplace(path, text);
+    }
+    EXPECT_EQ(expected.size(),
+              c.listed == RemovalCase::Files::kept ? c.files.size() : start.size() - c.files.size());
+    c.operation(store());
+    EXPECT_EQ(tree(root()), expected);
+    EXPECT_EQ(folders(root()), c.folders);
+    EXPECT_NO_THROW(c.operation(store()));
+    EXPECT_EQ(tree(root()), expected);
+    EXPECT_EQ(folders(root()), c.folders);
 }
 
-TEST_F(SharedFolderTest, ClearCounts) {
-    store().clearCounts();
-    EXPECT_EQ(tree(root()), (std::map<std::string, std::string>{
-                                {"notes.txt", start.at("notes.txt")},
-                                {".quorl/config.json", start.at(".quorl/config.json")},
-                                {"assistant/chat.org", start.at("assistant/chat.org")},
-                                {"Ann/.quorl-mac", "{}"},
-                                {"Ann/practice/2026-03-02.md", start.at("Ann/practice/2026-03-02.md")},
-                                {"Bob/.quorl-mac", "{}"},
-                                {"Desk/.quorl-mac", "{}"},
-                                {"Desk/practice/2026-03-04.md", start.at("Desk/practice/2026-03-04.md")},
-                                {"Desk/practice/2026-03-01.tsv", start.at("Desk/practice/2026-03-01.tsv")},
-                            }));
+const std::set<std::string> everyFolder = {
+    ".quorl", "assistant", "reports",    "days", "Ann",       "Ann/days",    "Ann/practice",
+    "Bob",    "Bob/days",  "Bob/months", "Desk", "Desk/days", "Desk/months", "Desk/practice"};
+
+std::set<std::string> everyFolderBut(std::initializer_list<std::string> gone) {
+    std::set<std::string> result = everyFolder;
+    for (const std::string& folder : gone) result.erase(folder);
+    return result;
 }
 
-TEST_F(SharedFolderTest, ClearAllLeavesOnlyTheUsersFile) {
-    store().clearAll();
-    EXPECT_EQ(tree(root()), (std::map<std::string, std::string>{{"notes.txt", start.at("notes.txt")}}));
-    EXPECT_EQ(entryNames(root()), std::set<std::string>{"notes.txt"});
-    store().clearAll();  // again: nothing left to do, nothing fails
-    EXPECT_EQ(entryNames(root()), std::set<std::string>{"notes.txt"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Removals, SharedFolderRemovalTest,
+    ::testing::Values(RemovalCase{"clearDay",
+                                  [](const Store& store) {
+                                      store.clearDay(Day{2026, 3, 5});
+                                  },
+                                  RemovalCase::Files::removed,
+                                  {"days/2026-03-05.md", "Bob/days/2026-03-05.org",
+                                   "Desk/days/2026-03-05.org", "Desk/days/2026-03-05.tsv"},
+                                  everyFolder},
+                      RemovalCase{"resetPractice",
+                                  [](const Store& store) { store.resetPractice(); },
+                                  RemovalCase::Files::removed,
+                                  {"Ann/practice/2026-03-02.md", "Desk/practice/2026-03-04.md",
+                                   "Desk/practice/2026-03-01.tsv"},
+                                  everyFolderBut({"Ann/practice", "Desk/practice"})},
+                      RemovalCase{
+                          "clearCounts",
+                          [](const Store& store) { store.clearCounts(); },
+                          RemovalCase::Files::kept,
+                          {"notes.txt", ".quorl/config.json", "assistant/chat.org", "Ann/.quorl-mac",
+                           "Ann/practice/2026-03-02.md", "Bob/.quorl-mac", "Desk/.quorl-mac",
+                           "Desk/practice/2026-03-04.md", "Desk/practice/2026-03-01.tsv"},
+                          {".quorl", "assistant", "Ann", "Ann/practice", "Bob", "Desk", "Desk/practice"}},
+                      RemovalCase{"clearAll",
+                                  [](const Store& store) { store.clearAll(); },
+                                  RemovalCase::Files::kept,
+                                  {"notes.txt"},
+                                  {}}),
+    [](const ::testing::TestParamInfo<RemovalCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace quorl

@@ -4,6 +4,7 @@
 
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
+#include "Support/FakeEnvironment.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
 #include "Support/Throws.hpp"
@@ -73,6 +74,18 @@ TEST_F(StoreTest, UnlistableRootStillHasItsOwnParts) {
     markMac(root(), "Ann");
     Store store(root(), FileFormat::org, "Desk", test::services(files));
     EXPECT_EQ(roots(store.parts()), (std::vector<fs::path>{root(), root() / "Desk"}));
+}
+
+TEST_F(StoreTest, CalendarIsTheServicesOneElseTheEnvironmentsZone) {
+    const test::FakeEnvironment berlinTime{{"TZ", "Europe/Berlin"}};
+    Store::Services services;
+    services.environment = &berlinTime;
+    EXPECT_EQ(Store(root(), FileFormat::org, std::nullopt, services).calendar().timeZoneName(),
+              "Europe/Berlin");
+    EXPECT_EQ(Store(root(), FileFormat::org, "Desk", services).ownPart().calendar().timeZoneName(),
+              "Europe/Berlin");
+    services.calendar = Calendar::utc();
+    EXPECT_EQ(Store(root(), FileFormat::org, std::nullopt, services).calendar().timeZoneName(), "UTC");
 }
 
 TEST_F(StoreTest, RefusesMacNamesThatAreNotOneSafeComponent) {

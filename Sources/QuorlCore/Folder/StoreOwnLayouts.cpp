@@ -1,4 +1,5 @@
-// The store's own layouts in the settings folder.
+// Own layouts: the store's layout files in the settings folder,
+// root/".quorl/layouts", shared by every Mac.
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// Where the data folder lives, the move of folders left under earlier brand
-// names, and the test whether a folder is shared between Macs.
+// Location: where the data folder lives, the move of folders left under
+// earlier brand names, and the test whether a folder is shared between Macs.
 
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Folder/Store.hpp"

@@ -1,0 +1,159 @@
+// Parts: the store's constructors, the single stores of the folders whose
+// files make up the data (the root and the Macs' sub-folders), the listing
+// of their data files, and the paths and copies of those files.
+
+#include "QuorlCore/Folder/Store.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "QuorlCore/Folder/MacFolder.hpp"
+#include "QuorlCore/Platform/PathComponent.hpp"
+
+namespace quorl {
+
+namespace fs = std::filesystem;
+
+Store::UnsafeMacName::UnsafeMacName(std::string name)
+    : std::invalid_argument("unsafe Mac folder name: \"" + name + "\""), name_(std::move(name)) {}
+
+Store::InvalidStem::InvalidStem(std::string stem)
+    : std::invalid_argument("not a data file's stem: \"" + stem + "\""), stem_(std::move(stem)) {}
+
+Store::Store(fs::path root, FileFormat format, std::optional<std::string> mac, Services services)
+    : root_(std::move(root)), format_(format), mac_(std::move(mac)), services_(std::move(services)) {
+    if (mac_ && !isSafePathComponent(*mac_)) throw UnsafeMacName(*mac_);
+}
+
+Store::Store(fs::path root, FileFormat format, Services services)
+    : root_(std::move(root)), format_(format), single_(true), services_(std::move(services)) {}
+
+Calendar Store::calendar() const {
+    return services_.calendar ? *services_.calendar : Calendar::current(*services_.environment);
+}
+
+fs::path Store::base() const {
+    return mac_ ? root_ / *mac_ : root_;
+}
+
+Store Store::ownPart() const {
+    return Store(base(), format_, services_);
+}
+
+std::vector<Store> Store::parts() const {
+    if (single_) return {*this};
+    std::vector<fs::path> folders{root_};
+    std::vector<std::string> names;
+    try {
+        names = files().entries(root_);
+    } catch (const fs::filesystem_error&) {
+        names.clear();
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (files().exists(root_ / name / MacFolder::marker)) folders.push_back(root_ / name);
+    }
+    const fs::path own = base();
+    if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.push_back(own);
+    std::vector<Store> result;
+    result.reserve(folders.size());
+    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_));
+    return result;
+}
+
+std::vector<std::string> Store::macs() const {
+    auto all = parts();
+    std::vector<std::string> result;
+    if (all.size() < 2) return result;
+    for (std::size_t i = 1; i < all.size(); ++i) result.push_back(all[i].root().filename().string());
+    return result;
+}
+
+std::set<std::string> Store::names(std::string_view folder) const {
+    std::set<std::string> result;
+    if (!isSafePathComponent(folder)) return result;
+    if (!single_) {
+        for (const Store& part : parts()) result.merge(part.names(folder));
+        return result;
+    }
+    std::vector<std::string> entries;
+    try {
+        entries = files().entries(base() / folder);
+    } catch (const fs::filesystem_error&) {
+        return result;
+    }
+    const auto& known = FileFormat::knownExtensions();
+    for (const std::string& entry : entries) {
+        const fs::path name(cloud::placeholderTarget(entry).value_or(entry));
+        std::string extension = name.extension().string();
+        if (extension.size() < 2) continue;
+        if (!known.contains(std::string_view(extension).substr(1))) continue;
+        result.insert(name.stem().string());
+    }
+    return result;
+}
+
+std::vector<Day> Store::days() const {
+    std::vector<Day> result;
+    for (const std::string& stem : names("days")) {
+        if (auto day = Day::parse(stem)) result.push_back(*day);
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}
+
+bool Store::hasData() const {
+    return !names("days").empty() || !names("practice").empty() || !names("months").empty();
+}
+
+fs::path Store::url(const Day& day) const {
+    return fileCopies("days", day.description()).own();
+}
+
+fs::path Store::urlForMonth(std::string_view month) const {
+    requireMonthStem(month);
+    return fileCopies("months", month).own();
+}
+
+void Store::fetchIfInCloud(const fs::path& url, const Services& services) {
+    FileCopies::fetchIfInCloud(url, *services.files, *services.cloud);
+}
+
+FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
+                             FileCopies::Legacy legacy) const {
+    if (!isSafePathComponent(folder)) throw InvalidStem(std::string(folder));
+    // The file name is the stem and an extension: one component whenever the stem holds no separator.
+    if (stem.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        throw InvalidStem(std::string(stem));
+    return FileCopies(files(), *services_.cloud, base() / folder, std::string(stem), format_, legacy);
+}
+
+Store::Reading Store::readFirst(std::string_view folder, std::string_view stem) const {
+    return fileCopies(folder, stem).read();
+}
+
+void Store::write(std::string_view text, const fs::path& target) const {
+    files().createDirectories(target.parent_path());
+    files().writeAtomically(target, text);
+}
+
+/// True for a stem in the canonical form of a day, "2026-03-05".
+bool Store::isDayStem(std::string_view stem) {
+    auto day = Day::parse(stem);
+    return day && day->description() == stem;
+}
+
+/// True for a stem in the canonical form of a month, "2026-03".
+bool Store::isMonthStem(std::string_view stem) {
+    if (stem.size() != 7) return false;
+    auto day = Day::parse(std::string(stem) + "-01");
+    return day && day->monthName() == stem;
+}
+
+/// Throws `InvalidStem` unless `month` is a month's canonical text.
+void Store::requireMonthStem(std::string_view month) {
+    if (!isMonthStem(month)) throw InvalidStem(std::string(month));
+}
+
+}  // namespace quorl

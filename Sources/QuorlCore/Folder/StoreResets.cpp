@@ -1,0 +1,171 @@
+// Resets: clearing a day, dropping key or chord counts, and removing
+// practice, counts or the whole data folder, always inside the data folder.
+
+#include "QuorlCore/Folder/Store.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string removalMessage(const std::vector<Store::RemovalError::Failure>& failures) {
+    std::string message = "cannot remove: ";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (i > 0) message += "; ";
+        message += failures[i].path.string() + " (" + failures[i].code.message() + ")";
+    }
+    return message;
+}
+
+void throwIfAny(std::vector<Store::RemovalError::Failure> failures) {
+    if (!failures.empty()) throw Store::RemovalError(std::move(failures));
+}
+
+}  // namespace
+
+Store::RemovalError::RemovalError(std::vector<Failure> failures)
+    : FileError("remove", failures.at(0).path, failures.at(0).code),
+      failures_(std::move(failures)),
+      message_(removalMessage(failures_)) {}
+
+void Store::removeNoting(const fs::path& path, std::vector<RemovalError::Failure>& failures) const {
+    try {
+        files().removeTree(path);
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory) return;
+        failures.push_back({path, error.code()});
+    }
+}
+
+bool Store::isInsideRoot(const fs::path& folder) const {
+    try {
+        // Component by component: "/data/days" lies inside "/data", "/data2" does not.
+        const fs::path relative = files().realPath(folder).lexically_relative(files().realPath(root_));
+        return !relative.empty() && *relative.begin() != "..";
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
+void Store::clearDay(const Day& day) const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        if (!isInsideRoot(part.base() / "days")) continue;
+        for (const fs::path& copy : part.fileCopies("days", day.description()).local())
+            part.removeNoting(copy, failures);
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
+    // A file is rewritten only from its newest copy: one read past a copy
+    // that failed would write over that copy's counts.
+    auto readable = [&left](const Reading& reading) {
+        if (reading.problem && !left) left = reading.problem;
+        return reading.text && !reading.problem;
+    };
+    for (const Day& day : days()) {
+        const FileCopies copies = fileCopies("days", day.description());
+        const Reading reading = copies.read();
+        if (!readable(reading)) continue;
+        DayFile file = DayFile::fromText(*reading.text);
+        if (what == Forget::keys) {
+            if (!file.tally.hasKeys()) continue;
+            file.tally.forgetKeys();
+        } else {
+            if (file.tally.chords().empty()) continue;
+            file.tally.forgetChords();
+        }
+        copies.replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);
+    }
+    for (const std::string& stem : names("months")) {
+        if (!isMonthStem(stem)) continue;
+        const Reading reading = readFirst("months", stem);
+        if (!readable(reading)) continue;
+        MonthRollup rollup = MonthRollup::fromText(*reading.text);
+        if (what == Forget::keys) {
+            if (rollup.keys.empty()) continue;
+            rollup.keys.clear();
+        } else {
+            if (rollup.chords.empty()) continue;
+            rollup.chords.clear();
+        }
+        writeRollup(rollup, stem);
+    }
+}
+
+void Store::forgetInEveryPart(Forget what) const {
+    std::optional<UnreadableCopy> left;
+    for (const Store& part : parts()) {
+        if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
+            part.forget(what, left);
+    }
+    if (left) throw *left;
+}
+
+void Store::resetHeatmap() const {
+    forgetInEveryPart(Forget::keys);
+}
+
+void Store::resetShortcuts() const {
+    forgetInEveryPart(Forget::chords);
+}
+
+void Store::resetPractice() const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        const fs::path folder = part.base() / "practice";
+        if (files().exists(folder) && isInsideRoot(part.base())) part.removeNoting(folder, failures);
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::clearCounts() const {
+    std::vector<RemovalError::Failure> failures;
+    for (const Store& part : parts()) {
+        if (!isInsideRoot(part.base())) continue;
+        for (std::string_view name : countFolders) {
+            const fs::path folder = part.base() / name;
+            if (files().exists(folder)) part.removeNoting(folder, failures);
+        }
+    }
+    throwIfAny(std::move(failures));
+}
+
+void Store::clearAll() const {
+    std::vector<RemovalError::Failure> failures;
+    if (!single_) {
+        const std::vector<Store> all = parts();
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            if (all[i].root() != root_) removeNoting(all[i].root(), failures);
+        }
+    }
+    for (std::string_view name : ownFolders) {
+        const fs::path folder = root_ / name;
+        if (files().exists(folder)) removeNoting(folder, failures);
+    }
+    std::vector<std::string> entries;
+    try {
+        entries = files().entries(root_);
+    } catch (const fs::filesystem_error&) {
+        entries.clear();
+    }
+    const bool onlyFinderFile = std::all_of(entries.begin(), entries.end(),
+                                            [](const std::string& name) { return name == ".DS_Store"; });
+    if (onlyFinderFile && files().exists(root_)) {
+        // Never a whole tree: a root that turns out to hold more than it listed stays.
+        try {
+            if (!entries.empty()) files().remove(root_ / ".DS_Store");
+            files().remove(root_);
+        } catch (const fs::filesystem_error& error) {
+            failures.push_back({root_, error.code()});
+        }
+    }
+    throwIfAny(std::move(failures));
+}
+
+}  // namespace quorl
