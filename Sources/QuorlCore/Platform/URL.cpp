@@ -153,6 +153,18 @@ std::optional<std::vector<URL::QueryItem>> readQuery(std::string_view query) {
     return items;
 }
 
+// The URI syntax's unreserved, reserved and "%" characters.
+bool isURICharacter(char c) {
+    return isIn(c, unreserved) || isIn(c, subDelims) || isIn(c, ":/?#[]@%");
+}
+
+// The text before the first ":" when no "/", "?" or "#" comes first.
+std::optional<std::string_view> schemePart(std::string_view text) {
+    const auto end = text.find_first_of(":/?#");
+    if (end == std::string_view::npos || text[end] != ':') return std::nullopt;
+    return text.substr(0, end);
+}
+
 std::string allowedSet(Allowed allowed) {
     std::string set(unreserved);
     if (allowed.subDelims) set += subDelims;
@@ -181,13 +193,12 @@ std::string URL::percentEncoded(std::string_view text, std::string_view allowed)
 
 std::optional<URL> URL::parse(std::string_view text) {
     URL url;
-    // The scheme: the text before the first ":" when no "/", "?" or "#" comes first.
-    if (const auto end = text.find_first_of(":/?#"); end != std::string_view::npos && text[end] == ':') {
+    if (const auto scheme = schemePart(text)) {
         // A relative reference may not hold ":" in its first segment, so a
         // bad scheme is no URL at all.
-        if (!isScheme(text.substr(0, end))) return std::nullopt;
-        url.scheme = std::string(text.substr(0, end));
-        text.remove_prefix(end + 1);
+        if (!isScheme(*scheme)) return std::nullopt;
+        url.scheme = std::string(*scheme);
+        text.remove_prefix(scheme->size() + 1);
     }
     if (text.starts_with("//")) {
         text.remove_prefix(2);
@@ -221,7 +232,40 @@ std::optional<URL> URL::parse(std::string_view text) {
     return url;
 }
 
+std::optional<URL> URL::address(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isURICharacter(text[i])) return std::nullopt;
+        if (text[i] == '%') {
+            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return std::nullopt;
+            i += 2;
+        }
+    }
+    if (const auto scheme = schemePart(text); scheme && !isScheme(*scheme)) return std::nullopt;
+    return asGiven(std::string(text));
+}
+
+URL URL::asGiven(std::string text) {
+    URL url;
+    if (auto read = parse(text)) {
+        url = std::move(*read);
+    } else if (const auto scheme = schemePart(text)) {
+        url.scheme = std::string(*scheme);
+    }
+    url.given = std::move(text);
+    return url;
+}
+
+URL URL::appendingFolder(std::string_view name) const {
+    std::string result = this->text();
+    if (!result.empty() && result.back() != '/') result.push_back('/');
+    result.append(name);
+    result.push_back('/');
+    return asGiven(std::move(result));
+}
+
 std::string URL::text() const {
+    if (given) return *given;
     std::string out;
     if (scheme) {
         out += *scheme;

@@ -1,7 +1,8 @@
 #pragma once
 // URLs by the generic syntax of RFC 3986: a URL reference split into its
 // components, each held percent-decoded, and written back with the
-// percent-encoding that syntax asks for.
+// percent-encoding that syntax asks for; or an address kept exactly as given,
+// as the library hands web addresses to the host application.
 
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct URL {
     std::optional<std::vector<QueryItem>> queryItems;
     /// The fragment after "#", decoded.
     std::optional<std::string> fragment;
+    /// The address exactly as given to `address` or `asGiven`; `text` writes it
+    /// unchanged. None for a URL read by `parse` or built from components.
+    std::optional<std::string> given;
 
     bool operator==(const URL&) const = default;
 
@@ -45,7 +49,22 @@ struct URL {
     /// component is not UTF-8. Never throws.
     static std::optional<URL> parse(std::string_view text);
 
-    /// The URL as text: each component percent-encoded where the syntax asks
+    /// The address in `text`, kept as given, when it is a URI or a relative
+    /// reference: not empty, only the characters the URI syntax allows ("%"
+    /// followed by two hexadecimal digits), and a scheme, when there is a ":"
+    /// before the first "/", "?" or "#", that begins with a letter and holds
+    /// only letters, digits, "+", "-" and ".". None otherwise. The components
+    /// are those `parse` reads when it reads the text; else only the scheme.
+    static std::optional<URL> address(std::string_view text);
+
+    /// `text` kept as given, unchecked, with the components as `address` fills them.
+    static URL asGiven(std::string text);
+
+    /// This address with `name` and a closing "/" appended to its path, kept
+    /// as given ("https://h/p/" and "terms" give "https://h/p/terms/").
+    URL appendingFolder(std::string_view name) const;
+
+    /// The URL as text: `given` when there is one; else each component percent-encoded where the syntax asks
     /// (also "+", "&" and "=" inside query names and values; "," stays as it
     /// is). A path that does not begin with "/" gets one when there is a host.
     /// Reading the text gives this URL back whenever its scheme and port are

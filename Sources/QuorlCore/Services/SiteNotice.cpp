@@ -104,18 +104,18 @@ SiteNotice SiteNotice::fromJSON(const json::Value& value, std::string_view path)
     return notice;
 }
 
-std::optional<Url> SiteNotice::url() const {
+std::optional<URL> SiteNotice::url() const {
     if (!link) return std::nullopt;
-    auto address = Url::parse(*link);
+    auto address = URL::address(*link);
     if (!address) return std::nullopt;
-    const std::string scheme = text::lowercased(address->scheme());
+    const std::string scheme = text::lowercased(address->scheme.value_or(""));
     if (scheme != "http" && scheme != "https") return std::nullopt;
     return address;
 }
 
-std::optional<Url> SiteNotice::imageURL() const {
+std::optional<URL> SiteNotice::imageURL() const {
     if (!image) return std::nullopt;
-    return Url::parse(*image);
+    return URL::address(*image);
 }
 
 bool SiteNotice::isYearly() const {
@@ -238,24 +238,24 @@ void SiteNotice::countAsLongUsed(const Day& day, SettingsStore& settings) {
     settings.set(lastDayKey, day.description());
 }
 
-const Url& SiteLinks::site() {
-    static const Url address{"https://" + std::string(makerHost) + "/dorvane/"};
+const URL& SiteLinks::site() {
+    static const URL address = URL::asGiven("https://" + std::string(makerHost) + "/dorvane/");
     return address;
 }
 
-const Url& SiteLinks::maker() {
-    static const Url address{"https://" + std::string(makerHost)};
+const URL& SiteLinks::maker() {
+    static const URL address = URL::asGiven("https://" + std::string(makerHost));
     return address;
 }
 
-const Url& SiteLinks::shared() {
-    static const Url address{site().text + "?utm_source=dorvane-app&utm_medium=share"};
+const URL& SiteLinks::shared() {
+    static const URL address = URL::asGiven(site().text() + "?utm_source=dorvane-app&utm_medium=share");
     return address;
 }
 
-Url SiteLinks::page(std::string_view name) const {
+URL SiteLinks::page(std::string_view name) const {
     if (auto found = named.find(std::string(name)); found != named.end()) {
-        if (auto address = Url::parse(found->second); address && address->scheme() == "https")
+        if (auto address = URL::address(found->second); address && address->scheme == "https")
             return *address;
     }
     return site().appendingFolder(name);

@@ -17,7 +17,7 @@
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/ResourceBundle.hpp"
 #include "QuorlCore/Platform/Settings.hpp"
-#include "QuorlCore/Platform/Url.hpp"
+#include "QuorlCore/Platform/URL.hpp"
 
 namespace quorl {
 
@@ -76,9 +76,9 @@ struct SiteNotice {
 
     /// The address of the link, only when it parses and its scheme is http or
     /// https (any case): a notice never offers a link of another scheme.
-    std::optional<Url> url() const;
+    std::optional<URL> url() const;
     /// The address of the image when it parses.
-    std::optional<Url> imageURL() const;
+    std::optional<URL> imageURL() const;
 
     /// True when a bound is present and every present bound is a yearly day "MM-DD".
     bool isYearly() const;
@@ -122,17 +122,17 @@ struct SiteLinks {
     bool operator==(const SiteLinks&) const = default;
 
     /// "https://" + host + "/dorvane/".
-    static const Url& site();
+    static const URL& site();
     /// "https://" + host.
-    static const Url& maker();
+    static const URL& maker();
     /// The site's address for sharing, with its campaign query.
-    static const Url& shared();
+    static const URL& shared();
 
     /// The feed's address for `name` when it parses with the scheme "https"
     /// exactly; else the site's folder `name`.
-    Url page(std::string_view name) const;
-    Url terms() const { return page("terms"); }
-    Url privacy() const { return page("privacy"); }
+    URL page(std::string_view name) const;
+    URL terms() const { return page("terms"); }
+    URL privacy() const { return page("privacy"); }
 };
 
 namespace Brand {

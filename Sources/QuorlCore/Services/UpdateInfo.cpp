@@ -14,8 +14,8 @@ namespace {
 
 using Kind = json::DecodingError::Kind;
 
-std::optional<Url> parsed(const std::optional<std::string>& text) {
-    return text ? Url::parse(*text) : std::nullopt;
+std::optional<URL> parsed(const std::optional<std::string>& text) {
+    return text ? URL::address(*text) : std::nullopt;
 }
 
 // One word for a POSIX shell: the text in single quotes, each quote in it
@@ -90,13 +90,13 @@ UpdateInfo UpdateInfo::fromJSON(const json::Value& entry) {
 std::int64_t UpdateInfo::buildNumber() const {
     return parseInteger(build).value_or(0);
 }
-std::optional<Url> UpdateInfo::notesURL() const {
+std::optional<URL> UpdateInfo::notesURL() const {
     return parsed(notes);
 }
-std::optional<Url> UpdateInfo::downloadURL() const {
+std::optional<URL> UpdateInfo::downloadURL() const {
     return parsed(download);
 }
-std::optional<Url> UpdateInfo::appStoreURL() const {
+std::optional<URL> UpdateInfo::appStoreURL() const {
     return parsed(appStore);
 }
 

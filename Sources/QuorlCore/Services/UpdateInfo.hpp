@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "QuorlCore/Platform/Json.hpp"
-#include "QuorlCore/Platform/Url.hpp"
+#include "QuorlCore/Platform/URL.hpp"
 #include "QuorlCore/Services/SiteNotice.hpp"
 
 namespace quorl {
@@ -55,9 +55,9 @@ struct UpdateInfo {
 
     /// `build` as a decimal integer; 0 when it is none.
     std::int64_t buildNumber() const;
-    std::optional<Url> notesURL() const;
-    std::optional<Url> downloadURL() const;
-    std::optional<Url> appStoreURL() const;
+    std::optional<URL> notesURL() const;
+    std::optional<URL> downloadURL() const;
+    std::optional<URL> appStoreURL() const;
 };
 
 /// Where this copy of the application came from.

@@ -141,5 +141,56 @@ TEST(URLTest, WritesEachComponentEncodedAsItNeeds) {
     for (const URL& each : {url, noAuthority, relative}) EXPECT_EQ(URL::parse(each.text()), each);
 }
 
+// Addresses the library hands to the host application, kept exactly as given.
+TEST(URLTest, KeepsAddressesAsGivenWithTheirSchemes) {
+    struct Case {
+        const char* text;
+        bool parses;
+        const char* scheme;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=c#d", true, "https"},
+        {"HTTP://example.org", true, "HTTP"},
+        {"mailto:someone@example.org", true, "mailto"},
+        {"javascript:alert(1)", true, "javascript"},
+        {"relative/path", true, ""},
+        {"/a:b", true, ""},
+        {"https://example.org/%20x", true, "https"},
+        // Beyond what `parse` reads, yet kept as the text stands.
+        {"https://example.org/a#b#c", true, "https"},
+        {"https://example.org/%7e%FF", true, "https"},
+        {"", false, ""},
+        {"https://exa mple.org", false, ""},
+        {"https://example.org/%2", false, ""},
+        {"https://example.org/%zz", false, ""},
+        {"1http://example.org", false, ""},
+        {":nothing", false, ""},
+        {"https://example.org/\xC3\xA9", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto url = URL::address(c.text);
+        ASSERT_EQ(url.has_value(), c.parses);
+        if (url) {
+            EXPECT_EQ(url->text(), c.text);
+            EXPECT_EQ(url->scheme.value_or(""), c.scheme);
+        }
+    }
+}
+
+TEST(URLTest, AddressesKeepTheirComponentsWhereTheyRead) {
+    const auto url = URL::address("https://example.org/a%7e?b=c");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->host, "example.org");
+    EXPECT_EQ(url->path, "/a~");
+    EXPECT_EQ(url->text(), "https://example.org/a%7e?b=c");
+    EXPECT_NE(url, URL::parse("https://example.org/a%7e?b=c"));
+}
+
+TEST(URLTest, AppendingAFolder) {
+    EXPECT_EQ(URL::asGiven("https://h/p/").appendingFolder("terms").text(), "https://h/p/terms/");
+    EXPECT_EQ(URL::asGiven("https://h/p").appendingFolder("terms").text(), "https://h/p/terms/");
+}
+
 }  // namespace
 }  // namespace quorl

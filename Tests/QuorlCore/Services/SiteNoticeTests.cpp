@@ -132,7 +132,7 @@ TEST(SiteNoticeLinks, OnlyWebLinksAreOffered) {
         EXPECT_EQ(n.url().has_value(), c.offered);
     }
     n.image = "https://example.org/i.png";
-    EXPECT_EQ(n.imageURL(), Url{"https://example.org/i.png"});
+    EXPECT_EQ(n.imageURL(), URL::address("https://example.org/i.png"));
 }
 
 class SiteNoticeSnooze : public ::testing::Test {
@@ -219,15 +219,16 @@ TEST(SiteLinksTest, FeedPagesNeedHttpsElseTheSitesFolder) {
                            {"privacy", "http://example.org/privacy"},
                            {"help", "not a url"},
                            {"news", "HTTPS://example.org/news"}}};
-    EXPECT_EQ(links.terms(), Url{"https://example.org/terms"});
-    EXPECT_EQ(links.privacy().text, SiteLinks::site().text + "privacy/");
-    EXPECT_EQ(links.page("help").text, SiteLinks::site().text + "help/");
-    EXPECT_EQ(links.page("news").text, SiteLinks::site().text + "news/");
-    EXPECT_EQ(links.page("missing").text, SiteLinks::site().text + "missing/");
-    EXPECT_EQ(SiteLinks::site().scheme(), "https");
-    EXPECT_TRUE(SiteLinks::site().text.ends_with("/dorvane/"));
-    EXPECT_EQ(SiteLinks::shared().text, SiteLinks::site().text + "?utm_source=dorvane-app&utm_medium=share");
-    EXPECT_EQ(SiteLinks::maker().text, "https://" + std::string(SiteLinks::makerHost));
+    EXPECT_EQ(links.terms().text(), "https://example.org/terms");
+    EXPECT_EQ(links.privacy().text(), SiteLinks::site().text() + "privacy/");
+    EXPECT_EQ(links.page("help").text(), SiteLinks::site().text() + "help/");
+    EXPECT_EQ(links.page("news").text(), SiteLinks::site().text() + "news/");
+    EXPECT_EQ(links.page("missing").text(), SiteLinks::site().text() + "missing/");
+    EXPECT_EQ(SiteLinks::site().scheme, "https");
+    EXPECT_TRUE(SiteLinks::site().text().ends_with("/dorvane/"));
+    EXPECT_EQ(SiteLinks::shared().text(),
+              SiteLinks::site().text() + "?utm_source=dorvane-app&utm_medium=share");
+    EXPECT_EQ(SiteLinks::maker().text(), "https://" + std::string(SiteLinks::makerHost));
 }
 
 TEST(BrandTest, MakerLogoIsInTheBundle) {

@@ -69,7 +69,7 @@ TEST(UpdateInfoFeed, OptionalFieldsAreLenient) {
     EXPECT_EQ(info.build, "412");
     EXPECT_EQ(info.buildNumber(), 412);
     EXPECT_FALSE(info.published);
-    EXPECT_EQ(info.notesURL(), Url{"https://example.org/notes"});
+    EXPECT_EQ(info.notesURL(), URL::address("https://example.org/notes"));
     EXPECT_FALSE(info.downloadURL());
     EXPECT_EQ(info.sha256, "ab");
     EXPECT_FALSE(info.minimumMacOS);
