@@ -78,14 +78,14 @@ TEST_F(StoreTest, UnlistableRootStillHasItsOwnParts) {
 
 TEST_F(StoreTest, CalendarIsTheServicesOneElseTheEnvironmentsZone) {
     const test::FakeEnvironment berlinTime{{"TZ", "Europe/Berlin"}};
-    Store::Services services;
-    services.environment = &berlinTime;
-    EXPECT_EQ(Store(root(), FileFormat::org, std::nullopt, services).calendar().timeZoneName(),
-              "Europe/Berlin");
-    EXPECT_EQ(Store(root(), FileFormat::org, "Desk", services).ownPart().calendar().timeZoneName(),
-              "Europe/Berlin");
-    services.calendar = Calendar::utc();
-    EXPECT_EQ(Store(root(), FileFormat::org, std::nullopt, services).calendar().timeZoneName(), "UTC");
+    const auto storeWith = [&](std::optional<Calendar> calendar) {
+        return Store(
+            root(), FileFormat::org, "Desk",
+            Store::Services{&FileSystem::real(), &CloudDrive::real(), &berlinTime, std::move(calendar)});
+    };
+    EXPECT_EQ(storeWith(std::nullopt).calendar().timeZoneName(), "Europe/Berlin");
+    EXPECT_EQ(storeWith(std::nullopt).ownPart().calendar().timeZoneName(), "Europe/Berlin");
+    EXPECT_EQ(storeWith(Calendar::utc()).calendar().timeZoneName(), "UTC");
 }
 
 TEST_F(StoreTest, RefusesMacNamesThatAreNotOneSafeComponent) {
