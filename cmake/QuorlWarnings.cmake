@@ -11,5 +11,11 @@ function(quorl_target_settings target)
   endif()
   if(QUORL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # With the sanitizers at -O1, GCC 12 reports maybe-uninitialized inside the
+    # standard library's optional and shared_ptr (false positives that come and
+    # go with inlining); there it stays a warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
