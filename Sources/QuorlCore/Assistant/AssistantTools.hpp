@@ -72,7 +72,7 @@ public:
 
     /// The tool specs: summary (only with a store), list_files, read_file, search.
     std::vector<Spec> specs() const;
-    /// The description of the spec named `name`; the empty text when there is none.
+    /// The description of the tool named `name`; the empty text when there is no such tool.
     std::string spec(std::string_view name) const;
     /// Runs the tool `name` (case-sensitive) with `arguments`; an unknown name
     /// answers "Unknown tool: " + name as an error. Never throws.
