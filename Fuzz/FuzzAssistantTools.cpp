@@ -100,9 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string subject = lines.size() > 1 ? std::string(lines[1]) : std::string();
     if (lines.empty() || lines[0] != "1") {
         if (auto resolved = tools.resolve(subject)) {
+            // Inside the folder as written and where its links really lead; a
+            // name of the input's own may hold any word.
             if (!inside(*resolved)) std::abort();
-            if (quorl::text::caseFolded(resolved->string()).find("outside") != std::string::npos)
-                std::abort();
+            std::error_code error;
+            const fs::path real = fs::weakly_canonical(*resolved, error);
+            if (!error && !inside(real)) std::abort();
         }
         return 0;
     }
