@@ -1,5 +1,6 @@
 #include "QuorlCore/Counting/DayFile.hpp"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -13,6 +14,18 @@ std::string pausedText(std::int64_t minutes) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%02" PRId64 ":%02" PRId64, minutes / 60, minutes % 60);
     return buffer;
+}
+
+// `modifiers.name()` without building a string: every set's name, made once.
+std::string_view modifiersName(Modifiers modifiers) {
+    static const std::array<std::string, Modifiers::count> names = [] {
+        std::array<std::string, Modifiers::count> result;
+        for (std::size_t raw = 0; raw < result.size(); ++raw)
+            result[raw] = Modifiers{static_cast<std::uint8_t>(raw)}.name();
+        return result;
+    }();
+    // Bits beyond the five members have no name.
+    return names[modifiers.rawValue & Modifiers::knownBits];
 }
 
 // Reads rows straight into a day file.
@@ -80,7 +93,10 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
         if (!m.isEmpty()) mouse.add(h).add(m.clicks).add(m.right).add(m.middle).add(m.scrolls).add(m.moved);
     }
     for (const Tally::ChordEntry& entry : tally.chords())
-        chords.add(entry.hour).add(entry.chord.modifiers.name()).add(entry.chord.keyCode).add(entry.count);
+        chords.add(entry.hour)
+            .add(modifiersName(entry.chord.modifiers))
+            .add(entry.chord.keyCode)
+            .add(entry.count);
 
     if (board) meta.add("board").add(tableCell(*board));
     if (layout) meta.add("layout").add(tableCell(*layout));
@@ -89,9 +105,11 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
     // std::map orders by bytes, which for UTF-8 is the order of Unicode scalar values.
     for (const auto& [key, value] : otherMeta) meta.add(tableCell(key)).add(tableCell(value));
 
-    // A dense day: about 26 bytes a key row, 40 a chord row.
-    const std::size_t expected = 512 + 26 * keys.rowCount() + 40 * chords.rowCount() + 60 * mouse.rowCount() +
-                                 20 * unkeyed.rowCount() + 64 * meta.rowCount();
+    // The tables with an eighth more for numbers wider than their headers,
+    // the room they may write past their end, and the title and headings.
+    std::size_t expected = 256;
+    for (const TableWriter* table : {&keys, &chords, &unkeyed, &mouse, &meta})
+        expected += table->minimumBytes() * 9 / 8 + TableWriter::spareBytes;
     DocumentWriter document(format, day.description(), expected);
     document.section("Keys", keys);
     document.section("Chords", chords);

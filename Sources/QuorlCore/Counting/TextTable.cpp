@@ -154,7 +154,7 @@ std::string_view headingPiece(std::string_view line) {
 
 // Spare bytes at the end of a rendered buffer, so that short padding can be
 // written sixteen bytes at a time.
-constexpr std::size_t slack = 16;
+constexpr std::size_t slack = TableWriter::spareBytes;
 
 // Writes `count` spaces at `cursor`; may write up to `slack` bytes past them.
 char* pad(char* cursor, std::size_t count) {
@@ -186,6 +186,56 @@ void writeDigits(char* end, std::int64_t value) {
         *--end = static_cast<char>('0' + magnitude);
     }
     if (value < 0) *--end = '-';
+}
+
+// The bytes of `value` in decimal, sign included, without a loop: the bit
+// width gives the digits within one, a power of ten settles it.
+std::size_t digitCount(std::int64_t value) {
+    static constexpr std::array<std::uint64_t, 20> powers = [] {
+        std::array<std::uint64_t, 20> result{};
+        std::uint64_t power = 1;
+        for (std::uint64_t& entry : result) {
+            entry = power;
+            power *= 10;
+        }
+        return result;
+    }();
+    const std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    // 1233 / 4096 is just above log10(2); the guess is the digits or one less.
+    const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233) >> 12;
+    return guess + (magnitude >= powers[guess] ? 1 : 0) + (value < 0 ? 1 : 0);
+}
+
+// Numbers below this many take the eight-digit path.
+constexpr std::uint64_t eightDigitLimit = 100000000;
+
+// Each 32-bit lane of `x` (below 10^4) split into its four decimal digits, one
+// digit value a byte, the leading digit in the lowest byte of the lane.
+std::uint64_t laneDigits(std::uint64_t x) {
+    // Into two groups of two digits in 16-bit halves: 10486 / 2^20 divides
+    // by 100 exactly below 10^4.
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    // Each group into two digits: 103 / 2^10 divides by 10 exactly below 100.
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+    return tens | ((x - tens * 10) << 8);
+}
+
+// Writes `value` (below 10^8) so that its digits end at `end`, replacing only
+// its digits' bytes among the eight before `end`, all of which must be inside
+// the buffer. Little-endian only.
+void writeEightDigits(char* end, std::uint64_t value) {
+    // The leading four digits in the low lane, the last four in the high one;
+    // 109951163 / 2^40 divides by 10^4 exactly below 10^8.
+    const std::uint64_t high = value < 10000 ? 0 : (value * 109951163) >> 40;
+    const std::uint64_t digits = laneDigits(high | ((value - high * 10000) << 32));
+    // The leading zeros are the low zero bytes; the last digit always stays.
+    const int kept = std::countr_zero(digits | (std::uint64_t{1} << 56)) & ~7;
+    const std::uint64_t keep = (std::uint64_t{1} << kept) - 1;
+    char* const at = end - 8;
+    const std::uint64_t word = (load(at) & keep) | ((digits + ones * '0') & ~keep);
+    std::memcpy(at, &word, sizeof word);
 }
 
 }  // namespace
@@ -407,171 +457,225 @@ std::vector<TextTable::Section> TextTable::sections(std::string_view document) {
 // Writing.
 
 TableWriter::TableWriter(std::span<const Column> columns) {
-    header_.reserve(columns.size());
-    alignment_.reserve(columns.size());
-    widths_.reserve(columns.size());
+    assert(!columns.empty());
+    columns_.reserve(columns.size());
     for (const Column& column : columns) {
-        header_.push_back(column.header);
-        alignment_.push_back(column.alignment);
-        widths_.push_back(std::max<std::size_t>(3, text::characterCount(column.header)));
+        ColumnState state;
+        state.header = column.header;
+        state.alignment = column.alignment;
+        state.headerCharacters = text::characterCount(column.header);
+        state.textWidth = std::max<std::size_t>(3, state.headerCharacters);
+        columns_.push_back(state);
     }
 }
 
 void TableWriter::reserve(std::size_t rows) {
-    cells_.reserve(rows * widths_.size());
+    if (cellCapacity_ < rows * columns_.size()) grow(rows * columns_.size());
 }
 
-void TableWriter::measure(const Cell& cell) {
-    std::size_t& width = widths_[column_];
-    width = std::max<std::size_t>(width, cell.characters);
-    if (++column_ == widths_.size()) column_ = 0;
+void TableWriter::grow(std::size_t capacity) {
+    auto cells = std::make_unique_for_overwrite<std::int64_t[]>(capacity);
+    std::copy_n(cells_.get(), cellCount_, cells.get());
+    cells_ = std::move(cells);
+    cellCapacity_ = capacity;
 }
 
 TableWriter& TableWriter::add(std::string_view text) {
-    Cell cell;
-    cell.isText = true;
+    TextCell cell;
     cell.begin = static_cast<std::uint32_t>(text_.size());
     cell.bytes = static_cast<std::uint32_t>(text.size());
     cell.characters = static_cast<std::uint32_t>(text::characterCount(text));
-    if (cell.characters != cell.bytes) ascii_ = false;
+    extraBytes_ += cell.bytes - cell.characters;
     text_ += text;
-    measure(cell);
-    cells_.push_back(cell);
+
+    ColumnState& column = columns_[cellCount_ % columns_.size()];
+    column.textWidth = std::max<std::size_t>(column.textWidth, cell.characters);
+    column.hasText = true;
+
+    const std::size_t index = cellCount_;
+    if (textCells_.size() <= index / 64) textCells_.resize(index / 64 + 1);
+    textCells_[index / 64] |= std::uint64_t{1} << (index % 64);
+    if (cellCount_ == cellCapacity_) grow(2 * cellCapacity_ + 64);
+    cells_[cellCount_++] = static_cast<std::int64_t>(texts_.size());
+    texts_.push_back(cell);
     return *this;
 }
 
+std::size_t TableWriter::layout(std::vector<Layout>& columns) const {
+    const std::size_t count = columns_.size();
+    columns.resize(count);
+    // Every line is "| " cells joined by " | " and " |\n".
+    std::size_t at = 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ColumnState& state = columns_[i];
+        // The column's numbers are as wide as its largest or smallest one.
+        std::int64_t largest = 0;
+        std::int64_t smallest = 0;
+        if (state.hasText) {
+            for (std::size_t cell = i; cell < cellCount_; cell += count) {
+                if (isText(cell)) continue;
+                largest = std::max(largest, cells_[cell]);
+                smallest = std::min(smallest, cells_[cell]);
+            }
+        } else {
+            for (std::size_t cell = i; cell < cellCount_; cell += count) {
+                largest = std::max(largest, cells_[cell]);
+                smallest = std::min(smallest, cells_[cell]);
+            }
+        }
+        Layout& column = columns[i];
+        column.start = at;
+        column.width = std::max({state.textWidth, digitCount(largest), digitCount(smallest)});
+        column.alignment = state.alignment;
+        column.hasText = state.hasText;
+        at += column.width + 3;
+    }
+    return at;
+}
+
+std::size_t TableWriter::renderedBytes(std::size_t lineBytes) const {
+    // The header line, the rule line (as many bytes in both formats) and the rows.
+    std::size_t total = (2 + rowCount()) * lineBytes + extraBytes_;
+    for (const ColumnState& column : columns_) total += column.header.size() - column.headerCharacters;
+    return total;
+}
+
+std::size_t TableWriter::minimumBytes() const {
+    // The layout when no number is wider than its column's header or texts.
+    std::size_t lineBytes = 2;
+    for (const ColumnState& column : columns_) lineBytes += column.textWidth + 3;
+    std::size_t total = (2 + rowCount()) * lineBytes + extraBytes_;
+    for (const ColumnState& column : columns_) total += column.header.size() - column.headerCharacters;
+    return total;
+}
+
 void TableWriter::render(FileFormat format, std::string& out) const {
-    const std::size_t columns = widths_.size();
-    assert(columns > 0 && cells_.size() % columns == 0);
-    std::size_t widthSum = 0;
-    for (std::size_t width : widths_) widthSum += width;
-    // Every line is "| " cells joined by " | " and " |\n"; the rule line has
-    // as many bytes in both formats.
-    const std::size_t frame = columns == 0 ? 5 : 2 + 3 * columns;
-    const std::size_t ruleBytes = columns == 0 ? (format == FileFormat::markdown ? 5 : 3) : frame + widthSum;
-    std::size_t headerExtra = 0;
-    for (std::size_t i = 0; i < columns; ++i)
-        headerExtra += header_[i].size() - text::characterCount(header_[i]);
-    std::size_t total = frame + widthSum + headerExtra + ruleBytes + rowCount() * (frame + widthSum);
-    for (const Cell& cell : cells_) total += cell.bytes - cell.characters;
+    assert(cellCount_ % columns_.size() == 0);
+    std::vector<Layout> columns;
+    const std::size_t lineBytes = layout(columns);
+    const std::size_t total = renderedBytes(lineBytes);
 
     const std::size_t start = out.size();
     out.resize(start + total + slack);
     char* cursor = out.data() + start;
 
-    auto open = [&cursor] {
-        *cursor++ = '|';
-        *cursor++ = ' ';
-    };
-    auto close = [&cursor] {
-        std::memcpy(cursor, " |\n", 3);
-        cursor += 3;
-    };
-    auto between = [&cursor] {
-        std::memcpy(cursor, " | ", 3);
-        cursor += 3;
-    };
-
     // The header line.
-    open();
-    for (std::size_t i = 0; i < columns; ++i) {
-        if (i > 0) between();
-        const std::size_t padding = widths_[i] - text::characterCount(header_[i]);
-        const bool right = alignment_[i] == ColumnAlignment::right;
+    *cursor++ = '|';
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ColumnState& state = columns_[i];
+        const std::size_t padding = columns[i].width - state.headerCharacters;
+        const bool right = state.alignment == ColumnAlignment::right;
+        *cursor++ = ' ';
         if (right) cursor = pad(cursor, padding);
-        std::memcpy(cursor, header_[i].data(), header_[i].size());
-        cursor += header_[i].size();
+        std::memcpy(cursor, state.header.data(), state.header.size());
+        cursor += state.header.size();
         if (!right) cursor = pad(cursor, padding);
+        std::memcpy(cursor, " |", 2);
+        cursor += 2;
     }
-    close();
+    *cursor++ = '\n';
 
     // The rule line.
     if (format == FileFormat::markdown) {
-        open();
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (i > 0) between();
-            const bool right = alignment_[i] == ColumnAlignment::right;
-            const std::size_t dashes = right ? widths_[i] - 1 : widths_[i];
+        *cursor++ = '|';
+        for (const Layout& column : columns) {
+            const bool right = column.alignment == ColumnAlignment::right;
+            *cursor++ = ' ';
+            const std::size_t dashes = right ? column.width - 1 : column.width;
             std::memset(cursor, '-', dashes);
             cursor += dashes;
             if (right) *cursor++ = ':';
+            std::memcpy(cursor, " |", 2);
+            cursor += 2;
         }
-        close();
+        *cursor++ = '\n';
     } else {
         *cursor++ = '|';
-        for (std::size_t i = 0; i < columns; ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) *cursor++ = '+';
-            std::memset(cursor, '-', widths_[i] + 2);
-            cursor += widths_[i] + 2;
+            std::memset(cursor, '-', columns[i].width + 2);
+            cursor += columns[i].width + 2;
         }
         *cursor++ = '|';
         *cursor++ = '\n';
     }
 
-    if (ascii_) {
-        // Every row line has the same bytes: lay out the empty frame once,
-        // repeat it for every row, then write each cell into its place.
-        const std::size_t lineBytes = frame + widthSum;
-        const std::size_t rowBytes = rowCount() * lineBytes;
-        std::vector<std::size_t> starts(columns);
-        char* line = cursor;
-        if (rowBytes > 0) {
-            std::memset(line, ' ', lineBytes);
-            line[0] = '|';
-            std::size_t at = 2;
-            for (std::size_t i = 0; i < columns; ++i) {
-                starts[i] = at;
-                at += widths_[i];
-                line[at + 1] = '|';
-                at += 3;
-            }
-            line[lineBytes - 1] = '\n';
-            for (std::size_t filled = lineBytes; filled < rowBytes;) {
-                const std::size_t copied = std::min(filled, rowBytes - filled);
-                std::memcpy(line + filled, line, copied);
-                filled += copied;
-            }
-        }
-        const Cell* cell = cells_.data();
-        for (char* const end = cursor + rowBytes; line != end; line += lineBytes) {
-            for (std::size_t i = 0; i < columns; ++i, ++cell) {
-                char* place = line + starts[i];
-                if (alignment_[i] == ColumnAlignment::right) place += widths_[i] - cell->bytes;
-                if (cell->isText) {
-                    std::memcpy(place, text_.data() + cell->begin, cell->bytes);
-                } else {
-                    writeDigits(place + cell->bytes, cell->number);
-                }
-            }
-        }
-        cursor += rowBytes;
-        assert(cursor == out.data() + start + total);
-        out.resize(start + total);
-        return;
-    }
-
-    // The rows: numbers are written right to left in their place.
-    const Cell* cell = cells_.data();
-    const Cell* const end = cell + rowCount() * columns;
-    while (cell != end) {
-        open();
-        for (std::size_t i = 0; i < columns; ++i, ++cell) {
-            if (i > 0) between();
-            const std::size_t padding = widths_[i] - cell->characters;
-            const bool right = alignment_[i] == ColumnAlignment::right;
-            if (right) cursor = pad(cursor, padding);
-            if (cell->isText) {
-                std::memcpy(cursor, text_.data() + cell->begin, cell->bytes);
-            } else {
-                writeDigits(cursor + cell->bytes, cell->number);
-            }
-            cursor += cell->bytes;
-            if (!right) cursor = pad(cursor, padding);
-        }
-        close();
+    if (extraBytes_ == 0) {
+        writeFramedRows(cursor, columns, lineBytes);
+        cursor += rowCount() * lineBytes;
+    } else {
+        cursor = writeRows(cursor, columns);
     }
     assert(cursor == out.data() + start + total);
     out.resize(start + total);
+}
+
+// Every row line has the same bytes: lays out the empty frame once, repeats it
+// for every row, then writes each cell into its place. The header and rule
+// lines before `cursor` hold at least 16 bytes, which the eight-digit writes
+// may reach back into (keeping them as they are).
+void TableWriter::writeFramedRows(char* cursor, const std::vector<Layout>& columns,
+                                  std::size_t lineBytes) const {
+    const std::size_t rowBytes = rowCount() * lineBytes;
+    if (rowBytes == 0) return;
+    std::memset(cursor, ' ', lineBytes);
+    for (const Layout& column : columns) cursor[column.start - 2] = '|';
+    cursor[lineBytes - 2] = '|';
+    cursor[lineBytes - 1] = '\n';
+    for (std::size_t filled = lineBytes; filled < rowBytes;) {
+        const std::size_t copied = std::min(filled, rowBytes - filled);
+        std::memcpy(cursor + filled, cursor, copied);
+        filled += copied;
+    }
+
+    const std::int64_t* const cells = cells_.get();
+    const std::int64_t* cell = cells;
+    for (char* line = cursor; line != cursor + rowBytes; line += lineBytes) {
+        for (const Layout& column : columns) {
+            char* const place = line + column.start;
+            const std::int64_t value = *cell++;
+            const bool right = column.alignment == ColumnAlignment::right;
+            if (right && !column.hasText && littleEndian &&
+                static_cast<std::uint64_t>(value) < eightDigitLimit) {
+                writeEightDigits(place + column.width, static_cast<std::uint64_t>(value));
+            } else if (column.hasText && isText(static_cast<std::size_t>(cell - 1 - cells))) {
+                const TextCell& text = texts_[static_cast<std::size_t>(value)];
+                std::memcpy(right ? place + column.width - text.bytes : place, text_.data() + text.begin,
+                            text.bytes);
+            } else {
+                writeDigits(right ? place + column.width : place + digitCount(value), value);
+            }
+        }
+    }
+}
+
+// Writes the rows line by line, padding each cell by its characters.
+char* TableWriter::writeRows(char* cursor, const std::vector<Layout>& columns) const {
+    const std::int64_t* cell = cells_.get();
+    for (std::size_t index = 0; index < cellCount_;) {
+        *cursor++ = '|';
+        for (const Layout& column : columns) {
+            const std::int64_t value = *cell++;
+            const bool text = column.hasText && isText(index++);
+            const TextCell* textCell = text ? &texts_[static_cast<std::size_t>(value)] : nullptr;
+            const std::size_t bytes = text ? textCell->bytes : digitCount(value);
+            const std::size_t characters = text ? textCell->characters : bytes;
+            const bool right = column.alignment == ColumnAlignment::right;
+            *cursor++ = ' ';
+            if (right) cursor = pad(cursor, column.width - characters);
+            if (text) {
+                std::memcpy(cursor, text_.data() + textCell->begin, bytes);
+            } else {
+                writeDigits(cursor + bytes, value);
+            }
+            cursor += bytes;
+            if (!right) cursor = pad(cursor, column.width - characters);
+            std::memcpy(cursor, " |", 2);
+            cursor += 2;
+        }
+        *cursor++ = '\n';
+    }
+    return cursor;
 }
 
 void TextTable::render(FileFormat format, std::string& out) const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -108,7 +109,8 @@ private:
 };
 
 /// A table written straight from numbers and texts into one pre-sized buffer:
-/// widths are measured as cells are added, numbers are never made strings.
+/// numbers are kept as numbers and never made strings, and column widths are
+/// measured once all cells are in.
 class TableWriter {
 public:
     struct Column {
@@ -126,45 +128,64 @@ public:
     void reserve(std::size_t rows);
     /// Adds the next cell of the current row (rows fill left to right).
     TableWriter& add(std::int64_t number) {
-        const std::uint32_t digits = digitCount(number);
-        std::size_t& width = widths_[column_];
-        if (width < digits) width = digits;
-        if (++column_ == widths_.size()) column_ = 0;
-        cells_.push_back(Cell{number, 0, digits, digits, false});
+        if (cellCount_ == cellCapacity_) grow(2 * cellCapacity_ + 64);
+        cells_[cellCount_++] = number;
         return *this;
     }
     TableWriter& add(std::string_view text);
     /// The number of complete rows.
-    std::size_t rowCount() const { return cells_.size() / widths_.size(); }
+    std::size_t rowCount() const { return cellCount_ / columns_.size(); }
 
-    /// Appends the table as `TextTable::render` writes it.
+    /// The bytes `render` appends at least: all it appends when no number is
+    /// wider than its column's header and texts. Measures no number.
+    std::size_t minimumBytes() const;
+    /// The room `render` needs in the buffer beyond the bytes it appends.
+    static constexpr std::size_t spareBytes = 16;
+    /// Appends the table as `TextTable::render` writes it. Needs complete rows.
     void render(FileFormat format, std::string& out) const;
 
 private:
-    struct Cell {
-        std::int64_t number = 0;
-        std::uint32_t begin = 0;  ///< text cells: offset into `text_`
+    struct ColumnState {
+        std::string_view header;
+        ColumnAlignment alignment = ColumnAlignment::left;
+        std::size_t headerCharacters = 0;
+        std::size_t textWidth = 0;  ///< the widest of 3, the header and the text cells, in characters
+        bool hasText = false;       ///< some cell of the column is a text
+    };
+    struct TextCell {
+        std::uint32_t begin = 0;  ///< offset into `text_`
         std::uint32_t bytes = 0;
         std::uint32_t characters = 0;
-        bool isText = false;
     };
-    void measure(const Cell& cell);
-    /// The bytes of `value` in decimal, sign included.
-    static std::uint32_t digitCount(std::int64_t value) {
-        std::uint64_t magnitude =
-            value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-        std::uint32_t digits = 1;
-        for (std::uint64_t limit = 10; magnitude >= limit && digits < 20; limit *= 10) ++digits;
-        return digits + (value < 0 ? 1 : 0);
+    /// Where a column sits in every line.
+    struct Layout {
+        std::size_t start = 0;  ///< offset of its first byte in a line
+        std::size_t width = 0;
+        ColumnAlignment alignment = ColumnAlignment::left;
+        bool hasText = false;
+    };
+    /// The columns' places; returns the bytes of one row line.
+    std::size_t layout(std::vector<Layout>& columns) const;
+    /// The bytes `render` appends when a row line has `lineBytes`.
+    std::size_t renderedBytes(std::size_t lineBytes) const;
+    bool isText(std::size_t cell) const {
+        return cell / 64 < textCells_.size() && ((textCells_[cell / 64] >> (cell % 64)) & 1) != 0;
     }
+    /// Makes room for `capacity` cells.
+    void grow(std::size_t capacity);
+    void writeFramedRows(char* cursor, const std::vector<Layout>& columns, std::size_t lineBytes) const;
+    char* writeRows(char* cursor, const std::vector<Layout>& columns) const;
 
-    std::vector<std::string_view> header_;
-    std::vector<ColumnAlignment> alignment_;
-    std::vector<std::size_t> widths_;
-    std::vector<Cell> cells_;
-    std::size_t column_ = 0;  ///< the column the next cell goes to
-    bool ascii_ = true;       ///< every cell has as many bytes as characters
+    std::vector<ColumnState> columns_;
+    /// Every cell in row order: a number, or for a text cell its index in
+    /// `texts_`. Room for `cellCapacity_`, of which `cellCount_` are in use.
+    std::unique_ptr<std::int64_t[]> cells_;
+    std::size_t cellCount_ = 0;
+    std::size_t cellCapacity_ = 0;
+    std::vector<std::uint64_t> textCells_;  ///< one bit per cell, set for text cells
+    std::vector<TextCell> texts_;
     std::string text_;
+    std::size_t extraBytes_ = 0;  ///< the bytes of text cells beyond their characters
 };
 
 /// `value` made safe for one table cell: every "|" and line-break character
