@@ -222,20 +222,58 @@ std::uint64_t laneDigits(std::uint64_t x) {
     return tens | ((x - tens * 10) << 8);
 }
 
+// Stores the digit values `digits` (one a byte, the leading digit lowest) as
+// ASCII so that they end at `end`, leaving the leading zeros' bytes as they
+// are: the number's padding, or the frame before a narrow column. `Word` is
+// the unsigned type as wide as the digits. Little-endian only.
+template <class Word>
+void storeDigits(char* end, Word digits) {
+    constexpr int lastByte = 8 * (sizeof(Word) - 1);
+    // The leading zeros are the low zero bytes; the last digit always stays.
+    const int kept = std::countr_zero(static_cast<Word>(digits | (Word{1} << lastByte))) & ~7;
+    const auto keep = static_cast<Word>((Word{1} << kept) - 1);
+    char* const at = end - sizeof(Word);
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    word = static_cast<Word>((word & keep) | ((digits + static_cast<Word>(ones * '0')) & ~keep));
+    std::memcpy(at, &word, sizeof word);
+}
+
 // Writes `value` (below 10^8) so that its digits end at `end`, replacing only
 // its digits' bytes among the eight before `end`, all of which must be inside
-// the buffer. Little-endian only.
-void writeEightDigits(char* end, std::uint64_t value) {
+// the buffer.
+[[gnu::always_inline]] inline void writeEightDigits(char* end, std::uint64_t value) {
     // The leading four digits in the low lane, the last four in the high one;
     // 109951163 / 2^40 divides by 10^4 exactly below 10^8.
     const std::uint64_t high = value < 10000 ? 0 : (value * 109951163) >> 40;
-    const std::uint64_t digits = laneDigits(high | ((value - high * 10000) << 32));
-    // The leading zeros are the low zero bytes; the last digit always stays.
-    const int kept = std::countr_zero(digits | (std::uint64_t{1} << 56)) & ~7;
-    const std::uint64_t keep = (std::uint64_t{1} << kept) - 1;
-    char* const at = end - 8;
-    const std::uint64_t word = (load(at) & keep) | ((digits + ones * '0') & ~keep);
-    std::memcpy(at, &word, sizeof word);
+    storeDigits(end, laneDigits(high | ((value - high * 10000) << 32)));
+}
+
+// Writes `value` right-aligned so that it ends at `end`, over eight bytes that
+// must be inside the buffer; the bytes before its digits stay as they are.
+[[gnu::always_inline]] inline void writeRightAligned(char* end, std::int64_t value) {
+    const auto magnitude = static_cast<std::uint64_t>(value);
+    if (littleEndian && magnitude < eightDigitLimit) {
+        writeEightDigits(end, magnitude);
+    } else {
+        writeDigits(end, value);
+    }
+}
+
+// The same for two numbers, which share one pass of the digit arithmetic when
+// both are below 10^4.
+[[gnu::always_inline]] inline void writeRightAligned(char* firstEnd, std::int64_t first, char* secondEnd,
+                                                     std::int64_t second) {
+    const auto a = static_cast<std::uint64_t>(first);
+    const auto b = static_cast<std::uint64_t>(second);
+    if (littleEndian && std::max(a, b) < 10000) {
+        const std::uint64_t digits = laneDigits(a | (b << 32));
+        storeDigits(firstEnd, static_cast<std::uint32_t>(digits));
+        storeDigits(secondEnd, static_cast<std::uint32_t>(digits >> 32));
+    } else {
+        writeRightAligned(firstEnd, first);
+        writeRightAligned(secondEnd, second);
+    }
 }
 
 }  // namespace
@@ -504,6 +542,17 @@ TableWriter& TableWriter::add(std::string_view text) {
 std::size_t TableWriter::layout(std::vector<Layout>& columns) const {
     const std::size_t count = columns_.size();
     columns.resize(count);
+    // Every cell (a number or a text's index) is below 2^bitWidth, none is
+    // negative then; when 2^bitWidth - 1 fits every column, no column needs
+    // its numbers measured one by one.
+    std::uint64_t bits = 0;
+    for (std::size_t cell = 0; cell < cellCount_; ++cell) bits |= static_cast<std::uint64_t>(cells_[cell]);
+    const auto bitWidth = static_cast<int>(std::bit_width(bits));
+    const std::size_t boundDigits = digitCount((std::int64_t{1} << std::min(bitWidth, 62)) - 1);
+    const bool fitsEverywhere =
+        bitWidth <= 62 && std::all_of(columns_.begin(), columns_.end(), [&](const ColumnState& column) {
+            return boundDigits <= column.textWidth;
+        });
     // Every line is "| " cells joined by " | " and " |\n".
     std::size_t at = 2;
     for (std::size_t i = 0; i < count; ++i) {
@@ -511,7 +560,9 @@ std::size_t TableWriter::layout(std::vector<Layout>& columns) const {
         // The column's numbers are as wide as its largest or smallest one.
         std::int64_t largest = 0;
         std::int64_t smallest = 0;
-        if (state.hasText) {
+        if (fitsEverywhere) {
+            // Every number is narrower than the column already.
+        } else if (state.hasText) {
             for (std::size_t cell = i; cell < cellCount_; cell += count) {
                 if (isText(cell)) continue;
                 largest = std::max(largest, cells_[cell]);
@@ -630,20 +681,42 @@ void TableWriter::writeFramedRows(char* cursor, const std::vector<Layout>& colum
 
     const std::int64_t* const cells = cells_.get();
     const std::int64_t* cell = cells;
-    for (char* line = cursor; line != cursor + rowBytes; line += lineBytes) {
+    const char* const end = cursor + rowBytes;
+    const bool onlyNumbers = std::all_of(columns.begin(), columns.end(), [](const Layout& column) {
+        return column.alignment == ColumnAlignment::right && !column.hasText;
+    });
+    if (onlyNumbers) {
+        // Right-aligned numbers only: where each one ends is all that varies.
+        // Two lines at a time, so that their cells pair up evenly.
+        const std::size_t count = columns.size();
+        std::vector<std::size_t> ends(2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ends[i] = columns[i].start + columns[i].width;
+            ends[count + i] = lineBytes + ends[i];
+        }
+        char* line = cursor;
+        const auto pairs = static_cast<std::size_t>(end - cursor) / (2 * lineBytes);
+        for (std::size_t pair = 0; pair < pairs; ++pair, cell += 2 * count, line += 2 * lineBytes) {
+            for (std::size_t i = 0; i < 2 * count; i += 2)
+                writeRightAligned(line + ends[i], cell[i], line + ends[i + 1], cell[i + 1]);
+        }
+        // The last line of an odd number of them.
+        for (std::size_t i = 0; line != end && i < count; ++i) writeRightAligned(line + ends[i], cell[i]);
+        return;
+    }
+    for (char* line = cursor; line != end; line += lineBytes) {
         for (const Layout& column : columns) {
             char* const place = line + column.start;
             const std::int64_t value = *cell++;
             const bool right = column.alignment == ColumnAlignment::right;
-            if (right && !column.hasText && littleEndian &&
-                static_cast<std::uint64_t>(value) < eightDigitLimit) {
-                writeEightDigits(place + column.width, static_cast<std::uint64_t>(value));
-            } else if (column.hasText && isText(static_cast<std::size_t>(cell - 1 - cells))) {
+            if (column.hasText && isText(static_cast<std::size_t>(cell - 1 - cells))) {
                 const TextCell& text = texts_[static_cast<std::size_t>(value)];
                 std::memcpy(right ? place + column.width - text.bytes : place, text_.data() + text.begin,
                             text.bytes);
+            } else if (right) {
+                writeRightAligned(place + column.width, value);
             } else {
-                writeDigits(right ? place + column.width : place + digitCount(value), value);
+                writeDigits(place + digitCount(value), value);
             }
         }
     }
