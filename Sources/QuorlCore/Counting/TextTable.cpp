@@ -200,10 +200,11 @@ std::size_t digitCount(std::int64_t value) {
         }
         return result;
     }();
+    // Setting the lowest bit changes no number's digit count, and gives 0 one digit.
     const std::uint64_t magnitude =
-        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+        (value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value)) | 1;
     // 1233 / 4096 is just above log10(2); the guess is the digits or one less.
-    const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233) >> 12;
+    const auto guess = static_cast<std::size_t>(std::bit_width(magnitude) * 1233) >> 12;
     return guess + (magnitude >= powers[guess] ? 1 : 0) + (value < 0 ? 1 : 0);
 }
 
@@ -724,12 +725,11 @@ void TableWriter::writeFramedRows(char* cursor, const std::vector<Layout>& colum
 
 // Writes the rows line by line, padding each cell by its characters.
 char* TableWriter::writeRows(char* cursor, const std::vector<Layout>& columns) const {
-    const std::int64_t* cell = cells_.get();
     for (std::size_t index = 0; index < cellCount_;) {
         *cursor++ = '|';
         for (const Layout& column : columns) {
-            const std::int64_t value = *cell++;
-            const bool text = column.hasText && isText(index++);
+            const bool text = column.hasText && isText(index);
+            const std::int64_t value = cells_[index++];
             const TextCell* textCell = text ? &texts_[static_cast<std::size_t>(value)] : nullptr;
             const std::size_t bytes = text ? textCell->bytes : digitCount(value);
             const std::size_t characters = text ? textCell->characters : bytes;
