@@ -73,6 +73,7 @@ void BM_DayFileWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DayFileWrite);
 

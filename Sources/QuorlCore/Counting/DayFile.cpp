@@ -83,10 +83,18 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
                        {"moved", right}});
     TableWriter meta({{"key", left}, {"value", left}});
 
-    keys.reserve(tally.keyEntries());
+    // The key rows, the bulk of a day, are set in place.
+    std::int64_t* keyCells = keys.addRows(tally.keyEntries()).data();
+    for (std::int64_t h = 0; h < Tally::hours; ++h) {
+        for (const auto [keyCode, count] : tally.keys(h)) {
+            keyCells[0] = h;
+            keyCells[1] = keyCode;
+            keyCells[2] = count;
+            keyCells += 3;
+        }
+    }
     chords.reserve(tally.chords().size());
     for (std::int64_t h = 0; h < Tally::hours; ++h) {
-        for (const auto [keyCode, count] : tally.keys(h)) keys.add(h).add(keyCode).add(count);
         const auto hour = static_cast<std::size_t>(h);
         if (tally.unkeyed()[hour] >= 1) unkeyed.add(h).add(tally.unkeyed()[hour]);
         const Tally::MouseHour& m = tally.mouse()[hour];

@@ -512,6 +512,16 @@ void TableWriter::reserve(std::size_t rows) {
     if (cellCapacity_ < rows * columns_.size()) grow(rows * columns_.size());
 }
 
+std::span<std::int64_t> TableWriter::addRows(std::size_t rows) {
+    assert(cellCount_ % columns_.size() == 0);
+    const std::size_t count = rows * columns_.size();
+    if (cellCapacity_ - cellCount_ < count) grow(std::max(2 * cellCapacity_, cellCount_ + count));
+    const std::span<std::int64_t> cells(cells_.get() + cellCount_, count);
+    std::fill(cells.begin(), cells.end(), 0);
+    cellCount_ += count;
+    return cells;
+}
+
 void TableWriter::grow(std::size_t capacity) {
     auto cells = std::make_unique_for_overwrite<std::int64_t[]>(capacity);
     std::copy_n(cells_.get(), cellCount_, cells.get());
@@ -546,8 +556,14 @@ std::size_t TableWriter::layout(std::vector<Layout>& columns) const {
     // Every cell (a number or a text's index) is below 2^bitWidth, none is
     // negative then; when 2^bitWidth - 1 fits every column, no column needs
     // its numbers measured one by one.
-    std::uint64_t bits = 0;
-    for (std::size_t cell = 0; cell < cellCount_; ++cell) bits |= static_cast<std::uint64_t>(cells_[cell]);
+    std::array<std::uint64_t, 4> lanes{};
+    std::size_t next = 0;
+    for (; next + 4 <= cellCount_; next += 4) {
+        for (std::size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] |= static_cast<std::uint64_t>(cells_[next + lane]);
+    }
+    for (; next < cellCount_; ++next) lanes[0] |= static_cast<std::uint64_t>(cells_[next]);
+    const std::uint64_t bits = lanes[0] | lanes[1] | lanes[2] | lanes[3];
     const auto bitWidth = static_cast<int>(std::bit_width(bits));
     const std::size_t boundDigits = digitCount((std::int64_t{1} << std::min(bitWidth, 62)) - 1);
     const bool fitsEverywhere =

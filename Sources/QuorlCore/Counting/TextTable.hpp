@@ -133,6 +133,10 @@ public:
         return *this;
     }
     TableWriter& add(std::string_view text);
+    /// Adds `rows` rows of numbers, all 0, at the start of a row, and returns
+    /// their cells in row order to be set in place (valid until the next
+    /// addition).
+    std::span<std::int64_t> addRows(std::size_t rows);
     /// The number of complete rows.
     std::size_t rowCount() const { return cellCount_ / columns_.size(); }
 
