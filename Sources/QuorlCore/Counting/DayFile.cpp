@@ -86,7 +86,11 @@ std::string DayFile::text(FileFormat format, const Day& day) const {
     // The key rows, the bulk of a day, are set in place.
     std::int64_t* keyCells = keys.addRows(tally.keyEntries()).data();
     for (std::int64_t h = 0; h < Tally::hours; ++h) {
-        for (const auto [keyCode, count] : tally.keys(h)) {
+        // Counted steps: cheaper than comparing the iterator with the end each time.
+        const Tally::HourKeys hourKeys = tally.keys(h);
+        auto entry = hourKeys.begin();
+        for (std::size_t left = hourKeys.size(); left > 0; --left, ++entry) {
+            const auto [keyCode, count] = *entry;
             keyCells[0] = h;
             keyCells[1] = keyCode;
             keyCells[2] = count;
