@@ -5,6 +5,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -276,6 +277,41 @@ void storeDigits(char* end, Word digits) {
         writeRightAligned(secondEnd, second);
     }
 }
+
+#if defined(__SSE2__)
+// Writes eight numbers right-aligned so that number i ends at `line +
+// ends[i]`, each over the four bytes before its end, when all are below
+// 10^4: the digit arithmetic in 16-bit lanes for all eight at once. False,
+// writing nothing, when one is not.
+bool writeEightShortNumbers(char* line, const std::size_t* ends, const std::int64_t* values) {
+    std::uint64_t any = 0;
+    for (int i = 0; i < 8; ++i) any |= static_cast<std::uint64_t>(values[i]);
+    if (any >= 0x4000) return false;  // a negative or a large number
+    // The low halves of the eight, then saturated to 16 bits (all stay exact).
+    const auto lowHalves = [values](int at) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 2));
+        return _mm_unpacklo_epi64(_mm_shuffle_epi32(first, 0x08), _mm_shuffle_epi32(second, 0x08));
+    };
+    const __m128i numbers = _mm_packs_epi32(lowHalves(0), lowHalves(4));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(numbers, _mm_set1_epi16(9999))) != 0) return false;
+    // 5243 / 2^19 divides by 100 and 6554 / 2^16 by 10, exactly in these ranges.
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(numbers, _mm_set1_epi16(5243)), 3);
+    const __m128i rest = _mm_sub_epi16(numbers, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+    // Each number's two groups of two digits in one 32-bit lane, then each group
+    // into its two digits, the leading one in the lower byte.
+    const auto digits = [](__m128i groups) {
+        const __m128i tens = _mm_mulhi_epu16(groups, _mm_set1_epi16(6554));
+        const __m128i units = _mm_sub_epi16(groups, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+        return _mm_or_si128(tens, _mm_slli_epi16(units, 8));
+    };
+    alignas(16) std::array<std::uint32_t, 8> words;
+    _mm_store_si128(reinterpret_cast<__m128i*>(words.data()), digits(_mm_unpacklo_epi16(hundreds, rest)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(words.data() + 4), digits(_mm_unpackhi_epi16(hundreds, rest)));
+    for (int i = 0; i < 8; ++i) storeDigits(line + ends[i], words[static_cast<std::size_t>(i)]);
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -704,21 +740,38 @@ void TableWriter::writeFramedRows(char* cursor, const std::vector<Layout>& colum
     });
     if (onlyNumbers) {
         // Right-aligned numbers only: where each one ends is all that varies.
-        // Two lines at a time, so that their cells pair up evenly.
+        // A few lines at a time, so that their cells fall into whole batches.
+#if defined(__SSE2__)
+        constexpr std::size_t batch = 8;
+#else
+        constexpr std::size_t batch = 2;
+#endif
         const std::size_t count = columns.size();
-        std::vector<std::size_t> ends(2 * count);
-        for (std::size_t i = 0; i < count; ++i) {
-            ends[i] = columns[i].start + columns[i].width;
-            ends[count + i] = lineBytes + ends[i];
+        const std::size_t groupLines = batch / std::gcd(count, batch);
+        const std::size_t groupCells = groupLines * count;
+        std::vector<std::size_t> ends(groupCells);
+        for (std::size_t i = 0; i < groupCells; ++i) {
+            const Layout& column = columns[i % count];
+            ends[i] = i / count * lineBytes + column.start + column.width;
         }
+        const auto writePairs = [&ends](char* line, std::size_t first, std::size_t last,
+                                        const std::int64_t* values) {
+            for (std::size_t i = first; i < last; i += 2)
+                writeRightAligned(line + ends[i], values[i], line + ends[i + 1], values[i + 1]);
+        };
         char* line = cursor;
-        const auto pairs = static_cast<std::size_t>(end - cursor) / (2 * lineBytes);
-        for (std::size_t pair = 0; pair < pairs; ++pair, cell += 2 * count, line += 2 * lineBytes) {
-            for (std::size_t i = 0; i < 2 * count; i += 2)
-                writeRightAligned(line + ends[i], cell[i], line + ends[i + 1], cell[i + 1]);
+        const std::size_t groupBytes = groupLines * lineBytes;
+        for (; static_cast<std::size_t>(end - line) >= groupBytes; line += groupBytes, cell += groupCells) {
+            for (std::size_t i = 0; i < groupCells; i += batch) {
+#if defined(__SSE2__)
+                if (littleEndian && writeEightShortNumbers(line, ends.data() + i, cell + i)) continue;
+#endif
+                writePairs(line, i, i + batch, cell);
+            }
         }
-        // The last line of an odd number of them.
-        for (std::size_t i = 0; line != end && i < count; ++i) writeRightAligned(line + ends[i], cell[i]);
+        // The lines left, one number at a time.
+        const std::size_t left = static_cast<std::size_t>(end - line) / lineBytes * count;
+        for (std::size_t i = 0; i < left; ++i) writeRightAligned(line + ends[i], cell[i]);
         return;
     }
     for (char* line = cursor; line != end; line += lineBytes) {

@@ -116,8 +116,10 @@ TEST(TableWriterTest, NumbersOfEveryLengthInNarrowAndWideColumns) {
         for (const auto& values : valueSets) {
             for (const auto& columns : layouts) {
                 SCOPED_TRACE(::testing::Message() << digits << " digits, " << columns.size() << " columns");
-                // Rows as many as the values and one fewer: the last line may stand alone.
-                for (std::size_t rowCount : {values.size(), values.size() - 1}) {
+                // Short tables, and long ones whose rows fill whole batches or
+                // leave lines over.
+                for (std::size_t rowCount :
+                     {values.size(), values.size() - 1, std::size_t{16}, std::size_t{19}}) {
                     Rows rows;
                     for (std::size_t r = 0; r < rowCount; ++r) {
                         std::vector<Cell> row;
