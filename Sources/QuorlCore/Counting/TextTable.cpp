@@ -224,21 +224,28 @@ std::uint64_t laneDigits(std::uint64_t x) {
     return tens | ((x - tens * 10) << 8);
 }
 
-// Stores the digit values `digits` (one a byte, the leading digit lowest) as
-// ASCII so that they end at `end`, leaving the leading zeros' bytes as they
-// are: the number's padding, or the frame before a narrow column. `Word` is
-// the unsigned type as wide as the digits. Little-endian only.
-template <class Word>
-void storeDigits(char* end, Word digits) {
-    constexpr int lastByte = 8 * (sizeof(Word) - 1);
+// Stores the eight digit values `digits` (one a byte, the leading digit
+// lowest) as ASCII so that they end at `end`, leaving the leading zeros'
+// bytes as they are: the number's padding, or the frame before a narrow
+// column. Little-endian only.
+void storeEightDigits(char* end, std::uint64_t digits) {
     // The leading zeros are the low zero bytes; the last digit always stays.
-    const int kept = std::countr_zero(static_cast<Word>(digits | (Word{1} << lastByte))) & ~7;
-    const auto keep = static_cast<Word>((Word{1} << kept) - 1);
-    char* const at = end - sizeof(Word);
-    Word word;
-    std::memcpy(&word, at, sizeof word);
-    word = static_cast<Word>((word & keep) | ((digits + static_cast<Word>(ones * '0')) & ~keep));
+    const int kept = std::countr_zero(digits | (std::uint64_t{1} << 56)) & ~7;
+    const std::uint64_t keep = (std::uint64_t{1} << kept) - 1;
+    char* const at = end - 8;
+    const std::uint64_t word = (load(at) & keep) | ((digits + ones * '0') & ~keep);
     std::memcpy(at, &word, sizeof word);
+}
+
+// Stores the four digit values `digits` so that they end at `end`, with
+// spaces for the leading zeros. The four bytes before the end of a number's
+// place in a framed row are its padding or the space before every cell,
+// whenever the column is at least 3 wide. Little-endian only.
+void storeFourDigits(char* end, std::uint32_t digits) {
+    const int leading = std::countr_zero(digits | (std::uint32_t{1} << 24)) & ~7;
+    const std::uint32_t spaces = (std::uint32_t{1} << leading) - 1;
+    const std::uint32_t word = ((digits + 0x30303030u) & ~spaces) | (0x20202020u & spaces);
+    std::memcpy(end - 4, &word, sizeof word);
 }
 
 // Writes `value` (below 10^8) so that its digits end at `end`, replacing only
@@ -248,7 +255,7 @@ void storeDigits(char* end, Word digits) {
     // The leading four digits in the low lane, the last four in the high one;
     // 109951163 / 2^40 divides by 10^4 exactly below 10^8.
     const std::uint64_t high = value < 10000 ? 0 : (value * 109951163) >> 40;
-    storeDigits(end, laneDigits(high | ((value - high * 10000) << 32)));
+    storeEightDigits(end, laneDigits(high | ((value - high * 10000) << 32)));
 }
 
 // Writes `value` right-aligned so that it ends at `end`, over eight bytes that
@@ -270,8 +277,8 @@ void storeDigits(char* end, Word digits) {
     const auto b = static_cast<std::uint64_t>(second);
     if (littleEndian && std::max(a, b) < 10000) {
         const std::uint64_t digits = laneDigits(a | (b << 32));
-        storeDigits(firstEnd, static_cast<std::uint32_t>(digits));
-        storeDigits(secondEnd, static_cast<std::uint32_t>(digits >> 32));
+        storeFourDigits(firstEnd, static_cast<std::uint32_t>(digits));
+        storeFourDigits(secondEnd, static_cast<std::uint32_t>(digits >> 32));
     } else {
         writeRightAligned(firstEnd, first);
         writeRightAligned(secondEnd, second);
@@ -280,9 +287,9 @@ void storeDigits(char* end, Word digits) {
 
 #if defined(__SSE2__)
 // Writes eight numbers right-aligned so that number i ends at `line +
-// ends[i]`, each over the four bytes before its end, when all are below
-// 10^4: the digit arithmetic in 16-bit lanes for all eight at once. False,
-// writing nothing, when one is not.
+// ends[i]`, each over the four bytes before its end (as `storeFourDigits`
+// does), when all are below 10^4: the digit arithmetic in 16-bit lanes for
+// all eight at once. False, writing nothing, when one is not.
 bool writeEightShortNumbers(char* line, const std::size_t* ends, const std::int64_t* values) {
     std::uint64_t any = 0;
     for (int i = 0; i < 8; ++i) any |= static_cast<std::uint64_t>(values[i]);
@@ -300,15 +307,23 @@ bool writeEightShortNumbers(char* line, const std::size_t* ends, const std::int6
     const __m128i rest = _mm_sub_epi16(numbers, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
     // Each number's two groups of two digits in one 32-bit lane, then each group
     // into its two digits, the leading one in the lower byte.
-    const auto digits = [](__m128i groups) {
+    // Then the digits in ASCII, with spaces for the leading zeros: a zero byte
+    // is leading when every byte below it in its lane is zero too.
+    const auto text = [](__m128i groups) {
         const __m128i tens = _mm_mulhi_epu16(groups, _mm_set1_epi16(6554));
         const __m128i units = _mm_sub_epi16(groups, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-        return _mm_or_si128(tens, _mm_slli_epi16(units, 8));
+        const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(units, 8));
+        __m128i leading = _mm_cmpeq_epi8(digits, _mm_setzero_si128());
+        leading = _mm_and_si128(leading, _mm_or_si128(_mm_slli_epi32(leading, 8), _mm_set1_epi32(0xFF)));
+        leading = _mm_and_si128(leading, _mm_or_si128(_mm_slli_epi32(leading, 16), _mm_set1_epi32(0xFFFF)));
+        leading = _mm_and_si128(leading, _mm_set1_epi32(0x00FFFFFF));  // the last digit always shows
+        return _mm_or_si128(_mm_andnot_si128(leading, _mm_add_epi8(digits, _mm_set1_epi8('0'))),
+                            _mm_and_si128(leading, _mm_set1_epi8(' ')));
     };
-    alignas(16) std::array<std::uint32_t, 8> words;
-    _mm_store_si128(reinterpret_cast<__m128i*>(words.data()), digits(_mm_unpacklo_epi16(hundreds, rest)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(words.data() + 4), digits(_mm_unpackhi_epi16(hundreds, rest)));
-    for (int i = 0; i < 8; ++i) storeDigits(line + ends[i], words[static_cast<std::size_t>(i)]);
+    alignas(16) std::array<char, 32> words;
+    _mm_store_si128(reinterpret_cast<__m128i*>(words.data()), text(_mm_unpacklo_epi16(hundreds, rest)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(words.data() + 16), text(_mm_unpackhi_epi16(hundreds, rest)));
+    for (std::size_t i = 0; i < 8; ++i) std::memcpy(line + ends[i] - 4, words.data() + 4 * i, 4);
     return true;
 }
 #endif
