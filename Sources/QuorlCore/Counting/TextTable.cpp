@@ -291,16 +291,22 @@ void storeFourDigits(char* end, std::uint32_t digits) {
 // does), when all are below 10^4: the digit arithmetic in 16-bit lanes for
 // all eight at once. False, writing nothing, when one is not.
 bool writeEightShortNumbers(char* line, const std::size_t* ends, const std::int64_t* values) {
-    std::uint64_t any = 0;
-    for (int i = 0; i < 8; ++i) any |= static_cast<std::uint64_t>(values[i]);
-    if (any >= 0x4000) return false;  // a negative or a large number
-    // The low halves of the eight, then saturated to 16 bits (all stay exact).
-    const auto lowHalves = [values](int at) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at + 2));
-        return _mm_unpacklo_epi64(_mm_shuffle_epi32(first, 0x08), _mm_shuffle_epi32(second, 0x08));
+    const auto pair = [values](int at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + at));
     };
-    const __m128i numbers = _mm_packs_epi32(lowHalves(0), lowHalves(4));
+    const __m128i first = pair(0);
+    const __m128i second = pair(2);
+    const __m128i third = pair(4);
+    const __m128i fourth = pair(6);
+    // None negative nor 2^14 or more: no bit above the fourteen lowest set.
+    const __m128i any = _mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth));
+    const __m128i above = _mm_andnot_si128(_mm_set_epi32(0, 0x3FFF, 0, 0x3FFF), any);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(above, _mm_setzero_si128())) != 0xFFFF) return false;
+    // The low halves of the eight, then packed into 16 bits (all stay exact).
+    const auto lowHalves = [](__m128i a, __m128i b) {
+        return _mm_unpacklo_epi64(_mm_shuffle_epi32(a, 0x08), _mm_shuffle_epi32(b, 0x08));
+    };
+    const __m128i numbers = _mm_packs_epi32(lowHalves(first, second), lowHalves(third, fourth));
     if (_mm_movemask_epi8(_mm_cmpgt_epi16(numbers, _mm_set1_epi16(9999))) != 0) return false;
     // 5243 / 2^19 divides by 100 and 6554 / 2^16 by 10, exactly in these ranges.
     const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(numbers, _mm_set1_epi16(5243)), 3);
