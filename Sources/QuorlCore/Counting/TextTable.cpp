@@ -587,6 +587,11 @@ void TableWriter::grow(std::size_t capacity) {
 }
 
 TableWriter& TableWriter::add(std::string_view text) {
+    if (texts_.empty()) {
+        // Room for a text in every row reserved, and its bit.
+        texts_.reserve(cellCapacity_ / columns_.size());
+        textCells_.reserve(cellCapacity_ / 64 + 1);
+    }
     TextCell cell;
     cell.begin = static_cast<std::uint32_t>(text_.size());
     cell.bytes = static_cast<std::uint32_t>(text.size());
