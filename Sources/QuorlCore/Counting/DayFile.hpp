@@ -150,14 +150,70 @@ void readRow(Target& target, Section section, std::span<const std::string_view> 
     }
 }
 
+/// Reads the plain rows that come next in `section` (see
+/// `TableReader::plainRow`) as `readRow` reads them, and stops at the first
+/// line that is not one.
+template <class Target>
+void readPlainRows(Target& target, Section section, TableReader& reader) {
+    switch (section) {
+        case Section::keys: {
+            std::array<std::int64_t, 3> n;
+            while (reader.plainRow(n)) {
+                if (n[1] <= 0xFFFF && Tally::accepts(n[0], n[2]))
+                    target.key(static_cast<std::uint16_t>(n[1]), n[0], n[2]);
+            }
+            return;
+        }
+        case Section::chords: {
+            std::array<std::int64_t, 4> n;
+            std::string_view name;
+            while (reader.plainRow<4, 1>(n, &name)) {
+                auto modifiers = Modifiers::parse(name);
+                if (modifiers && modifiers->isChord() && n[2] <= 0xFFFF && Tally::accepts(n[0], n[3]))
+                    target.chord(Tally::Chord{*modifiers, static_cast<std::uint16_t>(n[2])}, n[0], n[3]);
+            }
+            return;
+        }
+        case Section::hours: {
+            std::array<std::int64_t, 2> n;
+            while (reader.plainRow(n)) {
+                if (Tally::accepts(n[0], n[1])) target.unkeyed(n[1], n[0]);
+            }
+            return;
+        }
+        case Section::mouse: {
+            std::array<std::int64_t, 6> n;
+            while (reader.plainRow(n)) {
+                const Tally::MouseHour mouse{n[1], n[2], n[3], n[4], n[5]};
+                if (!mouse.isEmpty() && n[0] < Tally::hours) target.mouse(mouse, n[0]);
+            }
+            return;
+        }
+        case Section::day:
+        case Section::other:
+            return;
+    }
+}
+
 }  // namespace dayfile
 
 template <class Target>
 void DayFile::read(std::string_view text, Target& target) {
+    TableReader reader(text);
     dayfile::Section section = dayfile::Section::other;
-    TextTable::scan(
-        text, [&](std::string_view name) { section = dayfile::sectionNamed(name); },
-        [&](std::span<const std::string_view> row) { dayfile::readRow(target, section, row); });
+    for (;;) {
+        dayfile::readPlainRows(target, section, reader);
+        switch (reader.next()) {
+            case TableReader::Item::section:
+                section = dayfile::sectionNamed(reader.name());
+                break;
+            case TableReader::Item::row:
+                dayfile::readRow(target, section, reader.cells());
+                break;
+            case TableReader::Item::end:
+                return;
+        }
+    }
 }
 
 }  // namespace quorl

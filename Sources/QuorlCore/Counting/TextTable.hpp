@@ -4,7 +4,10 @@
 // tolerantly, in one pass and without an allocation per row.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -12,6 +15,10 @@
 #include <vector>
 
 #include "QuorlCore/Counting/FileFormat.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorl {
 
@@ -70,8 +77,102 @@ public:
         return spilled_ ? std::span<const std::string_view>(spill_) : std::span(fixed_.data(), count_);
     }
 
+    /// Reads the next line when it is a plain row of a section: "|" as its
+    /// first byte and as its last but spaces, `Columns` cells, each one run
+    /// of printable ASCII with only spaces around it, and in every cell but
+    /// the one at `WordColumn` 1 to 18 decimal digits. `numbers[i]` receives
+    /// the number of column i and `word` the word cell. Such a line is a row
+    /// of exactly these cells by the full rules, which `next` keeps for every
+    /// other line: on false nothing is consumed.
+    template <std::size_t Columns, std::size_t WordColumn = Columns>
+    bool plainRow(std::array<std::int64_t, Columns>& numbers, std::string_view* word = nullptr);
+
 private:
     static constexpr std::size_t fixedCells = 16;
+
+#if defined(__SSE2__)
+    // Bit masks of the line at `begin`, bit i for byte i, over its first 32
+    // bytes, or 64 when no control byte comes within 32. All 64 are readable.
+    struct LineBits {
+        std::uint64_t pipes = 0;
+        std::uint64_t spaces = 0;
+        std::uint64_t digits = 0;
+        std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
+    };
+    static LineBits lineBits(const char* begin) {
+        LineBits bits = halfLineBits(begin);
+        if (bits.unclean == 0) {
+            const LineBits rest = halfLineBits(begin + 32);
+            bits.pipes |= rest.pipes << 32;
+            bits.spaces |= rest.spaces << 32;
+            bits.digits |= rest.digits << 32;
+            bits.unclean = rest.unclean << 32;
+        }
+        return bits;
+    }
+    // The masks of the 32 bytes at `begin`.
+    static LineBits halfLineBits(const char* begin) {
+        const auto* at = reinterpret_cast<const __m128i*>(begin);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(at + 1);
+        const auto gather = [](__m128i a, __m128i b) {
+            const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(a));
+            const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(b));
+            return static_cast<std::uint64_t>(low | high << 16);
+        };
+        const auto equal = [&](char byte) {
+            const __m128i match = _mm_set1_epi8(byte);
+            return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
+        };
+        const auto isDigit = [](__m128i block) {
+            return _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
+                                 _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+        };
+        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+        const __m128i low = _mm_set1_epi8(0x20);
+        return LineBits{equal('|'), equal(' '), gather(isDigit(first), isDigit(second)),
+                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
+    }
+#endif
+    // The value of the `length` (1 to 18) ASCII digits before `end`; -1 for
+    // more than 18. The eight bytes before `end` must be readable.
+    static std::int64_t digitsValue(const char* end, std::size_t length) {
+        if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
+        if (length <= 4) {
+            // Counts of an hour mostly have four digits at most: half the work.
+            static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
+                                                        0xFFFFFFFFu};
+            std::uint32_t word;
+            std::memcpy(&word, end - 4, sizeof word);
+            word = (word ^ 0x30303030u) & number[length];
+            word = (word * 10 + (word >> 8)) & 0x00FF00FFu;
+            word = (word * 100 + (word >> 16)) & 0xFFFFu;
+            return static_cast<std::int64_t>(word);
+        }
+        if (length > 8) return longDigitsValue(end, length);
+        // All digits at once: the bytes before the number become leading
+        // zeros, then neighbouring digits are combined in pairs, fours and
+        // eights.
+        static constexpr std::uint64_t number[9] = {
+            0,
+            0xFF00000000000000u,
+            0xFFFF000000000000u,
+            0xFFFFFF0000000000u,
+            0xFFFFFFFF00000000u,
+            0xFFFFFFFFFF000000u,
+            0xFFFFFFFFFFFF0000u,
+            0xFFFFFFFFFFFFFF00u,
+            0xFFFFFFFFFFFFFFFFu,
+        };
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        word = (word ^ 0x3030303030303030u) & number[length];
+        word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+        word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+        word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+        return static_cast<std::int64_t>(word);
+    }
+    static std::int64_t longDigitsValue(const char* end, std::size_t length);
 
     enum class Line { skip, section, row };
     bool shortLine(std::string_view segment, Line& line);
@@ -171,6 +272,58 @@ private:
 /// becomes a space and every invalid UTF-8 sequence U+FFFD, so that what is
 /// written always reads back, and what a reader produced reads back the same.
 std::string tableCell(std::string_view value);
+
+template <std::size_t Columns, std::size_t WordColumn>
+bool TableReader::plainRow(std::array<std::int64_t, Columns>& numbers, std::string_view* word) {
+    static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
+#if defined(__SSE2__)
+    // The eight bytes before a number are read with it: never the text's first.
+    if (!inSection_ || position_ < 8 || text_.size() - position_ < 64) return false;
+    const char* const begin = text_.data() + position_;
+    const LineBits bits = lineBits(begin);
+    // The line must end at its first control byte, a line feed, and begin
+    // with a pipe.
+    const int length = std::countr_zero(bits.unclean);
+    if (length == 64 || begin[length] != '\n' || (bits.pipes & 1) == 0) return false;
+    const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+    const std::uint64_t pipes = bits.pipes & inLine;
+    const std::uint64_t cellBytes = inLine & ~bits.spaces & ~pipes;
+    std::uint64_t starts = cellBytes & ~(cellBytes << 1);
+    std::uint64_t ends = ~cellBytes & (cellBytes << 1);
+    // Pipes and runs of cell bytes must take turns, a pipe first and last:
+    // every pipe is an event of odd rank (parity of the events up to it is 1).
+    const std::uint64_t events = pipes | starts;
+    std::uint64_t parity = events;
+    for (int shift = 1; shift < 64; shift *= 2) parity ^= parity << shift;
+    if ((events & parity) != pipes || std::countl_zero(pipes) > std::countl_zero(starts)) return false;
+    std::uint64_t nonDigits = cellBytes & ~bits.digits;
+#pragma GCC unroll 8
+    for (std::size_t column = 0; column < Columns; ++column) {
+        if (starts == 0) return false;
+        const int start = std::countr_zero(starts);
+        const int end = std::countr_zero(ends);
+        starts &= starts - 1;
+        ends &= ends - 1;
+        const auto size = static_cast<std::size_t>(end - start);
+        if (column == WordColumn) {
+            *word = std::string_view(begin + start, size);
+            nonDigits &= ~((std::uint64_t{1} << end) - (std::uint64_t{1} << start));
+        } else {
+            numbers[column] = digitsValue(begin + end, size);
+        }
+    }
+    if (starts != 0 || nonDigits != 0) return false;
+    for (std::size_t column = 0; column < Columns; ++column) {
+        if (column != WordColumn && numbers[column] < 0) return false;
+    }
+    position_ += static_cast<std::size_t>(length) + 1;
+    return true;
+#else
+    (void)numbers;
+    (void)word;
+    return false;
+#endif
+}
 
 template <class OnSection, class OnRow>
 void TextTable::scan(std::string_view document, OnSection&& onSection, OnRow&& onRow) {
