@@ -125,8 +125,9 @@ private:
             return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
         };
         const auto isDigit = [](__m128i block) {
-            return _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
-                                 _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+            // "0" to "9" become the ten lowest signed bytes.
+            const __m128i shifted = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 10)));
         };
         // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
         const __m128i low = _mm_set1_epi8(0x20);
@@ -290,12 +291,17 @@ bool TableReader::plainRow(std::array<std::int64_t, Columns>& numbers, std::stri
     const std::uint64_t cellBytes = inLine & ~bits.spaces & ~pipes;
     std::uint64_t starts = cellBytes & ~(cellBytes << 1);
     std::uint64_t ends = ~cellBytes & (cellBytes << 1);
-    // Pipes and runs of cell bytes must take turns, a pipe first and last:
-    // every pipe is an event of odd rank (parity of the events up to it is 1).
-    const std::uint64_t events = pipes | starts;
-    std::uint64_t parity = events;
-    for (int shift = 1; shift < 64; shift *= 2) parity ^= parity << shift;
-    if ((events & parity) != pipes || std::countl_zero(pipes) > std::countl_zero(starts)) return false;
+    // The last byte that is not a space must be a pipe (the two masks share
+    // no bit, so the one holding the highest bit is the larger), and every
+    // cell must hold one run: the first byte that is not a space after each
+    // pipe (found by carrying a bit through the spaces) must be a cell byte,
+    // or lie past the line for the last pipe, and the first after each run a
+    // pipe.
+    const std::uint64_t spaces = bits.spaces & inLine;
+    const std::uint64_t afterPipes = (spaces + (pipes << 1)) & ~spaces;
+    const std::uint64_t afterRuns = (spaces + ends) & ~spaces;
+    if (pipes < cellBytes || (afterPipes & inLine & ~cellBytes) != 0 || (afterRuns & cellBytes) != 0)
+        return false;
     std::uint64_t nonDigits = cellBytes & ~bits.digits;
 #pragma GCC unroll 8
     for (std::size_t column = 0; column < Columns; ++column) {
