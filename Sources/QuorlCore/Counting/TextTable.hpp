@@ -145,7 +145,8 @@ private:
         // eights.
         if (length <= 4) {
             // Counts of an hour mostly have four digits at most: half the work.
-            static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u, 0xFFFFFFFFu};
+            static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
+                                                        0xFFFFFFFFu};
             std::uint32_t word;
             std::memcpy(&word, end - 4, sizeof word);
             word = (word ^ 0x30303030u) & number[length];
