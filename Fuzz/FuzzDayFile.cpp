@@ -1,9 +1,11 @@
-// Reads arbitrary bytes as a day file. Reading never fails, and once a text has
-// been through one read and write, reading and writing it again is stable.
+// Reads arbitrary bytes as a day file. Reading never fails, the short way over
+// plain rows reads exactly like the full rules, and once a text has been
+// through one read and write, reading and writing it again is stable.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "QuorlCore/Counting/DayFile.hpp"
@@ -11,6 +13,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const quorl::Day day{2026, 3, 5};
+    // Blank lines after the text give every row the room the short way needs;
+    // with CR LF for every LF no line is plain any more.
+    const std::string padded = std::string(text) + std::string(64, '\n');
+    std::string crlf;
+    for (char c : padded) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    if (!(quorl::DayFile::fromText(padded) == quorl::DayFile::fromText(crlf))) std::abort();
     for (quorl::FileFormat format : quorl::FileFormat::allCases) {
         auto first = quorl::DayFile::fromText(text);
         auto written = first.text(format, day);

@@ -48,9 +48,9 @@ void FaultyFileSystem::createDirectory(const fs::path& folder) const {
     inner_->createDirectory(folder);
 }
 
-std::string FaultyFileSystem::readBytes(const fs::path& path) const {
+void FaultyFileSystem::readBytes(const fs::path& path, std::string& bytes) const {
     check(Operation::read, "read", path);
-    return inner_->readBytes(path);
+    inner_->readBytes(path, bytes);
 }
 
 void FaultyFileSystem::writeAtomically(const fs::path& path, std::string_view bytes) const {

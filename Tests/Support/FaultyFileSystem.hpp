@@ -48,7 +48,8 @@ public:
     std::vector<std::string> entries(const std::filesystem::path& folder) const override;
     void createDirectories(const std::filesystem::path& folder) const override;
     void createDirectory(const std::filesystem::path& folder) const override;
-    std::string readBytes(const std::filesystem::path& path) const override;
+    using FileSystem::readBytes;
+    void readBytes(const std::filesystem::path& path, std::string& bytes) const override;
     void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const override;
     void move(const std::filesystem::path& from, const std::filesystem::path& to) const override;
     void copy(const std::filesystem::path& from, const std::filesystem::path& to) const override;

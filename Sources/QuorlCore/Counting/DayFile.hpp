@@ -150,14 +150,69 @@ void readRow(Target& target, Section section, std::span<const std::string_view> 
     }
 }
 
+/// Reads the plain rows that come next in `section` (see
+/// `TableReader::plainRow`) as `readRow` reads them, and stops at the first
+/// line that is not one.
+template <class Target>
+void readPlainRows(Target& target, Section section, TableReader& reader) {
+    switch (section) {
+        case Section::keys:
+            reader.plainRows<3>([&target](const std::array<std::int64_t, 3>& n, std::string_view) {
+                if (n[1] <= 0xFFFF && Tally::accepts(n[0], n[2]))
+                    target.key(static_cast<std::uint16_t>(n[1]), n[0], n[2]);
+            });
+            return;
+        case Section::chords: {
+            // Rows are ordered by hour, then modifiers: the last name read
+            // mostly comes again.
+            std::string_view lastName;
+            std::optional<Modifiers> lastModifiers;
+            reader.plainRows<4, 1>([&](const std::array<std::int64_t, 4>& n, std::string_view name) {
+                if (name != lastName) {
+                    lastName = name;
+                    lastModifiers = Modifiers::parse(name);
+                }
+                if (lastModifiers && lastModifiers->isChord() && n[2] <= 0xFFFF && Tally::accepts(n[0], n[3]))
+                    target.chord(Tally::Chord{*lastModifiers, static_cast<std::uint16_t>(n[2])}, n[0], n[3]);
+            });
+            return;
+        }
+        case Section::hours:
+            reader.plainRows<2>([&target](const std::array<std::int64_t, 2>& n, std::string_view) {
+                if (Tally::accepts(n[0], n[1])) target.unkeyed(n[1], n[0]);
+            });
+            return;
+        case Section::mouse:
+            reader.plainRows<6>([&target](const std::array<std::int64_t, 6>& n, std::string_view) {
+                const Tally::MouseHour mouse{n[1], n[2], n[3], n[4], n[5]};
+                if (!mouse.isEmpty() && n[0] < Tally::hours) target.mouse(mouse, n[0]);
+            });
+            return;
+        case Section::day:
+        case Section::other:
+            return;
+    }
+}
+
 }  // namespace dayfile
 
 template <class Target>
 void DayFile::read(std::string_view text, Target& target) {
+    TableReader reader(text);
     dayfile::Section section = dayfile::Section::other;
-    TextTable::scan(
-        text, [&](std::string_view name) { section = dayfile::sectionNamed(name); },
-        [&](std::span<const std::string_view> row) { dayfile::readRow(target, section, row); });
+    for (;;) {
+        dayfile::readPlainRows(target, section, reader);
+        switch (reader.next()) {
+            case TableReader::Item::section:
+                section = dayfile::sectionNamed(reader.name());
+                break;
+            case TableReader::Item::row:
+                dayfile::readRow(target, section, reader.cells());
+                break;
+            case TableReader::Item::end:
+                return;
+        }
+    }
 }
 
 }  // namespace quorl

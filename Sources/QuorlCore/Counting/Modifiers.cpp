@@ -1,7 +1,5 @@
 #include "QuorlCore/Counting/Modifiers.hpp"
 
-#include "QuorlCore/Platform/Text.hpp"
-
 namespace quorl {
 
 const std::array<std::pair<Modifiers, std::string_view>, 5>& Modifiers::named() {
@@ -25,21 +23,50 @@ std::string Modifiers::name() const {
     return out;
 }
 
-std::optional<Modifiers> Modifiers::parse(std::string_view name) {
-    auto pieces = text::splitNonEmpty(name, '+');
-    if (pieces.empty()) return std::nullopt;
-    Modifiers result;
-    for (auto piece : pieces) {
-        bool found = false;
-        for (const auto& [member, memberName] : named()) {
-            if (piece == memberName) {
-                result |= member;
-                found = true;
-                break;
-            }
-        }
-        if (!found) return std::nullopt;
+namespace {
+
+// The member whose name `piece` is; none for any other text.
+std::optional<Modifiers> memberNamed(std::string_view piece) {
+    // Each name by its length and bytes, without a table walk: files hold
+    // one or two of them in every chord row.
+    switch (piece.size()) {
+        case 2:
+            if (piece == "fn") return Modifiers::function;
+            break;
+        case 3:
+            if (piece == "cmd") return Modifiers::command;
+            if (piece == "opt") return Modifiers::option;
+            break;
+        case 4:
+            if (piece == "ctrl") return Modifiers::control;
+            break;
+        case 5:
+            if (piece == "shift") return Modifiers::shift;
+            break;
+        default:
+            break;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Modifiers> Modifiers::parse(std::string_view name) {
+    Modifiers result;
+    bool any = false;
+    std::size_t begin = 0;
+    while (begin < name.size()) {
+        std::size_t end = begin;
+        while (end < name.size() && name[end] != '+') ++end;
+        if (end > begin) {
+            auto member = memberNamed(name.substr(begin, end - begin));
+            if (!member) return std::nullopt;
+            result |= *member;
+            any = true;
+        }
+        begin = end + 1;
+    }
+    if (!any) return std::nullopt;
     return result;
 }
 

@@ -381,6 +381,17 @@ bool TableReader::blockLine(Line& line) {
 }
 #endif
 
+std::int64_t TableReader::longDigitsValue(const char* end, std::size_t length) {
+    if (length > 18) return -1;
+    std::int64_t value = 0;
+    for (const char* at = end - length; at != end; ++at) {
+        const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+        if (digit > 9) return -1;
+        value = value * 10 + static_cast<std::int64_t>(digit);
+    }
+    return value;
+}
+
 TableReader::Item TableReader::next() {
     while (position_ < text_.size()) {
 #if defined(__SSE2__)

@@ -4,7 +4,10 @@
 // tolerantly, in one pass and without an allocation per row.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -13,6 +16,10 @@
 #include <vector>
 
 #include "QuorlCore/Counting/FileFormat.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorl {
 
@@ -71,8 +78,104 @@ public:
         return spilled_ ? std::span<const std::string_view>(spill_) : std::span(fixed_.data(), count_);
     }
 
+    /// Reads the plain rows that come next in a section and stops at the
+    /// first line that is not one, which `next` then reads by the full rules.
+    /// A plain row has "|" as its first byte and as its last but spaces,
+    /// `Columns` cells, each one run of printable ASCII with only spaces
+    /// around it, and in every cell but the one at `WordColumn` 1 to 18
+    /// decimal digits: by the full rules a row of exactly these cells.
+    /// `row(numbers, word)` is called for each with the number of column i
+    /// at `numbers[i]` and the word cell (a view into the document).
+    template <std::size_t Columns, std::size_t WordColumn = Columns, class Row>
+    void plainRows(Row&& row);
+
 private:
     static constexpr std::size_t fixedCells = 16;
+
+#if defined(__SSE2__)
+    // Bit masks of the line at `begin`, bit i for byte i, over its first 32
+    // bytes, or 64 when no control byte comes within 32. All 64 are readable.
+    struct LineBits {
+        std::uint64_t pipes = 0;
+        std::uint64_t spaces = 0;
+        std::uint64_t digits = 0;
+        std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
+    };
+    static LineBits lineBits(const char* begin) {
+        LineBits bits = halfLineBits(begin);
+        if (bits.unclean == 0) {
+            const LineBits rest = halfLineBits(begin + 32);
+            bits.pipes |= rest.pipes << 32;
+            bits.spaces |= rest.spaces << 32;
+            bits.digits |= rest.digits << 32;
+            bits.unclean = rest.unclean << 32;
+        }
+        return bits;
+    }
+    // The masks of the 32 bytes at `begin`.
+    static LineBits halfLineBits(const char* begin) {
+        const auto* at = reinterpret_cast<const __m128i*>(begin);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(at + 1);
+        const auto gather = [](__m128i a, __m128i b) {
+            const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(a));
+            const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(b));
+            return static_cast<std::uint64_t>(low | high << 16);
+        };
+        const auto equal = [&](char byte) {
+            const __m128i match = _mm_set1_epi8(byte);
+            return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
+        };
+        const auto isDigit = [](__m128i block) {
+            // "0" to "9" become the ten lowest signed bytes.
+            const __m128i shifted = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 10)));
+        };
+        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+        const __m128i low = _mm_set1_epi8(0x20);
+        return LineBits{equal('|'), equal(' '), gather(isDigit(first), isDigit(second)),
+                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
+    }
+#endif
+    // The value of the `length` (1 to 8) ASCII digits before `end`, of which
+    // the eight bytes before `end` are readable.
+    static std::int64_t digitsValue(const char* end, std::size_t length) {
+        if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
+        // All digits at once: the bytes before the number become leading
+        // zeros, then neighbouring digits are combined in pairs, fours and
+        // eights.
+        if (length <= 4) {
+            // Counts of an hour mostly have four digits at most: half the work.
+            static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
+                                                        0xFFFFFFFFu};
+            std::uint32_t word;
+            std::memcpy(&word, end - 4, sizeof word);
+            word = (word ^ 0x30303030u) & number[length];
+            word = (word * 10 + (word >> 8)) & 0x00FF00FFu;
+            word = (word * 100 + (word >> 16)) & 0xFFFFu;
+            return static_cast<std::int64_t>(word);
+        }
+        static constexpr std::uint64_t number[9] = {
+            0,
+            0xFF00000000000000u,
+            0xFFFF000000000000u,
+            0xFFFFFF0000000000u,
+            0xFFFFFFFF00000000u,
+            0xFFFFFFFFFF000000u,
+            0xFFFFFFFFFFFF0000u,
+            0xFFFFFFFFFFFFFF00u,
+            0xFFFFFFFFFFFFFFFFu,
+        };
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        word = (word ^ 0x3030303030303030u) & number[length];
+        word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+        word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+        word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+        return static_cast<std::int64_t>(word);
+    }
+    // The value of the `length` ASCII digits before `end`; -1 for more than 18.
+    static std::int64_t longDigitsValue(const char* end, std::size_t length);
 
     enum class Line { skip, section, row };
     bool shortLine(std::string_view segment, Line& line);
@@ -196,6 +299,75 @@ private:
 /// becomes a space and every invalid UTF-8 sequence U+FFFD, so that what is
 /// written always reads back, and what a reader produced reads back the same.
 std::string tableCell(std::string_view value);
+
+template <std::size_t Columns, std::size_t WordColumn, class Row>
+void TableReader::plainRows(Row&& row) {
+    static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
+#if defined(__SSE2__)
+    if (!inSection_) return;
+    std::array<std::int64_t, Columns> numbers{};
+    std::string_view word;
+    // Reads the line at `begin` into `numbers` and `word` when it is a plain
+    // row; its bytes before the line feed go to `length`.
+    const auto plain = [&numbers, &word](const char* const begin, std::size_t& length) {
+        const LineBits bits = lineBits(begin);
+        // The line must end at its first control byte, a line feed, and
+        // begin with a pipe.
+        length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
+        if (length == 64 || begin[length] != '\n' || (bits.pipes & 1) == 0) return false;
+        const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+        const std::uint64_t pipes = bits.pipes & inLine;
+        const std::uint64_t spaces = bits.spaces & inLine;
+        const std::uint64_t cellBytes = inLine & ~spaces & ~pipes;
+        std::uint64_t starts = cellBytes & ~(cellBytes << 1);
+        std::uint64_t ends = ~cellBytes & (cellBytes << 1);
+        // The last byte that is not a space must be a pipe (the two masks
+        // share no bit, so the one holding the highest bit is the larger),
+        // and every cell must hold one run: the first byte that is not a
+        // space after each pipe (found by carrying a bit through the spaces)
+        // must be a cell byte, or lie past the line for the last pipe, and
+        // the first after each run a pipe.
+        const std::uint64_t afterPipes = (spaces + (pipes << 1)) & ~spaces;
+        const std::uint64_t afterRuns = (spaces + ends) & ~spaces;
+        if (pipes < cellBytes || (afterPipes & inLine & ~cellBytes) != 0 || (afterRuns & cellBytes) != 0)
+            return false;
+        std::uint64_t nonDigits = cellBytes & ~bits.digits;
+        if (WordColumn >= Columns && nonDigits != 0) return false;
+#pragma GCC unroll 8
+        for (std::size_t column = 0; column < Columns; ++column) {
+            if (starts == 0) return false;
+            // Every run has an end, so neither mask is empty here.
+            const auto start = static_cast<std::size_t>(__builtin_ctzll(starts));
+            const auto end = static_cast<std::size_t>(__builtin_ctzll(ends));
+            starts &= starts - 1;
+            ends &= ends - 1;
+            const std::size_t size = end - start;
+            if (column == WordColumn) {
+                word = std::string_view(begin + start, size);
+                nonDigits &= ~((std::uint64_t{1} << end) - (std::uint64_t{1} << start));
+            } else if (size <= 8) {
+                numbers[column] = digitsValue(begin + end, size);
+            } else {
+                numbers[column] = longDigitsValue(begin + end, size);
+                if (numbers[column] < 0) return false;
+            }
+        }
+        return starts == 0 && nonDigits == 0;
+    };
+    // The eight bytes before a number are read with it, and the 64 from the
+    // start of a line: never before the text or past it.
+    const char* const text = text_.data();
+    std::size_t position = position_;
+    std::size_t length = 0;
+    while (position >= 8 && text_.size() - position >= 64 && plain(text + position, length)) {
+        position += length + 1;
+        row(numbers, word);
+    }
+    position_ = position;
+#else
+    (void)row;
+#endif
+}
 
 template <class OnSection, class OnRow>
 void TextTable::scan(std::string_view document, OnSection&& onSection, OnRow&& onRow) {

@@ -195,6 +195,7 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
     PeriodSums sums(result.mouse);
     result.byDay.reserve(static_cast<std::size_t>(std::min<std::int64_t>(days, 100000)));
     const Calendar counting = calendar();
+    std::string bytes;  // one buffer for every copy read
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
         const Day day = endingOn.adding(-offset, counting);
         const std::string stem = day.description();
@@ -202,9 +203,8 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
         std::int64_t dayPeak = 0;
         for (const PartListing& listing : listings) {
             listing.read(stem, services_, [&](const fs::path& copy) {
-                std::string bytes;
                 try {
-                    bytes = files().readBytes(copy);
+                    files().readBytes(copy, bytes);
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }

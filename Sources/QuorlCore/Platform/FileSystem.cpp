@@ -232,23 +232,26 @@ void FileSystem::createDirectory(const fs::path& folder) const {
     if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
 }
 
-std::string FileSystem::readBytes(const fs::path& path) const {
+void FileSystem::readBytes(const fs::path& path, std::string& bytes) const {
     struct stat status;
     Descriptor fd(openRegularFile(path, status));
     if (!fd.valid()) fail("read", path);
-    std::string bytes;
-    if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::array<char, 64 * 1024> buffer;
+    // Straight into the buffer: room for the size the file has now and one
+    // byte more, so that a file that grew meanwhile is seen to go on.
+    std::size_t size = 0;
+    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096);
     for (;;) {
-        ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
+            bytes.clear();
             fail("read", path);
         }
         if (got == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
-    return bytes;
+    bytes.resize(size);
 }
 
 std::string FileSystem::readText(const fs::path& path) const {

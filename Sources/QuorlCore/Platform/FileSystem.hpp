@@ -52,7 +52,15 @@ public:
     /// read, and opening never blocks: a folder throws `FileError` with
     /// `std::errc::is_a_directory`, a FIFO, socket or device one with
     /// `std::errc::operation_not_supported`. Throws `FileError`.
-    virtual std::string readBytes(const std::filesystem::path& path) const;
+    std::string readBytes(const std::filesystem::path& path) const {
+        std::string bytes;
+        readBytes(path, bytes);
+        return bytes;
+    }
+    /// The same reading into `bytes`, whose storage is reused (callers that
+    /// read many files keep one buffer). `bytes` holds the whole file, or
+    /// after a failure nothing of use. Throws `FileError`.
+    virtual void readBytes(const std::filesystem::path& path, std::string& bytes) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
     std::string readText(const std::filesystem::path& path) const;

@@ -87,6 +87,57 @@ TEST(DayFileTest, SkipsBadRowsOneByOne) {
     EXPECT_EQ(keyCount(file, 9, 0), 6);
 }
 
+// Plain rows (clean numeric lines with room after them) take a short way;
+// every other line the full rules. With CR LF no line is plain, so the two
+// readings of each text must agree.
+TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
+    const std::string blankLines(64, '\n');
+    auto allLinesByTheFullRules = [](const std::string& text) {
+        std::string crlf;
+        for (char c : text) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        return crlf;
+    };
+    const char* const cases[] = {
+        "* Keys\n| 9 | 0 | 5 |\n|9|1|6|\n| 9 | 2 | 7 |   \n  | 9 | 3 | 8 |\n| 09 | 0004 | 00012 |\n",
+        "* Keys\n| 9 | 0 | 123456789012345678 |\n| 9 | 1 | 1234567890123456789 |\n| 9 | 2 | 99999999 |\n",
+        "* Keys\n| 9 | 65535 | 1 |\n| 9 | 65536 | 1 |\n| 23 | 1 | 1 |\n| 24 | 1 | 1 |\n| 9 | 1 | 0 |\n",
+        "* Keys\n| +9 | 0 | 2 |\n| 9 | -1 | 2 |\n| 9 | 0 | -2 |\n| 9 | 0 | 2 2 |\n| 9 | | 2 |\n",
+        "* Keys\n| 9 | 0 | 5 | 1 |\n| 9 | 0 |\n| 9 | 0 | 5\n9 | 0 | 5 |\n| 9 | 0 | x5 |\n| 9 | 0 | 5x |\n",
+        "* Keys\n| 9 || 0 | 5 |\n|| 9 | 0 | 5 |\n| 9 | 0 | 5 ||\n| 9\t| 0 | 5 |\n| 9 | 0 | 5 | \t\n",
+        "* Keys\n| 9 | 0 | 5 |\n|-----+---------+-------|\n| hour | keycode | count |\n| 9 | 0 | 1 |\n",
+        "* Keys\n| 9 | 0 | 5 |\n| 9 | 1 | 6 |\n* Chords\n| 9 | 0 | 5 |\n",
+        "* Chords\n| 9 | cmd | 8 | 2 |\n| 9 | shift+cmd | 8 | 2 |\n| 9 | cmd++shift | 8 | 3 |\n| 9 | +opt+ | "
+        "8 | 4 |\n",
+        "* Chords\n| 9 | shift | 8 | 2 |\n| 9 | CMD | 8 | 2 |\n| 9 | cmd+x | 8 | 2 |\n| 9 | cmd | 8 | 2 | 1 "
+        "|\n",
+        "* Chords\n| 9 | ctrl+opt+shift+cmd+fn | 70000 | 2 |\n| 9 | fn+ctrl | 400 | 2 |\n| 9 | 1 | 8 | 2 |\n",
+        "* Chords\n| 9 | cmd | 8 | 2 |\n| 9 | cmd shift | 8 | 2 |\n| 9 | | 8 | 2 |\n| 9 | c|md | 8 | 2 |\n",
+        "* Hours\n| 9 | 5 |\n| 9 | 0 |\n| 24 | 3 |\n| 9 | 5 | 1 |\n",
+        "* Mouse\n| 9 | 1 | 2 | 3 | 4 | 5 |\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n"
+        "| 10 | 0 | 0 | 0 | 0 | 123456789012 |\n",
+        "| 9 | 0 | 5 |\n* Keys\n| 9 | 0 | 5 |\n* Day\n| peak | 12 |\n| 1 | 2 |\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const std::string padded = text + blankLines;
+        EXPECT_EQ(DayFile::fromText(padded), DayFile::fromText(allLinesByTheFullRules(padded)));
+    }
+    auto file = DayFile::fromText(std::string(cases[0]) + cases[1] + blankLines);
+    EXPECT_EQ(file.tally.keys(9)[0], 5 + 123456789012345678);
+    EXPECT_EQ(file.tally.keys(9)[1], 6 + 1234567890123456789);
+    EXPECT_EQ(file.tally.keys(9)[2], 7 + 99999999);
+    EXPECT_EQ(file.tally.keys(9)[3], 8);
+    EXPECT_EQ(file.tally.keys(9)[4], 12);
+    auto chords = DayFile::fromText(std::string(cases[8]) + blankLines);
+    const Tally::ChordCounts expected{{{Modifiers::command, 8}, 2},
+                                      {{Modifiers::command | Modifiers::shift, 8}, 2 + 3},
+                                      {{Modifiers::option, 8}, 4}};
+    EXPECT_EQ(chords.tally.byChord(), expected);
+}
+
 TEST(DayFileTest, ReadsTheDaySection) {
     auto file = DayFile::fromText(
         "* Meta\n| board | |\n| paused | 1:30 |\n| note | one |\n| note | two |\n| Board | x |\n* DAY\n| "

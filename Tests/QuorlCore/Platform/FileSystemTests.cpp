@@ -252,6 +252,20 @@ TEST(FileSystemTest, ReadBytesReadsLargeFilesWhole) {
     for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i % 251);
     files.writeAtomically(temp / "big", bytes);
     EXPECT_EQ(files.readBytes(temp / "big"), bytes);
+
+    // One buffer through files larger, smaller and empty, and a file whose
+    // size is not known beforehand.
+    files.writeAtomically(temp / "small", "small");
+    files.writeAtomically(temp / "empty", "");
+    std::string buffer;
+    for (const char* name : {"big", "small", "empty", "big"}) {
+        SCOPED_TRACE(name);
+        files.readBytes(temp / name, buffer);
+        EXPECT_EQ(buffer, files.readBytes(temp / name));
+    }
+    files.readBytes("/proc/self/status", buffer);
+    EXPECT_NE(buffer.find("Name:"), std::string::npos);
+    EXPECT_THROW(files.readBytes(temp / "missing", buffer), FileError);
 }
 
 TEST(WriteAtomicallyTest, WritesAndReplacesLeavingOnlyTheTarget) {
