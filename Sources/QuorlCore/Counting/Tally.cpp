@@ -86,29 +86,6 @@ Tally::MouseHour Tally::MouseHour::operator+(const MouseHour& other) const {
                      addSaturating(moved, other.moved)};
 }
 
-Tally::KeyEntry Tally::HourKeys::Iterator::operator*() const {
-    if (bits_[0] != 0) {
-        auto code = static_cast<std::uint16_t>(std::countr_zero(bits_[0]));
-        return {code, dense_[code]};
-    }
-    if (bits_[1] != 0) {
-        auto code = static_cast<std::uint16_t>(64 + std::countr_zero(bits_[1]));
-        return {code, dense_[code]};
-    }
-    return {wide_->keyCode, wide_->count};
-}
-
-Tally::HourKeys::Iterator& Tally::HourKeys::Iterator::operator++() {
-    if (bits_[0] != 0) {
-        bits_[0] &= bits_[0] - 1;
-    } else if (bits_[1] != 0) {
-        bits_[1] &= bits_[1] - 1;
-    } else {
-        ++wide_;
-    }
-    return *this;
-}
-
 Tally::HourKeys::Iterator Tally::HourKeys::begin() const {
     Iterator it;
     it.dense_ = dense_;

@@ -7,6 +7,7 @@
 // Readers add rows in file order, which is key order, so inserts append.
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -101,8 +102,27 @@ public:
             using reference = KeyEntry;
 
             Iterator() = default;
-            KeyEntry operator*() const;
-            Iterator& operator++();
+            KeyEntry operator*() const {
+                if (bits_[0] != 0) {
+                    const auto code = static_cast<std::uint16_t>(std::countr_zero(bits_[0]));
+                    return {code, dense_[code]};
+                }
+                if (bits_[1] != 0) {
+                    const auto code = static_cast<std::uint16_t>(64 + std::countr_zero(bits_[1]));
+                    return {code, dense_[code]};
+                }
+                return {wide_->keyCode, wide_->count};
+            }
+            Iterator& operator++() {
+                if (bits_[0] != 0) {
+                    bits_[0] &= bits_[0] - 1;
+                } else if (bits_[1] != 0) {
+                    bits_[1] &= bits_[1] - 1;
+                } else {
+                    ++wide_;
+                }
+                return *this;
+            }
             Iterator operator++(int) {
                 Iterator before = *this;
                 ++*this;
