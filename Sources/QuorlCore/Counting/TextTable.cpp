@@ -685,9 +685,7 @@ std::size_t TableWriter::minimumBytes() const {
     // The layout when no number is wider than its column's header or texts.
     std::size_t lineBytes = 2;
     for (const ColumnState& column : columns_) lineBytes += column.textWidth + 3;
-    std::size_t total = (2 + rowCount()) * lineBytes + extraBytes_;
-    for (const ColumnState& column : columns_) total += column.header.size() - column.headerCharacters;
-    return total;
+    return renderedBytes(lineBytes);
 }
 
 void TableWriter::render(FileFormat format, std::string& out) const {
