@@ -98,7 +98,6 @@ private:
     struct LineBits {
         std::uint64_t pipes = 0;
         std::uint64_t spaces = 0;
-        std::uint64_t digits = 0;
         std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
     };
     static LineBits lineBits(const char* begin) {
@@ -107,7 +106,6 @@ private:
             const LineBits rest = halfLineBits(begin + 32);
             bits.pipes |= rest.pipes << 32;
             bits.spaces |= rest.spaces << 32;
-            bits.digits |= rest.digits << 32;
             bits.unclean = rest.unclean << 32;
         }
         return bits;
@@ -126,24 +124,22 @@ private:
             const __m128i match = _mm_set1_epi8(byte);
             return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
         };
-        const auto isDigit = [](__m128i block) {
-            // "0" to "9" become the ten lowest signed bytes.
-            const __m128i shifted = _mm_add_epi8(block, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
-            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 10)));
-        };
         // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
         const __m128i low = _mm_set1_epi8(0x20);
-        return LineBits{equal('|'), equal(' '), gather(isDigit(first), isDigit(second)),
+        return LineBits{equal('|'), equal(' '),
                         gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
     }
 #endif
-    // The value of the `length` (1 to 8) ASCII digits before `end`, of which
-    // the eight bytes before `end` are readable.
+    // The value of the `length` (1 to 8) bytes before `end`, of which the
+    // eight before `end` are readable, when all are ASCII digits; -1 when one
+    // is something else.
     static std::int64_t digitsValue(const char* end, std::size_t length) {
         if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
         // All digits at once: the bytes before the number become leading
         // zeros, then neighbouring digits are combined in pairs, fours and
-        // eights.
+        // eights. The line is clean, so every byte is below 0x80: a digit is
+        // 0 to 9 after the exclusive or, and anything else reaches the high
+        // bit when 0x76 is added.
         if (length <= 4) {
             // Counts of an hour mostly have four digits at most: half the work.
             static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
@@ -151,6 +147,7 @@ private:
             std::uint32_t word;
             std::memcpy(&word, end - 4, sizeof word);
             word = (word ^ 0x30303030u) & number[length];
+            if (((word + 0x76767676u) & 0x80808080u) != 0) return -1;
             word = (word * 10 + (word >> 8)) & 0x00FF00FFu;
             word = (word * 100 + (word >> 16)) & 0xFFFFu;
             return static_cast<std::int64_t>(word);
@@ -169,6 +166,7 @@ private:
         std::uint64_t word;
         std::memcpy(&word, end - 8, sizeof word);
         word = (word ^ 0x3030303030303030u) & number[length];
+        if (((word + 0x7676767676767676u) & 0x8080808080808080u) != 0) return -1;
         word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
         word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
         word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
@@ -331,8 +329,6 @@ void TableReader::plainRows(Row&& row) {
         const std::uint64_t afterRuns = (spaces + ends) & ~spaces;
         if (pipes < cellBytes || (afterPipes & inLine & ~cellBytes) != 0 || (afterRuns & cellBytes) != 0)
             return false;
-        std::uint64_t nonDigits = cellBytes & ~bits.digits;
-        if (WordColumn >= Columns && nonDigits != 0) return false;
 #pragma GCC unroll 8
         for (std::size_t column = 0; column < Columns; ++column) {
             if (starts == 0) return false;
@@ -344,15 +340,13 @@ void TableReader::plainRows(Row&& row) {
             const std::size_t size = end - start;
             if (column == WordColumn) {
                 word = std::string_view(begin + start, size);
-                nonDigits &= ~((std::uint64_t{1} << end) - (std::uint64_t{1} << start));
-            } else if (size <= 8) {
-                numbers[column] = digitsValue(begin + end, size);
             } else {
-                numbers[column] = longDigitsValue(begin + end, size);
+                numbers[column] =
+                    size <= 8 ? digitsValue(begin + end, size) : longDigitsValue(begin + end, size);
                 if (numbers[column] < 0) return false;
             }
         }
-        return starts == 0 && nonDigits == 0;
+        return starts == 0;
     };
     // The eight bytes before a number are read with it, and the 64 from the
     // start of a line: never before the text or past it.
