@@ -101,14 +101,10 @@ private:
         std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
     };
     static LineBits lineBits(const char* begin) {
-        LineBits bits = halfLineBits(begin);
-        if (bits.unclean == 0) {
-            const LineBits rest = halfLineBits(begin + 32);
-            bits.pipes |= rest.pipes << 32;
-            bits.spaces |= rest.spaces << 32;
-            bits.unclean = rest.unclean << 32;
-        }
-        return bits;
+        const LineBits first = halfLineBits(begin);
+        if (first.unclean != 0) return first;
+        const LineBits rest = halfLineBits(begin + 32);
+        return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32, rest.unclean << 32};
     }
     // The masks of the 32 bytes at `begin`.
     static LineBits halfLineBits(const char* begin) {
@@ -140,7 +136,7 @@ private:
         // eights. The line is clean, so every byte is below 0x80: a digit is
         // 0 to 9 after the exclusive or, and anything else reaches the high
         // bit when 0x76 is added.
-        if (length <= 4) {
+        if (length <= 4) [[likely]] {
             // Counts of an hour mostly have four digits at most: half the work.
             static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
                                                         0xFFFFFFFFu};
@@ -303,11 +299,10 @@ void TableReader::plainRows(Row&& row) {
     static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
 #if defined(__SSE2__)
     if (!inSection_) return;
-    std::array<std::int64_t, Columns> numbers{};
-    std::string_view word;
     // Reads the line at `begin` into `numbers` and `word` when it is a plain
     // row; its bytes before the line feed go to `length`.
-    const auto plain = [&numbers, &word](const char* const begin, std::size_t& length) {
+    const auto plain = [](const char* const begin, std::size_t& length,
+                          std::array<std::int64_t, Columns>& numbers, std::string_view& word) {
         const LineBits bits = lineBits(begin);
         // The line must end at its first control byte, a line feed, and
         // begin with a pipe.
@@ -352,8 +347,11 @@ void TableReader::plainRows(Row&& row) {
     // start of a line: never before the text or past it.
     const char* const text = text_.data();
     std::size_t position = position_;
-    std::size_t length = 0;
-    while (position >= 8 && text_.size() - position >= 64 && plain(text + position, length)) {
+    while (position >= 8 && text_.size() - position >= 64) {
+        std::size_t length = 0;
+        std::array<std::int64_t, Columns> numbers;
+        std::string_view word;
+        if (!plain(text + position, length, numbers, word)) break;
         position += length + 1;
         row(numbers, word);
     }
