@@ -93,8 +93,7 @@ private:
     static constexpr std::size_t fixedCells = 16;
 
 #if defined(__SSE2__)
-    // Bit masks of the line at `begin`, bit i for byte i, over its first 32
-    // bytes, or 64 when no control byte comes within 32. All 64 are readable.
+    // Bit masks of the 64 bytes at `begin`, bit i for byte i.
     struct LineBits {
         std::uint64_t pipes = 0;
         std::uint64_t spaces = 0;
@@ -102,9 +101,9 @@ private:
     };
     static LineBits lineBits(const char* begin) {
         const LineBits first = halfLineBits(begin);
-        if (first.unclean != 0) return first;
         const LineBits rest = halfLineBits(begin + 32);
-        return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32, rest.unclean << 32};
+        return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
+                        first.unclean | rest.unclean << 32};
     }
     // The masks of the 32 bytes at `begin`.
     static LineBits halfLineBits(const char* begin) {
@@ -299,11 +298,11 @@ void TableReader::plainRows(Row&& row) {
     static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
 #if defined(__SSE2__)
     if (!inSection_) return;
-    // Reads the line at `begin` into `numbers` and `word` when it is a plain
-    // row; its bytes before the line feed go to `length`.
-    const auto plain = [](const char* const begin, std::size_t& length,
+    // Reads the line at `begin`, whose masks are `bits`, into `numbers` and
+    // `word` when it is a plain row; its bytes before the line feed go to
+    // `length`.
+    const auto plain = [](const char* const begin, const LineBits& bits, std::size_t& length,
                           std::array<std::int64_t, Columns>& numbers, std::string_view& word) {
-        const LineBits bits = lineBits(begin);
         // The line must end at its first control byte, a line feed, and
         // begin with a pipe.
         length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
@@ -351,7 +350,18 @@ void TableReader::plainRows(Row&& row) {
         std::size_t length = 0;
         std::array<std::int64_t, Columns> numbers;
         std::string_view word;
-        if (!plain(text + position, length, numbers, word)) break;
+        const char* const begin = text + position;
+        const LineBits bits = lineBits(begin);
+        if (!plain(begin, bits, length, numbers, word)) break;
+        position += length + 1;
+        row(numbers, word);
+        // The line after it from the same masks, when it ends within them:
+        // the next line's loads then need not wait for this one's end.
+        if (length >= 63) continue;
+        const std::size_t shift = length + 1;
+        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift};
+        if (next.unclean == 0) continue;
+        if (!plain(begin + shift, next, length, numbers, word)) break;
         position += length + 1;
         row(numbers, word);
     }
