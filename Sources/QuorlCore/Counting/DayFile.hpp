@@ -66,33 +66,11 @@ inline Section sectionNamed(std::string_view name) {
 /// The paused minutes of a "paused" value "h:m"; none for any other value.
 std::optional<std::int64_t> pausedMinutes(std::string_view value);
 
-/// The value of a cell of 1 to 18 ASCII digits; -1 for any other cell, which
-/// the full integer rules then read.
-inline std::int64_t plainDigits(std::string_view cell) {
-    if (cell.empty() || cell.size() > 18) return -1;
-    std::int64_t value = 0;
-    for (char c : cell) {
-        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        if (digit > 9) return -1;
-        value = value * 10 + static_cast<std::int64_t>(digit);
-    }
-    return value;
-}
-
 template <class Target>
 void readRow(Target& target, Section section, std::span<const std::string_view> row) {
     switch (section) {
         case Section::keys: {
             if (row.size() != 3) return;
-            // Clean numbers take the short way; signs and the rest the full rules.
-            const std::int64_t plainHour = plainDigits(row[0]);
-            const std::int64_t plainCode = plainDigits(row[1]);
-            const std::int64_t plainCount = plainDigits(row[2]);
-            if (plainHour >= 0 && plainCode >= 0 && plainCode <= 0xFFFF && plainCount >= 0) {
-                if (Tally::accepts(plainHour, plainCount))
-                    target.key(static_cast<std::uint16_t>(plainCode), plainHour, plainCount);
-                return;
-            }
             auto hour = parseInteger(row[0]);
             if (!hour) return;  // the header row ends here
             auto keyCode = parseInteger<std::uint16_t>(row[1]);

@@ -1,5 +1,7 @@
 #include "QuorlCore/Counting/Modifiers.hpp"
 
+#include <algorithm>
+
 namespace quorl {
 
 const std::array<std::pair<Modifiers, std::string_view>, 5>& Modifiers::named() {
@@ -23,34 +25,6 @@ std::string Modifiers::name() const {
     return out;
 }
 
-namespace {
-
-// The member whose name `piece` is; none for any other text.
-std::optional<Modifiers> memberNamed(std::string_view piece) {
-    // Each name by its length and bytes, without a table walk: files hold
-    // one or two of them in every chord row.
-    switch (piece.size()) {
-        case 2:
-            if (piece == "fn") return Modifiers::function;
-            break;
-        case 3:
-            if (piece == "cmd") return Modifiers::command;
-            if (piece == "opt") return Modifiers::option;
-            break;
-        case 4:
-            if (piece == "ctrl") return Modifiers::control;
-            break;
-        case 5:
-            if (piece == "shift") return Modifiers::shift;
-            break;
-        default:
-            break;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<Modifiers> Modifiers::parse(std::string_view name) {
     Modifiers result;
     bool any = false;
@@ -59,9 +33,12 @@ std::optional<Modifiers> Modifiers::parse(std::string_view name) {
         std::size_t end = begin;
         while (end < name.size() && name[end] != '+') ++end;
         if (end > begin) {
-            auto member = memberNamed(name.substr(begin, end - begin));
-            if (!member) return std::nullopt;
-            result |= *member;
+            const std::string_view piece = name.substr(begin, end - begin);
+            const auto& members = named();
+            const auto* member = std::find_if(members.begin(), members.end(),
+                                              [piece](const auto& entry) { return entry.second == piece; });
+            if (member == members.end()) return std::nullopt;
+            result |= member->first;
             any = true;
         }
         begin = end + 1;
