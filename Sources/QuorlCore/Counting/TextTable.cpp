@@ -650,19 +650,11 @@ std::size_t TableWriter::layout(std::vector<Layout>& columns) const {
         // The column's numbers are as wide as its largest or smallest one.
         std::int64_t largest = 0;
         std::int64_t smallest = 0;
-        if (fitsEverywhere) {
-            // Every number is narrower than the column already.
-        } else if (state.hasText) {
-            for (std::size_t cell = i; cell < cellCount_; cell += count) {
-                if (isText(cell)) continue;
-                largest = std::max(largest, cells_[cell]);
-                smallest = std::min(smallest, cells_[cell]);
-            }
-        } else {
-            for (std::size_t cell = i; cell < cellCount_; cell += count) {
-                largest = std::max(largest, cells_[cell]);
-                smallest = std::min(smallest, cells_[cell]);
-            }
+        // Unless every number is narrower than the column already.
+        for (std::size_t cell = i; !fitsEverywhere && cell < cellCount_; cell += count) {
+            if (state.hasText && isText(cell)) continue;
+            largest = std::max(largest, cells_[cell]);
+            smallest = std::min(smallest, cells_[cell]);
         }
         Layout& column = columns[i];
         column.start = at;
