@@ -396,29 +396,19 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
 ChartView::ChartView(Spec spec) : View(std::make_shared<ChartNode>(spec)), spec_(std::move(spec)) {}
 
 ChartView ChartView::chartXScale(double lower, double upper) const {
-    Spec copy = spec_;
-    copy.xDomain = {lower, upper};
-    return ChartView(std::move(copy));
+    return changed([&](Spec& spec) { spec.xDomain = {lower, upper}; });
 }
 ChartView ChartView::chartXAxis(AxisMarks marks) const {
-    Spec copy = spec_;
-    copy.xAxis = std::move(marks);
-    return ChartView(std::move(copy));
+    return changed([&](Spec& spec) { spec.xAxis = std::move(marks); });
 }
 ChartView ChartView::chartXAxis(Visibility visibility) const {
-    Spec copy = spec_;
-    copy.xVisibility = visibility;
-    return ChartView(std::move(copy));
+    return changed([&](Spec& spec) { spec.xVisibility = visibility; });
 }
 ChartView ChartView::chartYAxis(AxisMarks marks) const {
-    Spec copy = spec_;
-    copy.yAxis = std::move(marks);
-    return ChartView(std::move(copy));
+    return changed([&](Spec& spec) { spec.yAxis = std::move(marks); });
 }
 ChartView ChartView::chartYAxis(Visibility visibility) const {
-    Spec copy = spec_;
-    copy.yVisibility = visibility;
-    return ChartView(std::move(copy));
+    return changed([&](Spec& spec) { spec.yVisibility = visibility; });
 }
 
 ChartView Chart(std::vector<Mark> marks) {

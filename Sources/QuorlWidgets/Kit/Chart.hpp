@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -101,6 +102,14 @@ public:
     const Spec& spec() const { return spec_; }
 
 private:
+    /// A chart of this one's spec as `change` leaves it.
+    template <class Change>
+    ChartView changed(Change&& change) const {
+        Spec copy = spec_;
+        change(copy);
+        return ChartView(std::move(copy));
+    }
+
     Spec spec_;
 };
 
