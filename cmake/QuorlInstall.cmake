@@ -28,4 +28,5 @@ write_basic_package_version_file(
 install(FILES
   "${PROJECT_BINARY_DIR}/QuorlCoreConfig.cmake"
   "${PROJECT_BINARY_DIR}/QuorlCoreConfigVersion.cmake"
+  "${PROJECT_SOURCE_DIR}/cmake/QuorlCoreResourceFolder.cpp.in"
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QuorlCore)

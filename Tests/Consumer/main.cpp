@@ -1,8 +1,10 @@
 // Links against the installed package, finds the installed resource bundle
-// and records one hour into a data folder, as a host program would.
+// with no environment variable and records one hour into a data folder, as
+// a host program would.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "QuorlCore/Counting/Counter.hpp"
@@ -21,8 +23,14 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main() {
-    // The bundle must be the one installed with the package, wherever that went.
-    const std::filesystem::path bundle = quorl::ResourceBundle::located().resourceFolder();
+    // The bundle must be the one installed with the package, wherever that
+    // went and wherever this program runs from.
+    const std::optional<quorl::ResourceBundle> found = quorl::ResourceBundle::find();
+    if (!found) {
+        return fail("no resource bundle found at " +
+                    quorl::ResourceBundle::located().resourceFolder().string());
+    }
+    const std::filesystem::path bundle = found->resourceFolder();
     if (std::filesystem::weakly_canonical(bundle) !=
         std::filesystem::weakly_canonical(QUORL_PACKAGE_RESOURCES)) {
         return fail("the resource bundle is " + bundle.string() + ", not the installed " +
@@ -32,8 +40,13 @@ int main() {
     if (catalog.board("mac-laptop-ansi") == nullptr || catalog.layouts().empty()) {
         return fail("the installed boards and layouts did not load");
     }
-    if (quorl::Words::available().empty()) return fail("no installed word table");
-    (void)quorl::Words::load("en");
+    if (quorl::Words::available().size() != quorl::Words::supportedLocales.size()) {
+        return fail("not every installed word table loads");
+    }
+    if (const quorl::Words words = quorl::Words::load("uk");
+        words.locale != "uk" || words["widget.today"] == "widget.today") {
+        return fail("the installed word tables hold no texts");
+    }
 
     std::string pattern = (std::filesystem::temp_directory_path() / "quorl-consumer-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return fail("no temporary folder");

@@ -83,6 +83,11 @@ ResourceBundle ResourceBundle::located(const Environment& environment) {
     if (auto chosen = environment.variable("QUORL_RESOURCES"); chosen && !chosen->empty()) {
         return ResourceBundle(*chosen);
     }
+    if (&packageFolder != nullptr) {
+        if (const fs::path folder = packageFolder(); FileSystem::real().isDirectory(folder)) {
+            return ResourceBundle(folder);
+        }
+    }
     const std::optional<fs::path> module = runningModule();
     if (!module) return ResourceBundle(fs::path(QUORL_INSTALL_PREFIX) / QUORL_RESOURCES_FROM_PREFIX);
     if (auto installed = installedBeside(*module)) return ResourceBundle(*installed);
@@ -90,6 +95,12 @@ ResourceBundle ResourceBundle::located(const Environment& environment) {
         return ResourceBundle(QUORL_BUILD_RESOURCES);
     }
     return ResourceBundle(module->parent_path() / QUORL_RESOURCES_FROM_LIBDIR);
+}
+
+std::optional<ResourceBundle> ResourceBundle::find(const Environment& environment) {
+    ResourceBundle bundle = located(environment);
+    if (!bundle.files().isDirectory(bundle.resourceFolder())) return std::nullopt;
+    return bundle;
 }
 
 std::optional<fs::path> ResourceBundle::installedBeside(const fs::path& module, const FileSystem& files) {

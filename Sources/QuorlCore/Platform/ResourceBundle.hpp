@@ -20,13 +20,20 @@ public:
     explicit ResourceBundle(std::filesystem::path folder, const FileSystem& files = FileSystem::real());
 
     /// The library's own bundle: the folder named by $QUORL_RESOURCES when it
-    /// is set and not empty; else the installed bundle that belongs with the
-    /// running library (`installedBeside` the library's shared object, or the
-    /// program it is linked into); else, only for a library running from the
-    /// build tree it was built in, the source tree's Resources folder. An
-    /// installed copy never reads the source tree: with its bundle missing,
-    /// the result is the folder where that bundle belongs, and reads find nothing.
+    /// is set and not empty; else, for a program built against the installed
+    /// CMake package, the bundle installed with that package, when it is
+    /// still there; else the installed bundle that belongs with the running
+    /// library (`installedBeside` the library's shared object, or the program
+    /// it is linked into); else, only for a library running from the build
+    /// tree it was built in, the source tree's Resources folder. An installed
+    /// copy never reads the source tree: with its bundle missing, the result
+    /// is the folder where that bundle belongs, and reads find nothing.
     static ResourceBundle located(const Environment& environment = Environment::real());
+
+    /// The bundle `located` chooses when its folder exists; none when no
+    /// bundle was found at all, where the boards, layouts and word tables
+    /// would read as missing.
+    static std::optional<ResourceBundle> find(const Environment& environment = Environment::real());
 
     /// The bundle installed with the library or program file `module`: the
     /// folder share/"Quorl_QuorlCore" of the prefix whose lib (or bin) folder
@@ -53,6 +60,12 @@ public:
     const FileSystem& files() const { return *files_; }
 
 private:
+    /// The folder of the bundle installed with the CMake package, as an
+    /// absolute path: `find_package(QuorlCore)` compiles a definition into
+    /// every program linked against the package. Weak, so that without one
+    /// (the build tree's own programs) its address is null.
+    [[gnu::weak]] static const char* packageFolder();
+
     std::filesystem::path folder_;
     const FileSystem* files_;
 };

@@ -90,6 +90,29 @@ TEST(ResourceBundleLocatedTest, FromTheBuildTreeTheSourceBundle) {
     }
 }
 
+TEST(ResourceBundleLocatedTest, FindTellsWhenNoBundleIsThere) {
+    TempFolder temp;
+    std::ofstream(temp / "file") << "not a folder";
+    struct Case {
+        fs::path chosen;
+        bool found = false;
+    };
+    const Case cases[] = {
+        {temp.path(), true},
+        {temp / "missing", false},
+        {temp / "file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.string());
+        const test::FakeEnvironment environment{{"QUORL_RESOURCES", c.chosen.string()}};
+        const std::optional<ResourceBundle> bundle = ResourceBundle::find(environment);
+        ASSERT_EQ(bundle.has_value(), c.found);
+        if (bundle) {
+            EXPECT_EQ(bundle->resourceFolder(), c.chosen);
+        }
+    }
+}
+
 TEST(ResourceBundleLocatedTest, TheInstalledBundleBelongsWithTheLibraryOrTheProgram) {
     TempFolder temp;
     const fs::path prefix = temp / "moved" / "prefix";

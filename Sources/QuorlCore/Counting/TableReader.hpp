@@ -1,0 +1,245 @@
+#pragma once
+// Reads documents of pipe tables tolerantly, in one pass and without an
+// allocation per row: sections and rows one at a time, and runs of plain
+// number rows through a fast path of their own.
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorl {
+
+/// Reads a document's sections and rows one at a time, by the rules of
+/// `TextTable::sections`. Clean ASCII lines take a fast path; any other line
+/// (non-ASCII text, tabs, other line breaks) is read by the full rules.
+class TableReader {
+public:
+    enum class Item { section, row, end };
+
+    /// Reads `document`, which must outlive the reader.
+    explicit TableReader(std::string_view document) : text_(document) {}
+
+    /// Moves to the next section or row; `end` once the document is used up.
+    Item next();
+    /// The lowercased name of the section just opened.
+    std::string_view name() const { return name_; }
+    /// The cells of the row just read; valid until the next call of `next`.
+    std::span<const std::string_view> cells() const {
+        return spilled_ ? std::span<const std::string_view>(spill_) : std::span(fixed_.data(), count_);
+    }
+
+    /// Reads the plain rows that come next in a section and stops at the
+    /// first line that is not one, which `next` then reads by the full rules.
+    /// A plain row has "|" as its first byte and as its last but spaces,
+    /// `Columns` cells, each one run of printable ASCII with only spaces
+    /// around it, and in every cell but the one at `WordColumn` 1 to 18
+    /// decimal digits: by the full rules a row of exactly these cells.
+    /// `row(numbers, word)` is called for each with the number of column i
+    /// at `numbers[i]` and the word cell (a view into the document).
+    template <std::size_t Columns, std::size_t WordColumn = Columns, class Row>
+    void plainRows(Row&& row);
+
+private:
+    static constexpr std::size_t fixedCells = 16;
+
+#if defined(__SSE2__)
+    // Bit masks of the 64 bytes at `begin`, bit i for byte i.
+    struct LineBits {
+        std::uint64_t pipes = 0;
+        std::uint64_t spaces = 0;
+        std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
+    };
+    static LineBits lineBits(const char* begin) {
+        const LineBits first = halfLineBits(begin);
+        const LineBits rest = halfLineBits(begin + 32);
+        return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
+                        first.unclean | rest.unclean << 32};
+    }
+    // The masks of the 32 bytes at `begin`.
+    static LineBits halfLineBits(const char* begin) {
+        const auto* at = reinterpret_cast<const __m128i*>(begin);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(at + 1);
+        const auto gather = [](__m128i a, __m128i b) {
+            const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(a));
+            const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(b));
+            return static_cast<std::uint64_t>(low | high << 16);
+        };
+        const auto equal = [&](char byte) {
+            const __m128i match = _mm_set1_epi8(byte);
+            return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
+        };
+        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+        const __m128i low = _mm_set1_epi8(0x20);
+        return LineBits{equal('|'), equal(' '),
+                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
+    }
+#endif
+    // The value of the `length` (1 to 8) bytes before `end`, of which the
+    // eight before `end` are readable, when all are ASCII digits; -1 when one
+    // is something else.
+    static std::int64_t digitsValue(const char* end, std::size_t length) {
+        if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
+        // All digits at once: the bytes before the number become leading
+        // zeros, then neighbouring digits are combined in pairs, fours and
+        // eights. The line is clean, so every byte is below 0x80: a digit is
+        // 0 to 9 after the exclusive or, and anything else reaches the high
+        // bit when 0x76 is added.
+        if (length <= 4) [[likely]] {
+            // Counts of an hour mostly have four digits at most: half the work.
+            static constexpr std::uint32_t number[5] = {0, 0xFF000000u, 0xFFFF0000u, 0xFFFFFF00u,
+                                                        0xFFFFFFFFu};
+            std::uint32_t word;
+            std::memcpy(&word, end - 4, sizeof word);
+            word = (word ^ 0x30303030u) & number[length];
+            if (((word + 0x76767676u) & 0x80808080u) != 0) return -1;
+            word = (word * 10 + (word >> 8)) & 0x00FF00FFu;
+            word = (word * 100 + (word >> 16)) & 0xFFFFu;
+            return static_cast<std::int64_t>(word);
+        }
+        static constexpr std::uint64_t number[9] = {
+            0,
+            0xFF00000000000000u,
+            0xFFFF000000000000u,
+            0xFFFFFF0000000000u,
+            0xFFFFFFFF00000000u,
+            0xFFFFFFFFFF000000u,
+            0xFFFFFFFFFFFF0000u,
+            0xFFFFFFFFFFFFFF00u,
+            0xFFFFFFFFFFFFFFFFu,
+        };
+        std::uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        word = (word ^ 0x3030303030303030u) & number[length];
+        if (((word + 0x7676767676767676u) & 0x8080808080808080u) != 0) return -1;
+        word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+        word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+        word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+        return static_cast<std::int64_t>(word);
+    }
+    // The value of the `length` ASCII digits before `end`; -1 for more than 18.
+    static std::int64_t longDigitsValue(const char* end, std::size_t length);
+
+    enum class Line { skip, section, row };
+    bool shortLine(std::string_view segment, Line& line);
+    Line maskedLine(std::string_view segment, std::uint64_t pipes, std::uint64_t content);
+#if defined(__SSE2__)
+    bool blockLine(Line& line);
+#endif
+    Line cleanLine(std::string_view line);
+    Line tolerantLine(std::string_view line);
+    void clearCells() {
+        count_ = 0;
+        if (spilled_) {
+            spilled_ = false;
+            spill_.clear();
+        }
+    }
+    void push(std::string_view cell) {
+        if (count_ < fixedCells && !spilled_) {
+            fixed_[count_++] = cell;
+        } else {
+            spill(cell);
+        }
+    }
+    void spill(std::string_view cell);
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    bool inSection_ = false;
+    std::string name_;
+    std::array<std::string_view, fixedCells> fixed_{};
+    std::size_t count_ = 0;
+    bool spilled_ = false;
+    std::vector<std::string_view> spill_;
+};
+
+template <std::size_t Columns, std::size_t WordColumn, class Row>
+void TableReader::plainRows(Row&& row) {
+    static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
+#if defined(__SSE2__)
+    if (!inSection_) return;
+    // Reads the line at `begin`, whose masks are `bits`, into `numbers` and
+    // `word` when it is a plain row; its bytes before the line feed go to
+    // `length`.
+    const auto plain = [](const char* const begin, const LineBits& bits, std::size_t& length,
+                          std::array<std::int64_t, Columns>& numbers, std::string_view& word) {
+        // The line must end at its first control byte, a line feed, and
+        // begin with a pipe.
+        length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
+        if (length == 64 || begin[length] != '\n' || (bits.pipes & 1) == 0) return false;
+        const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
+        const std::uint64_t pipes = bits.pipes & inLine;
+        const std::uint64_t spaces = bits.spaces & inLine;
+        const std::uint64_t cellBytes = inLine & ~spaces & ~pipes;
+        std::uint64_t starts = cellBytes & ~(cellBytes << 1);
+        std::uint64_t ends = ~cellBytes & (cellBytes << 1);
+        // The last byte that is not a space must be a pipe (the two masks
+        // share no bit, so the one holding the highest bit is the larger),
+        // and every cell must hold one run: the first byte that is not a
+        // space after each pipe (found by carrying a bit through the spaces)
+        // must be a cell byte, or lie past the line for the last pipe, and
+        // the first after each run a pipe.
+        const std::uint64_t afterPipes = (spaces + (pipes << 1)) & ~spaces;
+        const std::uint64_t afterRuns = (spaces + ends) & ~spaces;
+        if (pipes < cellBytes || (afterPipes & inLine & ~cellBytes) != 0 || (afterRuns & cellBytes) != 0)
+            return false;
+#pragma GCC unroll 8
+        for (std::size_t column = 0; column < Columns; ++column) {
+            if (starts == 0) return false;
+            // Every run has an end, so neither mask is empty here.
+            const auto start = static_cast<std::size_t>(__builtin_ctzll(starts));
+            const auto end = static_cast<std::size_t>(__builtin_ctzll(ends));
+            starts &= starts - 1;
+            ends &= ends - 1;
+            const std::size_t size = end - start;
+            if (column == WordColumn) {
+                word = std::string_view(begin + start, size);
+            } else {
+                numbers[column] =
+                    size <= 8 ? digitsValue(begin + end, size) : longDigitsValue(begin + end, size);
+                if (numbers[column] < 0) return false;
+            }
+        }
+        return starts == 0;
+    };
+    // The eight bytes before a number are read with it, and the 64 from the
+    // start of a line: never before the text or past it.
+    const char* const text = text_.data();
+    std::size_t position = position_;
+    while (position >= 8 && text_.size() - position >= 64) {
+        std::size_t length = 0;
+        std::array<std::int64_t, Columns> numbers;
+        std::string_view word;
+        const char* const begin = text + position;
+        const LineBits bits = lineBits(begin);
+        if (!plain(begin, bits, length, numbers, word)) break;
+        position += length + 1;
+        row(numbers, word);
+        // The line after it from the same masks, when it ends within them:
+        // the next line's loads then need not wait for this one's end.
+        if (length >= 63) continue;
+        const std::size_t shift = length + 1;
+        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift};
+        if (next.unclean == 0) continue;
+        if (!plain(begin + shift, next, length, numbers, word)) break;
+        position += length + 1;
+        row(numbers, word);
+    }
+    position_ = position;
+#else
+    (void)row;
+#endif
+}
+
+}  // namespace quorl
