@@ -120,8 +120,8 @@ ContainedFolder::ContainedFolder(const fs::path& root) {
     const fs::path absolute = root.is_absolute() ? root : fs::absolute(root, error);
     if (error) return;
     // A root that does not exist yet lies where its first existing folder
-    // really lies; an item that exists but cannot be resolved (a dangling
-    // link) contains nothing.
+    // really lies, and holds nothing yet; an item that exists but cannot be
+    // resolved (a dangling link) or opened contains nothing.
     fs::path existing = absolute;
     fs::path rest;
     std::optional<fs::path> real;
@@ -135,6 +135,10 @@ ContainedFolder::ContainedFolder(const fs::path& root) {
     root_ = rest.empty() ? *real : *real / rest;
     if (!rest.empty()) return;
     rootDescriptor_ = ::open(real->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootDescriptor_ < 0) {
+        root_.reset();
+        return;
+    }
     rootSpellings_.push_back(componentsOf(real->native()));
     auto given = componentsOf(absolute.lexically_normal().native());
     if (given != rootSpellings_.front()) rootSpellings_.push_back(std::move(given));

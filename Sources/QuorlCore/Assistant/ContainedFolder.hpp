@@ -19,7 +19,8 @@ namespace quorl {
 class ContainedFolder {
 public:
     /// The folder at `root`, its real location looked up and opened once,
-    /// now. A root that cannot be resolved or opened contains nothing.
+    /// now. A root that does not exist yet holds nothing; one that cannot be
+    /// resolved or opened contains nothing.
     explicit ContainedFolder(const std::filesystem::path& root);
     ~ContainedFolder();
     ContainedFolder(const ContainedFolder&) = delete;
