@@ -83,5 +83,41 @@ BENCHMARK_CAPTURE(BM_Search, nothing, std::string("zebra"))->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_Search, chord, std::string("SHIFT+cmd"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Search, nonAscii, std::string("Straße"))->Unit(benchmark::kMillisecond);
 
+// A data folder with one day file of 64 MB of table rows, far more than an
+// answer can use: read_file and search read only as far as their bound.
+struct LargeFileFolder {
+    fs::path root = fs::temp_directory_path() / ("quorl-bench-assistant-large-" + std::to_string(::getpid()));
+
+    LargeFileFolder() {
+        fs::remove_all(root);
+        fs::create_directories(root / "days");
+        std::string rows;
+        while (rows.size() < (std::size_t{64} << 20)) rows += "| 9 | shift+cmd | 1 | 4 |\n";
+        FileSystem::real().writeAtomically(root / "days/2026-09-17.org", rows);
+    }
+    ~LargeFileFolder() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+void BM_LargeFile(benchmark::State& state, std::string tool, AssistantTools::Arguments arguments) {
+    static const LargeFileFolder folder;
+    const AssistantTools tools(folder.root, {}, std::nullopt, Day{2026, 9, 20}, {});
+    std::size_t length = 0;
+    for (auto _ : state) {
+        auto output = tools.run(tool, arguments);
+        length = output.text.size();
+        benchmark::DoNotOptimize(output);
+    }
+    state.counters["answer"] = static_cast<double>(length);
+}
+BENCHMARK_CAPTURE(BM_LargeFile, read, std::string("read_file"),
+                  AssistantTools::Arguments{{"path", "days/2026-09-17.org"}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LargeFile, search, std::string("search"),
+                  AssistantTools::Arguments{{"query", "SHIFT+cmd"}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quorl

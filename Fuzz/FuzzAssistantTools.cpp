@@ -3,12 +3,16 @@
 // hidden files and odd names. No input may crash or hang a tool, and no
 // answer may carry a file from outside the four data folders: every path the
 // rule accepts lies inside the folder, and no text holds the marker that the
-// files out of reach hold (unless the input itself does).
+// files out of reach hold (unless the input itself does). Answers stay short
+// beside what they echo of the input, whatever the files hold: a sparse file
+// of a tebibyte, a character of many combining marks, long lines.
 //
 // Input: lines; the first selects the call (0: resolve, 1: run), the second
 // is the tool name or the path, the rest are "key=value" arguments.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +65,16 @@ struct Fixture {
         fs::create_directory_symlink(outside, root / "Mini/days");
         fs::create_symlink(outside / "2026-09-18.org", root / "days/2026-09-18.org");
         fs::create_symlink(root / "nowhere", root / "days/2026-09-20.org");
+        // Large files, too, where the summary does not look.
+        const int sparse =
+            ::open((root / "reports/2026-09-13-week.org").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (sparse >= 0) {
+            if (::ftruncate(sparse, off_t{1} << 40) != 0) std::abort();
+            ::close(sparse);
+        }
+        std::string marks = "| 9 | e";
+        for (int i = 0; i < 50'000; ++i) marks += "\u0301";
+        put(root / "reports/2026-08-marks.md", marks + "\n" + std::string(100'000, '9') + "\n");
         // FIFOs where the summary, which reads day files through the store,
         // does not look.
         ::mkfifo((root / "reports/2026-09-21-week.org").c_str(), 0600);
@@ -116,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments[std::string(lines[i].substr(0, equals))] = std::string(lines[i].substr(equals + 1));
     }
     const auto output = tools.run(subject, arguments);
+    if (output.text.size() > 64 * 1024 + 2 * size) std::abort();
     // An answer may echo what it was asked; otherwise it never holds the marker.
     if (bytes.find(marker) == std::string_view::npos && output.text.find(marker) != std::string::npos)
         std::abort();

@@ -15,6 +15,17 @@ namespace {
 
 constexpr std::array<std::string_view, 3> perMacFolders{"days", "months", "practice"};
 
+// Byte bounds beside the caps, so that an answer stays short whatever a file
+// holds. The text of read_file: four bytes a character, the most one code
+// point takes, so that a text of one-code-point characters is never cut
+// short of its character cap. A found line of search: the same bytes shared
+// by the lines found. A file is read up to 1 MiB, ten times the densest day
+// file this system writes; of a larger file, read_file counts the characters
+// of what was read ("at least") and search looks no further.
+constexpr std::size_t readByteCap = AssistantTools::readCap * 4;
+constexpr std::size_t lineByteCap = readByteCap / AssistantTools::searchCap;
+constexpr std::size_t fileByteCap = std::size_t{1} << 20;
+
 // Texts compare under canonical equivalence, ordered by the code points of
 // their normalised forms.
 int compareCanonically(std::string_view a, std::string_view b) {
@@ -48,6 +59,31 @@ bool hasDataExtension(std::string_view name) {
 // A name a listing keeps: a data extension, not hidden.
 bool isListedName(std::string_view name) {
     return !name.empty() && name.front() != '.' && hasDataExtension(name);
+}
+
+// The longest start of `text` made of whole characters, at most `count` of
+// them and at most `bytes` bytes.
+std::string_view prefixWithin(std::string_view text, std::size_t count, std::size_t bytes) {
+    if (text.size() <= bytes && text.size() <= count) return text;  // never more characters than bytes
+    // Whether a character ends at a byte depends on the code point after
+    // it: the window reaches one whole code point past the bound.
+    std::size_t end = std::min(text.size(), bytes + 4);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    std::size_t size = 0;
+    std::size_t taken = 0;
+    for (const auto& character : text::characters(text.substr(0, end))) {
+        if (taken == count || size + character.size() > bytes) break;
+        size += character.size();
+        ++taken;
+    }
+    return text.substr(0, size);
+}
+
+// A found line within its bound; a cut one ends in an ellipsis.
+std::string foundLine(std::string_view line) {
+    const auto shown = prefixWithin(line, line.size(), lineByteCap);
+    if (shown.size() == line.size()) return std::string(line);
+    return std::string(shown) + "\u2026";
 }
 
 std::string_view fileName(std::string_view path) {
@@ -221,9 +257,11 @@ std::vector<std::string> AssistantTools::places(std::string_view folder) const {
 
 namespace {
 
-// The path rule over a folder already looked up.
-std::optional<fs::path> resolveIn(const ContainedFolder& folder, const std::vector<std::string>& macs,
-                                  std::string_view path) {
+// The path rule up to the file system: the components of the location a path
+// names (the Mac's and the folder's names as the tables write them, the
+// file's as given), or none when its shape, folder or name is refused.
+std::optional<std::vector<std::string_view>> located(const std::vector<std::string>& macs,
+                                                     std::string_view path) {
     auto components = text::splitNonEmpty(path, '/');
     std::optional<std::string_view> mac;
     if (components.size() == 3 && perMacName(components[1])) {
@@ -239,28 +277,40 @@ std::optional<fs::path> resolveIn(const ContainedFolder& folder, const std::vect
     auto folderWord = folderName(components[0]);
     if (!folderWord) return std::nullopt;
     const auto name = components[1];
-    if (name == ".." || !ContainedFolder::isPlainName(name) || !hasDataExtension(name)) return std::nullopt;
-    // The Mac's and the folder's names as the tables write them; the file's as given.
-    std::vector<std::string_view> located;
-    if (mac) located.push_back(*mac);
-    located.push_back(*folderWord);
-    located.push_back(name);
-    return folder.resolve(located);
+    // A NUL makes a name no file system holds: one of a file that is not there.
+    std::string plain(name);
+    std::erase(plain, '\0');
+    if (name == ".." || !ContainedFolder::isPlainName(plain) || !hasDataExtension(name)) return std::nullopt;
+    std::vector<std::string_view> location;
+    if (mac) location.push_back(*mac);
+    location.push_back(*folderWord);
+    location.push_back(name);
+    return location;
+}
+
+std::optional<ContainedFolder::Text> readData(const ContainedFolder& folder,
+                                              const std::vector<std::string>& macs, std::string_view path) {
+    auto location = located(macs, path);
+    if (!location) return std::nullopt;
+    return folder.readText(*location, fileByteCap);
 }
 
 }  // namespace
 
 std::optional<fs::path> AssistantTools::resolve(std::string_view path) const {
-    return resolveIn(ContainedFolder(base_), macs_, path);
+    auto location = located(macs_, path);
+    if (!location) return std::nullopt;
+    return ContainedFolder(base_).resolve(*location);
 }
 
-AssistantTools::Output AssistantTools::output(const std::string& path, std::string_view content) {
+AssistantTools::Output AssistantTools::output(const std::string& path, std::string_view content, bool whole) {
     Output out{std::string(), false, {path}};
-    const auto count = text::characterCount(content);
-    if (count > readCap) {
-        out.text = std::string(text::prefixCharacters(content, readCap));
-        out.text += "\n[The file is longer: " + std::to_string(count) + " characters; this is the first " +
-                    std::to_string(readCap) + ".]";
+    const auto shown = prefixWithin(content, readCap, readByteCap);
+    if (shown.size() < content.size()) {
+        out.text = std::string(shown);
+        out.text += "\n[The file is longer: " + std::string(whole ? "" : "at least ") +
+                    std::to_string(text::characterCount(content)) + " characters; this is the first " +
+                    std::to_string(text::characterCount(shown)) + ".]";
     } else if (content.empty()) {
         out.text = "(empty file)";
     } else {
@@ -303,35 +353,40 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
     const auto components = text::splitNonEmpty(path, '/');
     if (!macs_.empty() && components.size() == 2) {
         if (auto folder = perMacName(components[0])) {
-            std::vector<std::pair<std::string, std::string>> copies;
+            std::vector<std::pair<std::string, ContainedFolder::Text>> copies;
             for (const auto& place : places(*folder)) {
                 std::string candidate = place + "/" + std::string(components[1]);
-                auto location = resolveIn(root, macs_, candidate);
-                if (!location) continue;
-                if (auto content = ContainedFolder::readRegularText(*location))
+                if (auto content = readData(root, macs_, candidate))
                     copies.emplace_back(std::move(candidate), std::move(*content));
             }
-            if (copies.size() == 1) return output(copies.front().first, copies.front().second);
+            if (copies.size() == 1) {
+                const auto& [candidate, content] = copies.front();
+                return output(candidate, content.bytes, content.complete);
+            }
             if (copies.size() > 1) {
                 Output out;
                 std::vector<std::string> blocks;
                 for (auto& [candidate, content] : copies) {
                     blocks.push_back("=== " + candidate + " — one Mac's part; add the Macs together ===\n" +
-                                     content);
+                                     content.bytes);
                     out.read.push_back(candidate);
                 }
                 out.text = text::joined(blocks, "\n\n");
-                if (text::characterCount(out.text) > readCap) {
-                    out.text = std::string(text::prefixCharacters(out.text, readCap));
-                    out.text += "\n[Longer; this is the first " + std::to_string(readCap) + " characters.]";
+                if (const auto shown = prefixWithin(out.text, readCap, readByteCap);
+                    shown.size() < out.text.size()) {
+                    std::string cut(shown);
+                    cut += "\n[Longer; this is the first " + std::to_string(text::characterCount(shown)) +
+                           " characters.]";
+                    out.text = std::move(cut);
                 }
                 return out;
             }
         }
     }
-    auto location = resolveIn(root, macs_, path);
-    if (!location) return Output{"Not a file of this folder: " + std::string(path), true, {}};
-    auto content = ContainedFolder::readRegularText(*location);
+    auto location = located(macs_, path);
+    if (!location || !root.resolve(*location))
+        return Output{"Not a file of this folder: " + std::string(path), true, {}};
+    auto content = root.readText(*location, fileByteCap);
     if (!content)
         return Output{
             "There is no " + std::string(path) +
@@ -340,7 +395,7 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
             false,
             {}};
     std::vector<std::string> pieces(components.begin(), components.end());
-    return output(text::joined(pieces, "/"), *content);
+    return output(text::joined(pieces, "/"), content->bytes, content->complete);
 }
 
 AssistantTools::Output AssistantTools::search(std::string_view query) const {
@@ -360,15 +415,13 @@ AssistantTools::Output AssistantTools::search(std::string_view query) const {
             });
             for (const auto& name : names) {
                 std::string path = place + "/" + name;
-                auto location = resolveIn(root, macs_, path);
-                if (!location) continue;
-                auto content = ContainedFolder::readRegularText(*location);
+                auto content = readData(root, macs_, path);
                 if (!content) continue;
                 bool marked = false;
-                needle.matchingLines(*content, [&](std::size_t number, std::string_view line) {
+                needle.matchingLines(content->bytes, [&](std::size_t number, std::string_view line) {
                     if (found.size() < searchCap) {
                         found.push_back(path + ":" + std::to_string(number) + ": " +
-                                        std::string(text::trimmed(line)));
+                                        foundLine(text::trimmed(line)));
                         marked = true;
                     } else {
                         ++more;

@@ -90,7 +90,9 @@ public:
     /// refused: other shapes, folders or extensions, a component that is ".."
     /// or begins with ".", holds a control character or is not UTF-8, or a
     /// location whose real path lies outside the data folder. Whether the file
-    /// exists is not checked. Never throws.
+    /// exists is not checked, and a file name that no file system can hold
+    /// (too long, or with a NUL) is one of a file that is not there. Never
+    /// throws.
     std::optional<std::filesystem::path> resolve(std::string_view path) const;
 
 private:
@@ -98,8 +100,9 @@ private:
     Output list(std::string_view folder, const std::optional<std::string>& contains) const;
     Output read(std::string_view path) const;
     Output search(std::string_view query) const;
-    /// The answer for one file's text read at `path`.
-    static Output output(const std::string& path, std::string_view text);
+    /// The answer for one file's text read at `path`; `whole` is false when
+    /// the file holds more than was read.
+    static Output output(const std::string& path, std::string_view text, bool whole);
 
     std::filesystem::path base_;
     std::vector<std::string> macs_;

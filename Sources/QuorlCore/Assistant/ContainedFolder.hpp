@@ -1,9 +1,13 @@
 #pragma once
-// A folder that reads may not leave: paths below it resolved to their real
-// locations and refused when those lie outside, listings that pass over
-// links leading out and names no answer can carry, and reads of regular
-// files only, opened without blocking. The assistant's tools read through it.
+// A folder that reads may not leave. Every path below it is opened one
+// component at a time from a descriptor of the folder, never following a
+// link by name: a link is read and its target walked the same way, so a
+// folder swapped for a link that leads out while a read is under way is
+// never followed out. Listings pass over links leading out and names no
+// answer can carry; reads take regular files only, opened without blocking,
+// and never more than a bound of bytes. The assistant's tools read through it.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,39 +18,63 @@ namespace quorl {
 
 class ContainedFolder {
 public:
-    /// The folder at `root`, its real location looked up once, now. A root
-    /// that cannot be resolved (a dangling link on its way) contains nothing.
+    /// The folder at `root`, its real location looked up and opened once,
+    /// now. A root that does not exist yet holds nothing; one that cannot be
+    /// resolved or opened contains nothing.
     explicit ContainedFolder(const std::filesystem::path& root);
+    ~ContainedFolder();
+    ContainedFolder(const ContainedFolder&) = delete;
+    ContainedFolder& operator=(const ContainedFolder&) = delete;
 
     /// The real location of the folder; none when it could not be resolved.
     const std::optional<std::filesystem::path>& realRoot() const { return root_; }
 
     /// The real, standardised location of root/<components...>, every
-    /// symbolic link on the way resolved; the part of the path that does not
-    /// exist yet is appended as it is. None when a component is empty, "."
-    /// or "..", an existing link cannot be resolved, or the location lies
-    /// outside the folder (the folder itself included). Never throws.
+    /// symbolic link on the way resolved within the folder; the part of the
+    /// path that does not exist yet (or is a name no file system can hold) is
+    /// appended as it is. None when a component is empty, "." or "..", a link
+    /// cannot be read, more than `maxLinks` links are met, or the location
+    /// lies outside the folder (the folder itself included). Never throws.
     std::optional<std::filesystem::path> resolve(const std::vector<std::string_view>& components) const;
 
-    /// The names in the sub-folder root/<relative> when its real location
-    /// lies inside the folder: names that are valid UTF-8 without control
-    /// characters, a symbolic link only when it leads to an existing place
-    /// inside the folder. A folder that cannot be listed, or lies outside,
-    /// has no names. Never throws.
+    /// The names in the sub-folder root/<relative> when it lies inside the
+    /// folder: names that are valid UTF-8 without control characters, a
+    /// symbolic link only when it leads to an existing place inside the
+    /// folder. A folder that cannot be listed, or lies outside, has no names.
+    /// Never throws.
     std::vector<std::string> list(const std::vector<std::string_view>& relative) const;
 
-    /// The whole file at `path` as UTF-8 text, or none when it is missing, is
-    /// not a regular file (a folder, FIFO or device is never opened for
-    /// reading and never waited on), is a symbolic link, cannot be read or is
-    /// not valid UTF-8. Never throws.
-    static std::optional<std::string> readRegularText(const std::filesystem::path& path);
+    /// A file's text as far as it was read.
+    struct Text {
+        std::string bytes;
+        /// False when the file holds more than the bytes read.
+        bool complete = true;
+    };
+
+    /// The text of the regular file root/<components...> inside the folder:
+    /// at most `limit` bytes of it (a code point cut at the end is left out).
+    /// None when it is missing, lies outside, is not a regular file (a folder,
+    /// FIFO or device is never read and never waited on), cannot be read or
+    /// is not valid UTF-8 as far as it was read. Never throws.
+    std::optional<Text> readText(const std::vector<std::string_view>& components, std::size_t limit) const;
 
     /// True for a name that is one plain path component: not empty, not
     /// beginning with ".", without "/", control characters or invalid UTF-8.
     static bool isPlainName(std::string_view name);
 
+    /// The most symbolic links one path may pass through.
+    static constexpr int maxLinks = 40;
+
 private:
+    enum class Goal { locate, directory, file };
+    struct Reached;
+    std::optional<Reached> walk(const std::vector<std::string_view>& components, Goal goal) const;
+
     std::optional<std::filesystem::path> root_;
+    // The root's components, real and as given, by which an absolute link
+    // target is known to lie inside.
+    std::vector<std::vector<std::string>> rootSpellings_;
+    int rootDescriptor_ = -1;
 };
 
 }  // namespace quorl

@@ -156,6 +156,50 @@ TEST_F(AssistantToolsTest, PathRuleFollowsLinksOnlyInsideTheFolder) {
     EXPECT_EQ(studio.run("search", {{"query", "INSIDE"}}).text, "months/2026-09-17.org:1: inside");
 }
 
+// Links are walked within the folder: relative targets from the link's own
+// folder, through ".." but never above the root, a bounded number of them.
+TEST_F(AssistantToolsTest, LinksAreWalkedWithinTheFolder) {
+    test::TempFolder outside;
+    test::writeFile(outside / "days/2026-09-17.org", "secret row");
+    test::writeFile(folder / "data/2026-09-17.org", "inside");
+    const std::string away = "../" + outside.path().filename().string();
+    struct Case {
+        const char* link;
+        std::string target;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"months", "data", true},
+        {"Studio/days", "../data", true},
+        {"practice", "./data/../data/", true},
+        {"reports", "months", true},  // a link to a link
+        {"Mini/days", "../../data", false},
+        {"days", away + "/days", false},
+        {"Air/days", "../Air/days", false},  // a loop
+    };
+    for (const auto& one : cases) {
+        fs::create_directories((folder / one.link).parent_path());
+        fs::create_directory_symlink(one.target, folder / one.link);
+    }
+    const auto shared = tools({"Studio", "Mini", "Air"});
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.link);
+        const std::string path = std::string(one.link) + "/2026-09-17.org";
+        EXPECT_EQ(shared.resolve(path),
+                  one.followed ? std::optional(fs::canonical(folder / "data/2026-09-17.org")) : std::nullopt);
+        EXPECT_EQ(shared.run("read_file", {{"path", path}}).text.find("secret"), std::string::npos);
+    }
+    EXPECT_EQ(shared.run("read_file", {{"path", "Studio/days/2026-09-17.org"}}).text, "inside");
+    fs::create_symlink("../data/2026-09-17.org", folder / "data/link.org");
+    fs::create_symlink("../../" + outside.path().filename().string() + "/days/2026-09-17.org",
+                       folder / "data/out.org");
+    EXPECT_EQ(shared.run("list_files", {{"folder", "months"}}).text,
+              "months/link.org\nmonths/2026-09-17.org");
+    EXPECT_EQ(shared.run("read_file", {{"path", "months/link.org"}}).text, "inside");
+    EXPECT_EQ(shared.run("read_file", {{"path", "months/out.org"}}).text,
+              "Not a file of this folder: months/out.org");
+}
+
 TEST_F(AssistantToolsTest, OnlyRegularFilesAreReadAndNothingBlocks) {
     fs::create_directories(folder / "days/2026-09-15.org");
     test::writeFile(folder / "days/2026-09-16.org", "| 9 | 0 | 3 |");
