@@ -28,16 +28,6 @@ std::optional<MonthDay> yearlyDay(std::string_view text) {
     return MonthDay{*month, *day};
 }
 
-bool isLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::int64_t daysInMonth(std::int64_t year, std::int64_t month) {
-    static constexpr std::int64_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && isLeapYear(year)) return 29;
-    return lengths[month - 1];
-}
-
 // The month day in `year`, or the day before it when the year lacks it (once).
 Day fitted(MonthDay monthDay, std::int64_t year) {
     std::int64_t day = monthDay.day;
