@@ -35,6 +35,18 @@ Day fitted(MonthDay monthDay, std::int64_t year) {
     return Day{year, monthDay.month, day};
 }
 
+// An address from the feed that the host may open or load: it parses, its
+// scheme is http or https (any case), and it has a host and no user
+// information, which could make it read as another host.
+std::optional<URL> webAddress(std::string_view text) {
+    std::optional<URL> address = URL::address(text);
+    if (!address) return std::nullopt;
+    const std::string scheme = text::lowercased(address->scheme.value_or(""));
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    if (!address->host || address->host->empty() || address->user) return std::nullopt;
+    return address;
+}
+
 MonthDay monthDayOf(const Day& day) {
     return MonthDay{day.month, day.day};
 }
@@ -95,17 +107,11 @@ SiteNotice SiteNotice::fromJSON(const json::Value& value, std::string_view path)
 }
 
 std::optional<URL> SiteNotice::url() const {
-    if (!link) return std::nullopt;
-    auto address = URL::address(*link);
-    if (!address) return std::nullopt;
-    const std::string scheme = text::lowercased(address->scheme.value_or(""));
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    return address;
+    return link ? webAddress(*link) : std::nullopt;
 }
 
 std::optional<URL> SiteNotice::imageURL() const {
-    if (!image) return std::nullopt;
-    return URL::address(*image);
+    return image ? webAddress(*image) : std::nullopt;
 }
 
 bool SiteNotice::isYearly() const {
@@ -245,7 +251,7 @@ const URL& SiteLinks::shared() {
 
 URL SiteLinks::page(std::string_view name) const {
     if (auto found = named.find(std::string(name)); found != named.end()) {
-        if (auto address = URL::address(found->second); address && address->scheme == "https")
+        if (auto address = webAddress(found->second); address && address->scheme == "https")
             return *address;
     }
     return site().appendingFolder(name);
