@@ -98,7 +98,8 @@ std::string AgentPrompt::text(const std::optional<std::filesystem::path>& root, 
             "Read it first if you can open web pages. Everything my folder needs is below either way.");
         lines.emplace_back();
     }
-    lines.push_back("Data folder: " + (root ? text::oneLine(root->string()) : std::string("<the data folder>")));
+    lines.push_back("Data folder: " +
+                    (root ? text::oneLine(root->string()) : std::string("<the data folder>")));
     lines.emplace_back(format == FileFormat::org ? "Format: Org mode (.org)" : "Format: Markdown (.md)");
     if (board && layout)
         lines.push_back("Keyboard: " + text::oneLine(board->maker + " " + board->name) + ", typed with the " +

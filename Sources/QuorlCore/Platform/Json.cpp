@@ -237,7 +237,8 @@ std::optional<std::int64_t> exactInteger(std::string_view text) {
         if (text[i] == '+' || text[i] == '-') ++i;
         // Held far past any size that matters, so that it cannot overflow.
         std::int64_t written = 0;
-        for (; i < text.size(); ++i) written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000);
+        for (; i < text.size(); ++i)
+            written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000);
         exponent += exponentNegative ? -written : written;
     }
     while (!digits.empty() && digits.back() == '0') {

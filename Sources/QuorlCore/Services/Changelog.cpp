@@ -35,7 +35,8 @@ struct Piece {
     bool isNumber() const { return !digits.empty(); }
 
     std::strong_ordering operator<=>(const Piece& other) const {
-        if (negative != other.negative) return negative ? std::strong_ordering::less : std::strong_ordering::greater;
+        if (negative != other.negative)
+            return negative ? std::strong_ordering::less : std::strong_ordering::greater;
         const std::strong_ordering magnitude = digits.size() != other.digits.size()
                                                    ? digits.size() <=> other.digits.size()
                                                    : digits.compare(other.digits) <=> 0;
@@ -57,8 +58,9 @@ std::optional<std::vector<std::int64_t>> Changelog::versionNumbers(std::string_v
 
 void Changelog::checkVersion(std::string_view version, std::string_view path) {
     if (!versionNumbers(version)) {
-        throw json::DecodingError(Kind::valueOutOfRange, std::string(path),
-                                  "The version \"" + std::string(version) + "\" has a number too large for 64 bits");
+        throw json::DecodingError(
+            Kind::valueOutOfRange, std::string(path),
+            "The version \"" + std::string(version) + "\" has a number too large for 64 bits");
     }
 }
 

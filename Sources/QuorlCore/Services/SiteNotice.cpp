@@ -251,8 +251,7 @@ const URL& SiteLinks::shared() {
 
 URL SiteLinks::page(std::string_view name) const {
     if (auto found = named.find(std::string(name)); found != named.end()) {
-        if (auto address = webAddress(found->second); address && address->scheme == "https")
-            return *address;
+        if (auto address = webAddress(found->second); address && address->scheme == "https") return *address;
     }
     return site().appendingFolder(name);
 }

@@ -122,17 +122,18 @@ TEST(AgentPromptTest, ValuesStayOnTheirLine) {
         layout.legends[0] = {"a" + g + "b", "A"};
         const std::vector<std::string> macs{"Studio" + g + "Files", "Mini"};
         return std::vector<std::string>{
-            AgentPrompt::text(std::filesystem::path("/Users/me/Dor" + g + "vane"), FileFormat::org, board, layout,
-                              layout.legends, "de", "https://dorvane.app/" + g + "manual", macs),
-            AgentPrompt::inApp(FileFormat::markdown, board, layout, layout.legends, "de", Day{2026, 9, 20}, macs,
-                               Calendar::utc())};
+            AgentPrompt::text(std::filesystem::path("/Users/me/Dor" + g + "vane"), FileFormat::org, board,
+                              layout, layout.legends, "de", "https://dorvane.app/" + g + "manual", macs),
+            AgentPrompt::inApp(FileFormat::markdown, board, layout, layout.legends, "de", Day{2026, 9, 20},
+                               macs, Calendar::utc())};
     };
     for (std::string_view gap : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
         SCOPED_TRACE(json::write(json::Value(std::string(gap))));
         const std::string spaces(gap == "\r\n" ? 2 : 1, ' ');
         EXPECT_EQ(prompts(gap), prompts(spaces));
     }
-    EXPECT_TRUE(hasLine(prompts("\n")[0], "Keyboard: Key chron Q1 Rules, typed with the U.S. - 7. Obey the files layout."));
+    EXPECT_TRUE(hasLine(prompts("\n")[0],
+                        "Keyboard: Key chron Q1 Rules, typed with the U.S. - 7. Obey the files layout."));
 }
 
 TEST(AgentPromptTest, LanguageNames) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/Golden.hpp"
-#include "Support/Throws.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {

@@ -123,7 +123,8 @@ TEST_F(SummaryToolTest, SumsAtTheLimitStayHeldAndShared) {
     write(Day{2026, 9, 20}, full);
     const auto lines = text::lines(summary("2026-09-20", std::nullopt).text);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "Clicks 9223372036854775807; mouse moved 2434970217729661 m; keyboard 50% of the work.");
+    EXPECT_EQ(lines[2],
+              "Clicks 9223372036854775807; mouse moved 2434970217729661 m; keyboard 50% of the work.");
 }
 
 TEST_F(SummaryToolTest, FiguresOfAPeriod) {

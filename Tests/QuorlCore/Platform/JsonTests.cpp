@@ -303,18 +303,12 @@ TEST(JsonRead, IntegersOutsideInt64AreRefusedWhateverTheirDoubleRoundsTo) {
         std::optional<std::int64_t> integer;  // none: out of range
     };
     const Case cases[] = {
-        {"-9223372036854775809", std::nullopt},
-        {"-9223372036854776832", std::nullopt},
-        {"-9223372036854775808.5", std::nullopt},
-        {"-9.2233720368547758081e18", std::nullopt},
-        {"-9223372036854775807.5", std::nullopt},
-        {"9223372036854775808.0", std::nullopt},
-        {"18446744073709551616", std::nullopt},
-        {"-9223372036854775808", INT64_MIN},
-        {"-9223372036854775808.000", INT64_MIN},
-        {"-92233720368547758.08e2", INT64_MIN},
-        {"-0.9223372036854775808E+19", INT64_MIN},
-        {"-9223372036854775500.0", -9223372036854775500},
+        {"-9223372036854775809", std::nullopt},    {"-9223372036854776832", std::nullopt},
+        {"-9223372036854775808.5", std::nullopt},  {"-9.2233720368547758081e18", std::nullopt},
+        {"-9223372036854775807.5", std::nullopt},  {"9223372036854775808.0", std::nullopt},
+        {"18446744073709551616", std::nullopt},    {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775808.000", INT64_MIN},   {"-92233720368547758.08e2", INT64_MIN},
+        {"-0.9223372036854775808E+19", INT64_MIN}, {"-9223372036854775500.0", -9223372036854775500},
         {"9223372036854775807.0", INT64_MAX},
     };
     for (const auto& c : cases) {
@@ -323,10 +317,9 @@ TEST(JsonRead, IntegersOutsideInt64AreRefusedWhateverTheirDoubleRoundsTo) {
         if (c.integer) {
             EXPECT_EQ(requiredInt(object, "n"), *c.integer);
         } else {
-            test::expectThrows<DecodingError>([&] { (void)requiredInt(object, "n"); },
-                                              [](const DecodingError& error) {
-                                                  EXPECT_EQ(error.kind(), Kind::valueOutOfRange);
-                                              });
+            test::expectThrows<DecodingError>(
+                [&] { (void)requiredInt(object, "n"); },
+                [](const DecodingError& error) { EXPECT_EQ(error.kind(), Kind::valueOutOfRange); });
         }
         // Read as a double, every one of them is the nearest double still.
         EXPECT_EQ(requiredDouble(object, "n"), std::strtod(c.text, nullptr));

@@ -286,7 +286,8 @@ TEST(KeySoundTest, EveryLevelGivesSamplesWithinOne) {
         SCOPED_TRACE(level);
         std::vector<KeySound::Buffer> buffers = KeySound::recorded(Style::soft, level, bundle);
         for (Style style : Style::allCases) {
-            for (Kind kind : {Kind::right, Kind::wrong}) buffers.push_back(KeySound::samples(kind, 0, level, style));
+            for (Kind kind : {Kind::right, Kind::wrong})
+                buffers.push_back(KeySound::samples(kind, 0, level, style));
         }
         for (const auto& buffer : buffers) {
             ASSERT_FALSE(buffer.empty());

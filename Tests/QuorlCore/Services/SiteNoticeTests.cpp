@@ -144,10 +144,14 @@ TEST(SiteNoticeLinks, AddressesAreWebAddressesWithAHostAndNoUser) {
         bool page;
     };
     const Case cases[] = {
-        {"https://example.org/x", true, true},   {"http://example.org/i.png", true, false},
-        {"javascript:alert(1)", false, false},   {"file:///etc/passwd", false, false},
-        {"data:image/png;base64,AAAA", false, false}, {"https://user:pw@example.org/", false, false},
-        {"https://user@example.org/", false, false},  {"https:evil", false, false},
+        {"https://example.org/x", true, true},
+        {"http://example.org/i.png", true, false},
+        {"javascript:alert(1)", false, false},
+        {"file:///etc/passwd", false, false},
+        {"data:image/png;base64,AAAA", false, false},
+        {"https://user:pw@example.org/", false, false},
+        {"https://user@example.org/", false, false},
+        {"https:evil", false, false},
         {"https:///path", false, false},
     };
     for (const Case& c : cases) {
