@@ -121,7 +121,8 @@ TEST_F(SummaryToolTest, SumsAtTheLimitStayHeldAndShared) {
     mouse.clicks = 0;
     full.add(mouse, 10);
     write(Day{2026, 9, 20}, full);
-    const auto lines = text::lines(summary("2026-09-20", std::nullopt).text);
+    const std::string answer = summary("2026-09-20", std::nullopt).text;
+    const auto lines = text::lines(answer);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2],
               "Clicks 9223372036854775807; mouse moved 2434970217729661 m; keyboard 50% of the work.");
