@@ -38,11 +38,11 @@ void addLegend(std::vector<std::string>& lines, const std::optional<Board>& boar
     for (auto code : codes) {
         auto found = legends.find(code);
         if (found == legends.end() || found->second.empty()) continue;
-        items.push_back(std::to_string(code) + "=" + found->second.front());
+        items.push_back(std::to_string(code) + "=" + text::oneLine(found->second.front()));
     }
     if (items.empty()) return;
     std::string heading = "Keycodes on my layout";
-    if (layout) heading += " (" + layout->name + ")";
+    if (layout) heading += " (" + text::oneLine(layout->name) + ")";
     lines.push_back(std::move(heading));
     lines.push_back(text::joined(items, ", "));
     lines.emplace_back();
@@ -92,16 +92,18 @@ std::string AgentPrompt::text(const std::optional<std::filesystem::path>& root, 
         "They hold how often each key and each shortcut was pressed, hour by hour — never the text I typed.");
     lines.emplace_back();
     if (manual) {
-        lines.push_back("Dorvane's manual — what the app is and how its files are laid out: " + *manual);
+        lines.push_back("Dorvane's manual — what the app is and how its files are laid out: " +
+                        text::oneLine(*manual));
         lines.emplace_back(
             "Read it first if you can open web pages. Everything my folder needs is below either way.");
         lines.emplace_back();
     }
-    lines.push_back("Data folder: " + (root ? root->string() : std::string("<the data folder>")));
+    lines.push_back("Data folder: " +
+                    (root ? text::oneLine(root->string()) : std::string("<the data folder>")));
     lines.emplace_back(format == FileFormat::org ? "Format: Org mode (.org)" : "Format: Markdown (.md)");
     if (board && layout)
-        lines.push_back("Keyboard: " + board->maker + " " + board->name + ", typed with the " + layout->name +
-                        " layout.");
+        lines.push_back("Keyboard: " + text::oneLine(board->maker + " " + board->name) + ", typed with the " +
+                        text::oneLine(layout->name) + " layout.");
     lines.push_back("Always answer in " + Locale{"en"}.languageName(language).value_or("English") +
                     ", even when I write in another language.");
 
@@ -160,7 +162,7 @@ std::string AgentPrompt::text(const std::optional<std::filesystem::path>& root, 
     lines.emplace_back("- Keycodes are macOS key positions, not letters; my layout names them (below).");
     if (!macs.empty()) {
         std::vector<std::string> folders;
-        for (const auto& mac : macs) folders.push_back(mac + "/");
+        for (const auto& mac : macs) folders.push_back(text::oneLine(mac) + "/");
         lines.push_back(
             "- Several Macs share this folder (iCloud Drive): each writes its own days, months and practice "
             "in a "

@@ -7,14 +7,20 @@
 
 #include "QuorlCore/Assistant/AssistantTools.hpp"
 #include "QuorlCore/Keyboard/Chords.hpp"
+#include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 namespace {
 
+// The day an argument names, trimmed; a day past the end of its month (the
+// reader takes any day up to 31) stands for the month's last day, so that a
+// period never reaches into the next month.
 std::optional<Day> parsedDay(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
-    return Day::parse(text::trimmed(*value));
+    std::optional<Day> day = Day::parse(text::trimmed(*value));
+    if (day) day->day = std::min(day->day, daysInMonth(day->year, day->month));
+    return day;
 }
 
 std::int64_t percent(std::int64_t part, std::int64_t whole) {
@@ -54,9 +60,7 @@ AssistantTools::Output AssistantTools::summary(const std::optional<std::string>&
     for (const auto& row : sums.byDay)
         if (row.keystrokes >= 1) typing.push_back(&row);
     const std::int64_t perActiveHour = sums.activeHours == 0 ? 0 : sums.keystrokes / sums.activeHours;
-    std::int64_t moved = 0;
-    for (const auto& hour : sums.mouse) moved += hour.moved;
-    const auto metres = static_cast<std::int64_t>(static_cast<double>(moved) * 0.000264);
+    const std::int64_t metres = truncateToInteger(sums.movedMetres());
 
     std::vector<std::pair<std::uint16_t, std::int64_t>> keys(sums.byKey.begin(), sums.byKey.end());
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {

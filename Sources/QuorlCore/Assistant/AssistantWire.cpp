@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -133,7 +134,16 @@ json::Value claudeBody(std::string_view model, std::string_view system,
     return body;
 }
 
+BadHeaderValue::BadHeaderValue(std::string header)
+    : std::invalid_argument("The value of the header " + header + " holds a control character."),
+      header_(std::move(header)) {}
+
 std::map<std::string, std::string> claudeHeaders(std::string_view key, bool fallbacks) {
+    const bool control = std::any_of(key.begin(), key.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
+    if (control) throw BadHeaderValue("x-api-key");
     std::map<std::string, std::string> headers{{"x-api-key", std::string(key)},
                                                {"anthropic-version", std::string(anthropicVersion)}};
     if (fallbacks) headers.emplace("anthropic-beta", std::string(fallbackBeta));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,23 @@ json::Value claudeBody(std::string_view model, std::string_view system,
                        const std::vector<AssistantTools::Spec>& tools,
                        const std::vector<json::Value>& messages, bool effort, bool fallbacks);
 
+/// Raised for a header value that holds a control character a header cannot
+/// hold: NUL, CR, LF, any other below U+0020 except the tab, or DEL. Its
+/// message names the header, never the value.
+class BadHeaderValue : public std::invalid_argument {
+public:
+    explicit BadHeaderValue(std::string header);
+    /// The name of the header whose value was refused ("x-api-key").
+    const std::string& header() const noexcept { return header_; }
+
+private:
+    std::string header_;
+};
+
 /// The Messages-API headers: the key, the API version and, with `fallbacks`,
 /// the beta that allows the body's "fallbacks". The key appears nowhere else.
+/// Throws `BadHeaderValue` for a key that holds a control character, which
+/// could end the header and add others.
 std::map<std::string, std::string> claudeHeaders(std::string_view key, bool fallbacks);
 
 /// True unless the model id contains "haiku".

@@ -36,20 +36,6 @@ TextTable countTable(const Words& words, std::string_view first, std::string_vie
     return table;
 }
 
-/// A figure line's text on one line: every line break becomes a space, so a
-/// value (a board or layout name) can never end the line and start a heading.
-std::string oneLine(std::string_view line) {
-    std::u32string points = text::codePoints(line);
-    bool broken = false;
-    for (char32_t& c : points) {
-        if (text::isLineBreak(c)) {
-            c = U' ';
-            broken = true;
-        }
-    }
-    return broken ? text::encode(points) : std::string(line);
-}
-
 std::string hourText(std::size_t hour) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%02zu:00", hour);
@@ -154,7 +140,9 @@ std::string Report::text(FileFormat format, const Locale& locale, const Words& w
     std::string& figureLines = document.section(words["report.figures"]);
     for (const std::string& line : figures) {
         figureLines += "- ";
-        figureLines += oneLine(line);
+        // On one line, so that a value (a board or layout name) can never
+        // end the line and start a heading.
+        figureLines += text::oneLine(line);
         figureLines += '\n';
     }
     document.section(words[byHour ? "report.by_hour" : "report.by_day"], activity);

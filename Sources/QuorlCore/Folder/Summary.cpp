@@ -48,10 +48,10 @@ double Summary::movedMetres() const {
 }
 
 std::optional<std::int64_t> Summary::keyboardShare() const {
-    const std::int64_t clickCount = clicks();
-    const std::int64_t total = addSaturating(keystrokes, clickCount);
+    // The sum in floating point: held at the int64 limit it would skew the share.
+    const double total = static_cast<double>(keystrokes) + static_cast<double>(clicks());
     if (total == 0) return std::nullopt;
-    return roundToInteger(static_cast<double>(keystrokes) / static_cast<double>(total) * 100.0);
+    return roundToInteger(static_cast<double>(keystrokes) / total * 100.0);
 }
 
 Tally::MouseHour Summary::mouseTotal() const {

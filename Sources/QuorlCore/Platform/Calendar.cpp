@@ -1,6 +1,7 @@
 #include "QuorlCore/Platform/Calendar.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -254,6 +255,13 @@ std::int64_t daysSince1970(std::int64_t year, std::int64_t month, std::int64_t d
     const std::int64_t dayOfYear = (153 * (carriedMonth > 2 ? carriedMonth - 3 : carriedMonth + 9) + 2) / 5;
     const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468 + std::clamp(day, -dayBound, dayBound) - 1;
+}
+
+std::int64_t daysInMonth(std::int64_t year, std::int64_t month) {
+    assert(month >= 1 && month <= 12);
+    static constexpr std::int64_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : lengths[month - 1];
 }
 
 DateParts civilDate(std::int64_t days) {

@@ -34,6 +34,10 @@ struct DateParts {
 /// overflow.
 std::int64_t daysSince1970(std::int64_t year, std::int64_t month, std::int64_t day);
 
+/// The number of days, 28 to 31, of `month` (1-12) in `year` of the
+/// proleptic Gregorian calendar.
+std::int64_t daysInMonth(std::int64_t year, std::int64_t month);
+
 /// The proleptic Gregorian date `days` days after 1970-01-01 with its
 /// weekday; the time fields are 0. `days` is held to 2^60 either way.
 DateParts civilDate(std::int64_t days);

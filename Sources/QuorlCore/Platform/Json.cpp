@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -208,6 +209,154 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
+// The integer that a JSON number's text stands for exactly, when it is a
+// whole number inside int64 ("-9223372036854775808.0", "92233720368547758e2");
+// none for a fraction or a number past the range. `text` is a valid number.
+std::optional<std::int64_t> exactInteger(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    std::string digits;
+    std::int64_t exponent = 0;  // of the last digit
+    bool inFraction = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (digits.empty() && text[i] == '0') {
+            if (inFraction) --exponent;
+            continue;
+        }
+        digits.push_back(text[i]);
+        if (inFraction) --exponent;
+    }
+    if (i < text.size()) {
+        ++i;
+        const bool exponentNegative = text[i] == '-';
+        if (text[i] == '+' || text[i] == '-') ++i;
+        // Held far past any size that matters, so that it cannot overflow.
+        std::int64_t written = 0;
+        for (; i < text.size(); ++i)
+            written = std::min<std::int64_t>(written * 10 + (text[i] - '0'), 1'000'000);
+        exponent += exponentNegative ? -written : written;
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    if (digits.empty()) return 0;
+    if (exponent < 0 || static_cast<std::int64_t>(digits.size()) + exponent > 19) return std::nullopt;
+    std::uint64_t magnitude = 0;  // at most 19 digits: below 2^64
+    for (const char digit : digits) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+    for (std::int64_t k = 0; k < exponent; ++k) magnitude *= 10;
+    constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!negative) {
+        if (magnitude > limit) return std::nullopt;
+        return static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > limit + 1) return std::nullopt;
+    return magnitude == limit + 1 ? std::numeric_limits<std::int64_t>::min()
+                                  : -static_cast<std::int64_t>(magnitude);
+}
+
+// Builds the tree as the library's own parser does (a repeated key keeps its
+// last value), except at the two doubles that the ends of int64 round to:
+// there a number whose text is exactly an int64 becomes that integer, so that
+// a double of +-2^63 in the tree always stands for a number outside int64
+// ("-9223372036854775809" is one) and the integer readers can refuse it.
+class TreeBuilder {
+public:
+    using number_integer_t = Value::number_integer_t;
+    using number_unsigned_t = Value::number_unsigned_t;
+    using number_float_t = Value::number_float_t;
+    using string_t = Value::string_t;
+    using binary_t = Value::binary_t;
+
+    explicit TreeBuilder(Value& root) : root_(root) {}
+
+    bool null() {
+        place(nullptr);
+        return true;
+    }
+    bool boolean(bool value) {
+        place(value);
+        return true;
+    }
+    bool number_integer(number_integer_t value) {
+        place(value);
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t value) {
+        place(value);
+        return true;
+    }
+    bool number_float(number_float_t value, const string_t& text) {
+        if (std::fabs(value) == 0x1p63) {
+            if (const auto integer = exactInteger(text)) {
+                place(*integer);
+                return true;
+            }
+        }
+        place(value);
+        return true;
+    }
+    bool string(string_t& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool binary(binary_t& value) {
+        place(Value(std::move(value)));
+        return true;
+    }
+    bool start_object(std::size_t) {
+        open_.push_back(place(Value::object()));
+        return true;
+    }
+    bool key(string_t& name) {
+        member_ = &open_.back()->get_ref<Value::object_t&>()[name];
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(place(Value::array()));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    [[noreturn]] bool parse_error(std::size_t, const std::string&, const Value::exception& error) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
+                            std::string("The data is not valid JSON: ") + error.what());
+    }
+
+private:
+    // Puts `value` where the document is: the root, the next array element
+    // or the member whose key came last.
+    Value* place(Value value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Value& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<Value::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+
+    Value& root_;
+    std::vector<Value*> open_;
+    Value* member_ = nullptr;
+};
+
 std::string describe(std::string_view path) {
     if (path.empty()) return "the document";
     std::string quoted(1, '"');
@@ -270,12 +419,10 @@ Value parse(std::string_view text) {
             DecodingError::Kind::dataCorrupted, {},
             "JSON nests arrays and objects more than " + std::to_string(maximumDepth) + " deep");
     }
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const Value::exception& error) {
-        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
-                            std::string("The data is not valid JSON: ") + error.what());
-    }
+    Value root;
+    TreeBuilder builder(root);
+    (void)Value::sax_parse(text.begin(), text.end(), &builder);
+    return root;
 }
 
 std::optional<Value> tryParse(std::string_view text) {
@@ -313,8 +460,10 @@ std::int64_t asInt(const Value& value, std::int64_t min, std::int64_t max, std::
             const double number = value.get<double>();
             if (!std::isfinite(number)) outOfRange(path);
             if (std::trunc(number) != number) mismatch(value, path, "an integer");
-            // [-2^63, 2^63) holds exactly the doubles that convert to int64.
-            if (number < -0x1p63 || number >= 0x1p63) outOfRange(path);
+            // (-2^63, 2^63) holds the doubles that stand for an int64: a parsed
+            // text that is exactly -2^63 reads as an integer, so a double of
+            // -2^63 stands for a number past the range, such as -2^63 - 1.
+            if (number <= -0x1p63 || number >= 0x1p63) outOfRange(path);
             const auto integer = static_cast<std::int64_t>(number);
             if (integer < min || integer > max) outOfRange(path);
             return integer;

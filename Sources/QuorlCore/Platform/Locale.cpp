@@ -1,6 +1,7 @@
 #include "QuorlCore/Platform/Locale.hpp"
 
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 #include <algorithm>
 #include <map>
@@ -257,7 +258,10 @@ std::string Locale::pmSymbol() const {
 }
 
 std::optional<std::string> Locale::languageName(std::string_view code) const {
-    if (code.empty() || code.find('\0') != std::string_view::npos) return std::nullopt;
+    // A language code is ASCII; ICU would read other bytes as Latin-1 letters
+    // and name them ("\xFF\xFE" as "ÿþ").
+    if (code.empty() || code.find('\0') != std::string_view::npos || !text::isAscii(code))
+        return std::nullopt;
     const icu::Locale subject(std::string(code).c_str());
     const std::string language = subject.getLanguage();
     if (subject.isBogus() || language.empty()) return std::nullopt;

@@ -67,7 +67,8 @@ struct Locale {
 
     /// The name, in this locale, of the language of `code` (a language code
     /// with optional region, "de" or "pt-BR"): "German" for "de" in en. None
-    /// when the locale data has no name for the code.
+    /// for a code that is not ASCII and when the locale data has no name for
+    /// the code.
     std::optional<std::string> languageName(std::string_view code) const;
 };
 

@@ -224,6 +224,18 @@ bool isLineBreak(char32_t c) {
     return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+std::string oneLine(std::string_view s) {
+    std::u32string points = codePoints(s);
+    bool broken = false;
+    for (char32_t& c : points) {
+        if (isLineBreak(c)) {
+            c = U' ';
+            broken = true;
+        }
+    }
+    return broken ? encode(points) : std::string(s);
+}
+
 std::string_view trimmed(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {

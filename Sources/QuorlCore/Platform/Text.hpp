@@ -59,6 +59,11 @@ bool isSpace(char32_t c);
 /// True for the line-break characters: LF, VT, FF, CR, U+0085, U+2028, U+2029.
 bool isLineBreak(char32_t c);
 
+/// `s` with every line-break character (`isLineBreak`) replaced by a space,
+/// so that a value put into a line of text stays on that line. A text
+/// without one comes back unchanged.
+std::string oneLine(std::string_view s);
+
 /// `s` without leading and trailing tabs and space separators.
 std::string_view trimmed(std::string_view s);
 

@@ -222,7 +222,23 @@ KeySound::Style KeySound::Style::fromStored(const std::optional<std::string_view
     return fromRawValue(*stored).value_or(usual);
 }
 
+namespace {
+
+// The level a buffer is scaled to: a level that is no finite number is 0.
+float usableLevel(float level) {
+    return std::isfinite(level) ? level : 0.0F;
+}
+
+// A scaled sample held within -1...1; a silent sample stays silent whatever
+// the gain (an infinite gain would make it NaN).
+float scaled(float sample, float gain) {
+    return sample == 0.0F ? 0.0F : std::clamp(gain * sample, -1.0F, 1.0F);
+}
+
+}  // namespace
+
 KeySound::Buffer KeySound::samples(Kind kind, std::int64_t variant, float level, Style style) {
+    level = usableLevel(level);
     const std::uint64_t multiplier = kind == Kind::right ? rightMultiplier : wrongMultiplier;
     const std::uint64_t seed =
         (style.index() + 1) * 97 + (static_cast<std::uint64_t>(variant) + 1) * multiplier;
@@ -232,11 +248,12 @@ KeySound::Buffer KeySound::samples(Kind kind, std::int64_t variant, float level,
     const float peak = peakOf(buffer);
     float gain = 0.0F;
     if (peak > 0.0F) gain = level * static_cast<float>(1.0 + 0.1 * draws.jitter()) / peak;
-    for (float& sample : buffer) sample = std::clamp(gain * sample, -1.0F, 1.0F);
+    for (float& sample : buffer) sample = scaled(sample, gain);
     return buffer;
 }
 
 std::vector<KeySound::Buffer> KeySound::recorded(Style style, float level, const ResourceBundle& bundle) {
+    level = usableLevel(level);
     std::vector<Buffer> buffers;
     for (int n = 1; n <= 9; ++n) {
         const auto bytes =
@@ -246,7 +263,7 @@ std::vector<KeySound::Buffer> KeySound::recorded(Style style, float level, const
         if (!buffer || buffer->empty()) continue;
         const float peak = peakOf(*buffer);
         if (!(peak > 0.0F)) continue;
-        for (float& sample : *buffer) sample = level * sample / peak;
+        for (float& sample : *buffer) sample = std::clamp(level * sample / peak, -1.0F, 1.0F);
         buffers.push_back(std::move(*buffer));
     }
     return buffers;

@@ -17,22 +17,60 @@ void sortNewestFirst(std::vector<Changelog::Release>& releases) {
     });
 }
 
+// A piece of a version as a decimal number of any size: its sign and its
+// digits without leading zeros (none for 0). A piece that is no number, an
+// optional "+" or "-" followed by ASCII digits only, is 0.
+struct Piece {
+    bool negative = false;
+    std::string_view digits;
+
+    explicit Piece(std::string_view text) {
+        const bool hasSign = !text.empty() && (text[0] == '+' || text[0] == '-');
+        std::string_view rest = text.substr(hasSign ? 1 : 0);
+        if (rest.empty() || rest.find_first_not_of("0123456789") != std::string_view::npos) return;
+        rest.remove_prefix(std::min(rest.find_first_not_of('0'), rest.size()));
+        negative = text[0] == '-' && !rest.empty();
+        digits = rest;
+    }
+    bool isNumber() const { return !digits.empty(); }
+
+    std::strong_ordering operator<=>(const Piece& other) const {
+        if (negative != other.negative)
+            return negative ? std::strong_ordering::less : std::strong_ordering::greater;
+        const std::strong_ordering magnitude = digits.size() != other.digits.size()
+                                                   ? digits.size() <=> other.digits.size()
+                                                   : digits.compare(other.digits) <=> 0;
+        return negative ? 0 <=> magnitude : magnitude;
+    }
+};
+
 }  // namespace
 
-std::vector<std::int64_t> Changelog::versionNumbers(std::string_view version) {
+std::optional<std::vector<std::int64_t>> Changelog::versionNumbers(std::string_view version) {
     std::vector<std::int64_t> numbers;
-    for (std::string_view piece : text::splitNonEmpty(version, '.'))
-        numbers.push_back(parseInteger(piece).value_or(0));
+    for (std::string_view piece : text::splitNonEmpty(version, '.')) {
+        const std::optional<std::int64_t> number = parseInteger(piece);
+        if (!number && Piece(piece).isNumber()) return std::nullopt;
+        numbers.push_back(number.value_or(0));
+    }
     return numbers;
 }
 
+void Changelog::checkVersion(std::string_view version, std::string_view path) {
+    if (!versionNumbers(version)) {
+        throw json::DecodingError(
+            Kind::valueOutOfRange, std::string(path),
+            "The version \"" + std::string(version) + "\" has a number too large for 64 bits");
+    }
+}
+
 std::strong_ordering Changelog::compare(std::string_view a, std::string_view b) {
-    const auto left = versionNumbers(a);
-    const auto right = versionNumbers(b);
+    const auto left = text::splitNonEmpty(a, '.');
+    const auto right = text::splitNonEmpty(b, '.');
     for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const std::int64_t x = i < left.size() ? left[i] : 0;
-        const std::int64_t y = i < right.size() ? right[i] : 0;
-        if (x != y) return x <=> y;
+        const Piece x(i < left.size() ? left[i] : std::string_view());
+        const Piece y(i < right.size() ? right[i] : std::string_view());
+        if (const auto order = x <=> y; order != 0) return order;
     }
     return std::strong_ordering::equal;
 }
@@ -58,6 +96,7 @@ json::Value Changelog::Release::toJSON() const {
 Changelog::Release Changelog::Release::fromJSON(const json::Value& value, std::string_view path) {
     Release release;
     release.version = json::requiredString(value, "version", path);
+    checkVersion(release.version, json::joinedPath(path, "version"));
     release.date = json::optionalString(value, "date", path);
     const std::string notesPath = json::joinedPath(path, "notes");
     const json::Value& notes = json::asObject(json::requiredMember(value, "notes", path), notesPath);

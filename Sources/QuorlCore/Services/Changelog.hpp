@@ -34,9 +34,9 @@ struct Changelog {
 
         /// The object "version", "date" (only when present) and "notes".
         json::Value toJSON() const;
-        /// Reads a release strictly: "version" a string, "date" a string or
-        /// absent or null, "notes" an object of string arrays. Throws
-        /// `json::DecodingError`.
+        /// Reads a release strictly: "version" a string that `versionNumbers`
+        /// reads, "date" a string or absent or null, "notes" an object of
+        /// string arrays. Throws `json::DecodingError`.
         static Release fromJSON(const json::Value& value, std::string_view path = {});
     };
 
@@ -64,12 +64,18 @@ struct Changelog {
     Changelog(std::optional<std::string> documentName, std::vector<Release> unsorted);
 
     /// The dotted version order: pieces between "." (empty ones dropped) as
-    /// signed 64-bit integers, a piece that is none counting as 0, missing
+    /// decimal integers with an optional sign, compared by their value
+    /// whatever their size, a piece that is no number counting as 0, missing
     /// pieces as 0. `less` means `a` is older.
     static std::strong_ordering compare(std::string_view a, std::string_view b);
     /// The numbers of a dotted version text: its pieces between "." (empty
-    /// ones dropped), each a signed 64-bit decimal integer or 0.
-    static std::vector<std::int64_t> versionNumbers(std::string_view version);
+    /// ones dropped), each a signed 64-bit decimal integer, or 0 when it is no
+    /// number. None when a piece is a number that 64 bits cannot hold: such a
+    /// version is unreadable, never read as holding a 0.
+    static std::optional<std::vector<std::int64_t>> versionNumbers(std::string_view version);
+    /// Throws `json::DecodingError` (valueOutOfRange at `path`) when
+    /// `versionNumbers` cannot read `version`.
+    static void checkVersion(std::string_view version, std::string_view path);
 
     /// Reads a release-notes document: this application's entry (the whole
     /// object when it has "releases", else the member whose name equals `app`

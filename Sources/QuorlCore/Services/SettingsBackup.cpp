@@ -1,6 +1,8 @@
 #include "QuorlCore/Services/SettingsBackup.hpp"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Services/SettingsReset.hpp"
@@ -40,6 +42,23 @@ std::optional<SettingsBackup::Setting> settingOf(const json::Value& value) {
         default:
             return std::nullopt;
     }
+}
+
+/// True when `setting` has the type of the default of `key`: a Boolean, an
+/// integer or a text; any type for a key without a default.
+bool fitsItsDefault(std::string_view key, const SettingsBackup::Setting& setting) {
+    const std::optional<SettingsReset::Value> usual = SettingsReset::defaultOf(key);
+    if (!usual) return true;
+    return std::visit(
+        [&](const auto& value) {
+            using Type = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Type, SettingsReset::Unset>) {
+                return true;
+            } else {
+                return std::holds_alternative<Type>(setting);
+            }
+        },
+        *usual);
 }
 
 const json::Value& member(const json::Value& object, std::string_view key) {
@@ -102,7 +121,7 @@ SettingsBackup decoded(const json::Value& document) {
     if (!settings.is_object()) throw SettingsBackup::Problem::notABackup();
     for (const auto& [key, value] : settings.items()) {
         auto setting = settingOf(value);
-        if (!setting) throw SettingsBackup::Problem::notABackup();
+        if (!setting || !fitsItsDefault(key, *setting)) throw SettingsBackup::Problem::notABackup();
         backup.settings.emplace(key, std::move(*setting));
     }
     return backup;

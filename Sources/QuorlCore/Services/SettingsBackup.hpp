@@ -100,8 +100,9 @@ struct SettingsBackup {
 
     /// Reads a backup file. Throws `Problem`: `notABackup` for bytes that are
     /// not a JSON object with every member of its type (a setting must be
-    /// true/false, a number or a string; an integer is never read from a
-    /// fraction) or of another kind, then `newer` for a version above 1, then
+    /// true/false, a number or a string, of the type of its key's default
+    /// when the key has one; an integer is never read from a fraction) or of
+    /// another kind, then `newer` for a version above 1, then
     /// `badLayout` for the first layout whose id breaks `Layout::isSafeID`.
     /// Members it does not know are ignored.
     static SettingsBackup read(std::string_view bytes);

@@ -91,6 +91,15 @@ const std::vector<Entry>& SettingsReset::table(Page page) {
     return tables[page.value];
 }
 
+std::optional<Value> SettingsReset::defaultOf(std::string_view key) {
+    for (Page page : Page::allCases) {
+        for (const Entry& entry : table(page)) {
+            if (entry.key == key) return entry.value;
+        }
+    }
+    return std::nullopt;
+}
+
 std::map<std::string, Value> SettingsReset::defaults(Page page) {
     std::map<std::string, Value> result;
     for (const Entry& entry : table(page)) result.emplace(entry.key, entry.value);

@@ -55,6 +55,8 @@ struct SettingsReset {
 
     /// The page's keys and defaults, in the page's order.
     static const std::vector<Entry>& table(Page page);
+    /// The default of `key` on whichever page lists it; none for a key on no page.
+    static std::optional<Value> defaultOf(std::string_view key);
     /// The page's table as a fresh map from key to default.
     static std::map<std::string, Value> defaults(Page page);
     /// Removes each key of the page from `store`; writes nothing and leaves

@@ -28,21 +28,23 @@ std::optional<MonthDay> yearlyDay(std::string_view text) {
     return MonthDay{*month, *day};
 }
 
-bool isLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::int64_t daysInMonth(std::int64_t year, std::int64_t month) {
-    static constexpr std::int64_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && isLeapYear(year)) return 29;
-    return lengths[month - 1];
-}
-
 // The month day in `year`, or the day before it when the year lacks it (once).
 Day fitted(MonthDay monthDay, std::int64_t year) {
     std::int64_t day = monthDay.day;
     if (day > daysInMonth(year, monthDay.month)) --day;
     return Day{year, monthDay.month, day};
+}
+
+// An address from the feed that the host may open or load: it parses, its
+// scheme is http or https (any case), and it has a host and no user
+// information, which could make it read as another host.
+std::optional<URL> webAddress(std::string_view text) {
+    std::optional<URL> address = URL::address(text);
+    if (!address) return std::nullopt;
+    const std::string scheme = text::lowercased(address->scheme.value_or(""));
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    if (!address->host || address->host->empty() || address->user) return std::nullopt;
+    return address;
 }
 
 MonthDay monthDayOf(const Day& day) {
@@ -105,17 +107,11 @@ SiteNotice SiteNotice::fromJSON(const json::Value& value, std::string_view path)
 }
 
 std::optional<URL> SiteNotice::url() const {
-    if (!link) return std::nullopt;
-    auto address = URL::address(*link);
-    if (!address) return std::nullopt;
-    const std::string scheme = text::lowercased(address->scheme.value_or(""));
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    return address;
+    return link ? webAddress(*link) : std::nullopt;
 }
 
 std::optional<URL> SiteNotice::imageURL() const {
-    if (!image) return std::nullopt;
-    return URL::address(*image);
+    return image ? webAddress(*image) : std::nullopt;
 }
 
 bool SiteNotice::isYearly() const {
@@ -255,8 +251,7 @@ const URL& SiteLinks::shared() {
 
 URL SiteLinks::page(std::string_view name) const {
     if (auto found = named.find(std::string(name)); found != named.end()) {
-        if (auto address = URL::address(found->second); address && address->scheme == "https")
-            return *address;
+        if (auto address = webAddress(found->second); address && address->scheme == "https") return *address;
     }
     return site().appendingFolder(name);
 }

@@ -74,10 +74,11 @@ struct SiteNotice {
     /// key absent, null or of its type. Throws `json::DecodingError`.
     static SiteNotice fromJSON(const json::Value& value, std::string_view path = {});
 
-    /// The address of the link, only when it parses and its scheme is http or
-    /// https (any case): a notice never offers a link of another scheme.
+    /// The address of the link, only when it parses, its scheme is http or
+    /// https (any case) and it has a host and no user information: a notice
+    /// never offers a link of another kind.
     std::optional<URL> url() const;
-    /// The address of the image when it parses.
+    /// The address of the image, by the same rule as `url`.
     std::optional<URL> imageURL() const;
 
     /// True when a bound is present and every present bound is a yearly day "MM-DD".
@@ -128,8 +129,8 @@ struct SiteLinks {
     /// The site's address for sharing, with its campaign query.
     static const URL& shared();
 
-    /// The feed's address for `name` when it parses with the scheme "https"
-    /// exactly; else the site's folder `name`.
+    /// The feed's address for `name` when it passes `SiteNotice::url`'s rule
+    /// with the scheme "https" exactly; else the site's folder `name`.
     URL page(std::string_view name) const;
     URL terms() const { return page("terms"); }
     URL privacy() const { return page("privacy"); }

@@ -61,6 +61,7 @@ UpdateInfo UpdateInfo::fromSite(std::string_view bytes) {
 UpdateInfo UpdateInfo::fromJSON(const json::Value& entry) {
     UpdateInfo info;
     info.version = json::requiredString(entry, "version");
+    Changelog::checkVersion(info.version, "version");
     const json::Value& build = json::requiredMember(entry, "build");
     info.build = build.is_string()
                      ? build.get<std::string>()
@@ -71,6 +72,7 @@ UpdateInfo UpdateInfo::fromJSON(const json::Value& entry) {
     info.download = lenientString(entry, "download");
     info.sha256 = lenientString(entry, "sha256");
     info.minimumMacOS = lenientString(entry, "minimum_macos");
+    if (info.minimumMacOS) Changelog::checkVersion(*info.minimumMacOS, "minimum_macos");
     info.appStore = lenientString(entry, "appstore");
     if (const json::Value* links = json::member(entry, "links"); links != nullptr && links->is_object()) {
         std::map<std::string, std::string> named;
@@ -127,7 +129,9 @@ bool offer(const UpdateInfo& info, std::int64_t currentBuild, OSVersion os) {
 bool runs(const std::optional<std::string>& minimum, OSVersion os) {
     if (!minimum) return true;
     const auto numbers = Changelog::versionNumbers(*minimum);
-    auto at = [&](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    // A minimum past what a version can hold is no system this one can match.
+    if (!numbers) return false;
+    auto at = [&](std::size_t i) { return i < numbers->size() ? (*numbers)[i] : 0; };
     return os >= OSVersion{at(0), at(1), at(2)};
 }
 

@@ -47,7 +47,9 @@ struct UpdateInfo {
     /// (dataCorrupted) for bytes that are not JSON, "version.json is not an
     /// object" and "quorl is not an object"; `NotListed`; and the reader's
     /// error for an entry without a string "version" or a string or integer
-    /// "build", or an entry that is an array. Bad optional fields read as none
+    /// "build", or an entry that is an array; valueOutOfRange for a "version"
+    /// or "minimum_macos" with a number that 64 bits cannot hold
+    /// (`Changelog::versionNumbers`). Other bad optional fields read as none
     /// or are dropped.
     static UpdateInfo fromSite(std::string_view bytes);
     /// Reads one entry by the rules of `fromSite`. Throws `json::DecodingError`.
@@ -98,7 +100,8 @@ public:
 
 /// True when the feed's build number is above `currentBuild` and the release runs on `os`.
 bool offer(const UpdateInfo& info, std::int64_t currentBuild, OSVersion os);
-/// True without a minimum, else when `os` is at least the minimum's first three numbers.
+/// True without a minimum, else when `os` is at least the minimum's first
+/// three numbers; false for a minimum that `Changelog::versionNumbers` cannot read.
 bool runs(const std::optional<std::string>& minimum, OSVersion os);
 /// False for a bundle on a mounted volume ("/Volumes/...") or a translocated
 /// one ("/AppTranslocation/"); otherwise `folderWritable`.

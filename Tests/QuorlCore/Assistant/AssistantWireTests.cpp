@@ -4,6 +4,7 @@
 
 #include "Support/Golden.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -78,6 +79,21 @@ TEST(AssistantWireTest, HeadersHoldTheKeyAndNothingElseDoes) {
                              Wire::chatBody("gpt-5", toolSpecs(), messages)}) {
         EXPECT_EQ(json::write(body).find(fakeKey), std::string::npos);
     }
+}
+
+TEST(AssistantWireTest, AKeyWithAControlCharacterIsRefusedWithoutShowingIt) {
+    using namespace std::string_literals;
+    for (const std::string& key : {"sk-ant-KEY123\r\nX-Injected: 1"s, "sk-ant-KEY123\n"s, "sk-ant-\0KEY123"s,
+                                   "sk-ant-\x01KEY123"s, "sk-ant-KEY123\x7F"s}) {
+        SCOPED_TRACE(json::write(Value(key)));
+        test::expectThrows<Wire::BadHeaderValue>([&] { (void)Wire::claudeHeaders(key, false); },
+                                                 [](const Wire::BadHeaderValue& error) {
+                                                     EXPECT_EQ(error.header(), "x-api-key");
+                                                     EXPECT_EQ(std::string(error.what()).find("KEY123"),
+                                                               std::string::npos);
+                                                 });
+    }
+    EXPECT_EQ(Wire::claudeHeaders("sk-ant-\tKEY-é", false).at("x-api-key"), "sk-ant-\tKEY-é");
 }
 
 TEST(AssistantWireTest, ChatCompletionBodyGolden) {

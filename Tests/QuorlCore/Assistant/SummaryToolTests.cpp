@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Assistant/AssistantTools.hpp"
@@ -73,6 +76,15 @@ TEST_F(SummaryToolTest, Periods) {
                   "Period 2025-08-17 to 2026-09-20: 400 days, 0 with typing (cut to the last 400)."},
              Case{std::string("1990-01-01"), std::string("2026-09-20"),
                   "Period 2025-08-17 to 2026-09-20: 400 days, 0 with typing (cut to the last 400)."},
+             // A day past its month's end stands for the month's last day.
+             Case{std::string("2026-02-01"), std::string("2026-02-31"),
+                  "Period 2026-02-01 to 2026-02-28: 28 days, 0 with typing."},
+             Case{std::string("2026-02-31"), std::string("2026-02-31"),
+                  "Period 2026-02-28 to 2026-02-28: 1 days, 0 with typing."},
+             Case{std::string("2028-02-30"), std::string("2028-03-01"),
+                  "Period 2028-02-29 to 2028-03-01: 2 days, 0 with typing."},
+             Case{std::string("2026-04-31"), std::string("2026-05-31"),
+                  "Period 2026-04-30 to 2026-05-31: 32 days, 0 with typing."},
          }) {
         SCOPED_TRACE(c.from.value_or("-") + " " + c.to.value_or("-"));
         const auto output = summary(c.from, c.to);
@@ -82,6 +94,38 @@ TEST_F(SummaryToolTest, Periods) {
     EXPECT_EQ(summary("2026-09-20", "2026-09-14"), (Output{"\"from\" is after \"to\".", true, {}}));
     const AssistantTools noStore(folder.path(), {}, std::nullopt, Day{2026, 9, 20}, {});
     EXPECT_EQ(noStore.run("summary", {}), (Output{"Unknown tool: summary", true, {}}));
+}
+
+TEST_F(SummaryToolTest, ADayPastTheMonthsEndCountsNoDayOfTheNextMonth) {
+    Tally typed;
+    typed.add(std::uint16_t{0}, 9, 5);
+    write(Day{2026, 2, 1}, typed);
+    write(Day{2026, 2, 28}, typed);
+    write(Day{2026, 3, 1}, typed);
+    const auto output = summary("2026-02-01", "2026-02-31");
+    const auto lines = text::lines(output.text);
+    EXPECT_EQ(lines.front(), "Period 2026-02-01 to 2026-02-28: 28 days, 2 with typing.");
+    EXPECT_EQ(lines.back(), "Per day: 2026-02-01 5, 2026-02-28 5");
+}
+
+// Counts near the int64 limit are held there, and the keyboard's share is
+// taken of the true sum.
+TEST_F(SummaryToolTest, SumsAtTheLimitStayHeldAndShared) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    Tally full;
+    full.add(std::uint16_t{0}, 9, most);
+    Tally::MouseHour mouse;
+    mouse.clicks = most;
+    mouse.moved = most;
+    full.add(mouse, 9);
+    mouse.clicks = 0;
+    full.add(mouse, 10);
+    write(Day{2026, 9, 20}, full);
+    const std::string answer = summary("2026-09-20", std::nullopt).text;
+    const auto lines = text::lines(answer);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2],
+              "Clicks 9223372036854775807; mouse moved 2434970217729661 m; keyboard 50% of the work.");
 }
 
 TEST_F(SummaryToolTest, FiguresOfAPeriod) {

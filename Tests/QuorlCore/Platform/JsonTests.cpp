@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -288,9 +290,40 @@ TEST(JsonRead, TypedReaderErrors) {
 }
 
 TEST(JsonRead, WholeDoubleAtInt64Edges) {
-    EXPECT_EQ(asInt(Value(-0x1p63), INT64_MIN, INT64_MAX), INT64_MIN);
+    EXPECT_EQ(asInt(parse("-9223372036854775808.0"), INT64_MIN, INT64_MAX), INT64_MIN);
     EXPECT_EQ(asInt(Value(-0.0), 0, 1), 0);
     EXPECT_EQ(asInt(Value(0x1p62), 0, INT64_MAX), std::int64_t{1} << 62);
+}
+
+// Past the ends of int64 a number's double rounds back onto them: the text
+// decides whether the number is an integer the readers may take.
+TEST(JsonRead, IntegersOutsideInt64AreRefusedWhateverTheirDoubleRoundsTo) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> integer;  // none: out of range
+    };
+    const Case cases[] = {
+        {"-9223372036854775809", std::nullopt},    {"-9223372036854776832", std::nullopt},
+        {"-9223372036854775808.5", std::nullopt},  {"-9.2233720368547758081e18", std::nullopt},
+        {"-9223372036854775807.5", std::nullopt},  {"9223372036854775808.0", std::nullopt},
+        {"18446744073709551616", std::nullopt},    {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775808.000", INT64_MIN},   {"-92233720368547758.08e2", INT64_MIN},
+        {"-0.9223372036854775808E+19", INT64_MIN}, {"-9223372036854775500.0", -9223372036854775500},
+        {"9223372036854775807.0", INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Value object = parse(std::string(R"({"n": )") + c.text + "}");
+        if (c.integer) {
+            EXPECT_EQ(requiredInt(object, "n"), *c.integer);
+        } else {
+            test::expectThrows<DecodingError>(
+                [&] { (void)requiredInt(object, "n"); },
+                [](const DecodingError& error) { EXPECT_EQ(error.kind(), Kind::valueOutOfRange); });
+        }
+        // Read as a double, every one of them is the nearest double still.
+        EXPECT_EQ(requiredDouble(object, "n"), std::strtod(c.text, nullptr));
+    }
 }
 
 TEST(JsonRoundTrip, WriteThenParseGivesTheSameValueAndBytes) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,32 @@ TEST(KeySoundTest, RecordedFilesAndTheSynthesisedDefault) {
     EXPECT_EQ(recorded[0], (KeySound::Buffer{0.25F, -0.5F, 0.5F * (100.0F / 32768.0F) / 0.5F}));
     EXPECT_EQ(recorded[1], (KeySound::Buffer{-0.5F, 0.25F}));
     EXPECT_EQ(KeySound::strikes(Style::droid, 0.5F, bundle).size(), 6u);
+}
+
+// Whatever the level, every sample is a number within -1...1; a level that
+// is no finite number is 0 and gives silence.
+TEST(KeySoundTest, EveryLevelGivesSamplesWithinOne) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    constexpr float most = std::numeric_limits<float>::max();
+    test::TempFolder folder;
+    test::writeFile(folder / "Sounds/soft-1.wav", Wav().format().samples({8192, 0, -16384}).bytes);
+    const ResourceBundle bundle(folder.path());
+    for (float level : {nan, infinity, -infinity, most, -most, 1e30F, -3.0F}) {
+        SCOPED_TRACE(level);
+        std::vector<KeySound::Buffer> buffers = KeySound::recorded(Style::soft, level, bundle);
+        for (Style style : Style::allCases) {
+            for (Kind kind : {Kind::right, Kind::wrong})
+                buffers.push_back(KeySound::samples(kind, 0, level, style));
+        }
+        for (const auto& buffer : buffers) {
+            ASSERT_FALSE(buffer.empty());
+            for (float sample : buffer) ASSERT_TRUE(sample >= -1.0F && sample <= 1.0F) << sample;
+            if (!std::isfinite(level)) {
+                EXPECT_EQ(peakOf(buffer), 0.0F);
+            }
+        }
+    }
 }
 
 TEST(KeySoundTest, CrossingsPerSecond) {

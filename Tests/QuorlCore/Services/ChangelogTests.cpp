@@ -40,7 +40,13 @@ TEST(ChangelogCompare, DottedNumbersPieceByPiece) {
         {"", "0.0", std::strong_ordering::equal},
         {"1.-1", "1", std::strong_ordering::less},
         {"+2", "2", std::strong_ordering::equal},
-        {"1.99999999999999999999", "1.0", std::strong_ordering::equal},
+        {"1.99999999999999999999", "1.0", std::strong_ordering::greater},
+        {"9223372036854775808", "0", std::strong_ordering::greater},
+        {"1.9223372036854775808", "1.9223372036854775807", std::strong_ordering::greater},
+        {"-99999999999999999999", "-1", std::strong_ordering::less},
+        {"-99999999999999999999", "-99999999999999999998", std::strong_ordering::less},
+        {"0009223372036854775808", "+9223372036854775808", std::strong_ordering::equal},
+        {"-0", "0", std::strong_ordering::equal},
         {"1.2.3", "1.2.4", std::strong_ordering::less},
     };
     for (const Case& c : cases) {
@@ -59,7 +65,8 @@ TEST(ChangelogDecoding, SingleApplicationDropsBadReleasesAndSorts) {
         {"notes": {}},
         "text",
         {"version": "1.10", "date": "today", "notes": {"de": ["c"]}},
-        {"version": "1.1.0", "notes": {}}
+        {"version": "1.1.0", "notes": {}},
+        {"version": "1.9223372036854775808", "notes": {}}
     ]})");
     EXPECT_FALSE(changelog.name);
     EXPECT_EQ(versions(changelog.releases), (std::vector<std::string>{"1.10", "1.1", "1.1.0", "1.0"}));

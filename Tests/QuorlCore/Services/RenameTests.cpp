@@ -46,5 +46,36 @@ TEST(RenameTest, CarriesTheEarlierSettingsOnce) {
     EXPECT_EQ(none.value("rename.carried"), SettingsValue(true));
 }
 
+// The flag counts as set for any stored value but false, 0 and the empty
+// text: a carry-over that ran again would bring back values reset since.
+TEST(RenameTest, AnyFlagButFalseZeroOrEmptyMeansTheCarryOverRan) {
+    MemorySettings old;
+    old.set("practice.length", std::int64_t{45});
+    struct Case {
+        const char* why;
+        SettingsValue flag;
+        bool ran;
+    };
+    const Case cases[] = {
+        {"true", true, true},
+        {"1", std::int64_t{1}, true},
+        {"-1", std::int64_t{-1}, true},
+        {"0.5", 0.5, true},
+        {"YES", std::string("YES"), true},
+        {"0 as text", std::string("0"), true},
+        {"false", false, false},
+        {"0", std::int64_t{0}, false},
+        {"0.0", 0.0, false},
+        {"empty text", std::string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MemorySettings store;
+        store.set(Rename::carriedKey, c.flag);
+        EXPECT_EQ(Rename::carryDefaults(&old, store), c.ran ? 0 : 1);
+        EXPECT_EQ(store.holds("practice.length"), !c.ran);
+    }
+}
+
 }  // namespace
 }  // namespace quorl

@@ -202,6 +202,18 @@ TEST(SettingsBackupTest, ReadingRefusesWhatIsNoBackup) {
         {"a layout that does not decode",
          backupText("layouts", R"([{"id": "own", "name": "Own", "legends": {"x": ["a"]}}])"),
          Problem::notABackup()},
+        {"a text under an integer key", backupText("settings", R"({"practice.length": "lots"})"),
+         Problem::notABackup()},
+        {"a fraction under an integer key", backupText("settings", R"({"practice.length": 30.5})"),
+         Problem::notABackup()},
+        {"a number under a Boolean key", backupText("settings", R"({"practice.sound": 1})"),
+         Problem::notABackup()},
+        {"a text under a Boolean key", backupText("settings", R"({"ai.enabled": "YES"})"),
+         Problem::notABackup()},
+        {"a Boolean under a text key", backupText("settings", R"({"appearance.mapColor": true})"),
+         Problem::notABackup()},
+        {"a number under a text key", backupText("settings", R"({"menubar.figure": 3})"),
+         Problem::notABackup()},
         {"newer", backupText("version", "2"), Problem::newer(2)},
         {"newer before a bad layout", newerWithABadLayout(), Problem::newer(7)},
     };
@@ -237,6 +249,10 @@ TEST(SettingsBackupTest, ReadingTypesSettingsAndAcceptsOlderVersions) {
     const auto typed = SettingsBackup::read(backupText(
         "settings", R"({"a": 2.0, "b": 1e3, "c": 9223372036854775807, "d": 18446744073709551615})"));
     EXPECT_EQ(typed.settings.at("a"), SettingsBackup::Setting(2.0));
+    // An integer may stand for a double where the key has no default.
+    EXPECT_EQ(SettingsBackup::read(backupText("settings", R"({"practice.textSize": 2})"))
+                  .settings.at("practice.textSize"),
+              SettingsBackup::Setting(std::int64_t{2}));
     EXPECT_EQ(typed.settings.at("b"), SettingsBackup::Setting(1000.0));
     EXPECT_EQ(typed.settings.at("c"), SettingsBackup::Setting(std::int64_t{INT64_MAX}));
     EXPECT_EQ(typed.settings.at("d"), SettingsBackup::Setting(18446744073709551615.0));

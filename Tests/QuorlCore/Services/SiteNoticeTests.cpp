@@ -135,6 +135,37 @@ TEST(SiteNoticeLinks, OnlyWebLinksAreOffered) {
     EXPECT_EQ(n.imageURL(), URL::address("https://example.org/i.png"));
 }
 
+// Links, images and feed pages are taken by one rule: http or https with a
+// host and no user information (pages: https exactly).
+TEST(SiteNoticeLinks, AddressesAreWebAddressesWithAHostAndNoUser) {
+    struct Case {
+        const char* address;
+        bool web;
+        bool page;
+    };
+    const Case cases[] = {
+        {"https://example.org/x", true, true},
+        {"http://example.org/i.png", true, false},
+        {"javascript:alert(1)", false, false},
+        {"file:///etc/passwd", false, false},
+        {"data:image/png;base64,AAAA", false, false},
+        {"https://user:pw@example.org/", false, false},
+        {"https://user@example.org/", false, false},
+        {"https:evil", false, false},
+        {"https:///path", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        SiteNotice n = notice(std::nullopt, std::nullopt);
+        n.link = c.address;
+        n.image = c.address;
+        EXPECT_EQ(n.url().has_value(), c.web);
+        EXPECT_EQ(n.imageURL().has_value(), c.web);
+        const SiteLinks links{{{"terms", c.address}}};
+        EXPECT_EQ(links.terms().text() == c.address, c.page);
+    }
+}
+
 class SiteNoticeSnooze : public ::testing::Test {
 protected:
     Calendar calendar = *Calendar::inZone("Europe/Berlin");

@@ -58,6 +58,33 @@ TEST(UpdateInfoFeed, RefusesWhatIsNotAnEntry) {
     }
 }
 
+// A number too large for its field makes the entry unreadable; it is never
+// read as 0 (which would offer the update on every system) nor held at the
+// edge of the range.
+TEST(UpdateInfoFeed, NumbersOutsideSixtyFourBitsMakeTheEntryUnreadable) {
+    struct Case {
+        const char* extra;
+        const char* path;
+    };
+    const Case cases[] = {
+        {R"(, "minimum_macos": "99999999999999999999")", "minimum_macos"},
+        {R"(, "minimum_macos": "14.9223372036854775808")", "minimum_macos"},
+        {R"(, "minimum_macos": "-9223372036854775809")", "minimum_macos"},
+    };
+    auto read = [](const std::string& text) { return UpdateInfo::fromSite(text); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        test::expectDecodingError(read, R"({"dorvane": )" + entry("1.4", c.extra) + "}",
+                                  Kind::valueOutOfRange, c.path);
+    }
+    test::expectDecodingError(read, entry("1.9223372036854775808"), Kind::valueOutOfRange, "version");
+    test::expectDecodingError(read, R"({"version": "1", "build": -9223372036854775809})",
+                              Kind::valueOutOfRange, "build");
+    EXPECT_EQ(
+        UpdateInfo::fromSite(entry("1.4", R"(, "minimum_macos": "14.2b.9223372036854775807")")).minimumMacOS,
+        "14.2b.9223372036854775807");
+}
+
 TEST(UpdateInfoFeed, OptionalFieldsAreLenient) {
     const auto info = UpdateInfo::fromSite(R"({"dorvane": {
         "version": "1.4", "build": 412, "published": 5, "notes": "https://example.org/notes",
@@ -95,9 +122,16 @@ TEST(UpdatePlanTest, RunsAndOffer) {
         bool runs;
     };
     const Case cases[] = {
-        {"14", {14, 0, 0}, true},        {"14", {13, 9, 9}, false},      {"14.2", {14, 1, 5}, false},
-        {"13..1", {13, 1, 0}, true},     {"13..1", {13, 0, 9}, false},   {"x", {0, 0, 0}, true},
-        {std::nullopt, {1, 0, 0}, true}, {"14.2.1.9", {14, 2, 1}, true},
+        {"14", {14, 0, 0}, true},
+        {"14", {13, 9, 9}, false},
+        {"14.2", {14, 1, 5}, false},
+        {"13..1", {13, 1, 0}, true},
+        {"13..1", {13, 0, 9}, false},
+        {"x", {0, 0, 0}, true},
+        {std::nullopt, {1, 0, 0}, true},
+        {"14.2.1.9", {14, 2, 1}, true},
+        {"99999999999999999999", {999, 0, 0}, false},
+        {"14.0.0.99999999999999999999", {15, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minimum.value_or("none"));
