@@ -17,15 +17,46 @@ bool finiteRect(double x, double y, double w, double h) {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
 }
 
+// A key's rectangles and the frame that holds them, in board units.
+struct KeyFrame {
+    std::vector<Board::Rect> rects;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    explicit KeyFrame(const WidgetSnapshot::HeatKey& k) : rects{{k.x, k.y, k.w, k.h}} {
+        if (k.second) rects.push_back(*k.second);
+        minX = rects[0].x;
+        minY = rects[0].y;
+        maxX = rects[0].x + rects[0].w;
+        maxY = rects[0].y + rects[0].h;
+        for (const auto& r : rects) {
+            minX = std::min(minX, r.x);
+            minY = std::min(minY, r.y);
+            maxX = std::max(maxX, r.x + r.w);
+            maxY = std::max(maxY, r.y + r.h);
+        }
+    }
+};
+
 }  // namespace
 
-bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) {
+bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) const {
     if (!finiteRect(k.x, k.y, k.w, k.h) || !(k.w > 0) || !(k.h > 0) || !std::isfinite(k.r)) return false;
     if ((k.rx && !std::isfinite(*k.rx)) || (k.ry && !std::isfinite(*k.ry))) return false;
     if (k.second && (!finiteRect(k.second->x, k.second->y, k.second->w, k.second->h) || k.second->w < 0 ||
                      k.second->h < 0))
         return false;
-    return true;
+    // A size lost beside a huge position leaves a frame of no width, whose
+    // rotation anchor would be 0/0.
+    const KeyFrame frame(k);
+    if (!(frame.maxX - frame.minX > 0) || !(frame.maxY - frame.minY > 0)) return false;
+    const double reach = std::max(bounds.w, bounds.h);
+    auto within = [&](double lower, double upper, double from, double length) {
+        return lower >= from - reach && upper <= from + length + reach;
+    };
+    return within(frame.minX, frame.maxX, bounds.x, bounds.w) &&
+           within(frame.minY, frame.maxY, bounds.y, bounds.h) &&
+           within(k.rx.value_or(frame.minX), k.rx.value_or(frame.minX), bounds.x, bounds.w) &&
+           within(k.ry.value_or(frame.minY), k.ry.value_or(frame.minY), bounds.y, bounds.h);
 }
 
 double HeatBoard::tintedOpacity(std::int64_t step) {
@@ -46,16 +77,9 @@ Style HeatBoard::fill(std::int64_t step, ColorScheme scheme) const {
 View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme scheme,
                     RenderingMode mode) const {
     if (!drawable(k)) return View();
-    std::vector<Board::Rect> rects{{k.x, k.y, k.w, k.h}};
-    if (k.second) rects.push_back(*k.second);
-    double minX = rects[0].x, minY = rects[0].y, maxX = rects[0].x + rects[0].w,
-           maxY = rects[0].y + rects[0].h;
-    for (const auto& r : rects) {
-        minX = std::min(minX, r.x);
-        minY = std::min(minY, r.y);
-        maxX = std::max(maxX, r.x + r.w);
-        maxY = std::max(maxY, r.y + r.h);
-    }
+    const KeyFrame frame(k);
+    const auto& rects = frame.rects;
+    const double minX = frame.minX, minY = frame.minY, maxX = frame.maxX, maxY = frame.maxY;
     Path outline;
     for (const auto& r : rects) {
         const Rect placed =
@@ -77,7 +101,10 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
 }
 
 View HeatBoard::body() const {
-    const HeatBoard board = *this;
+    HeatBoard board = *this;
+    board.keys.clear();
+    for (const auto& k : keys)
+        if (drawable(k)) board.keys.push_back(k);
     return GeometryReader([board](Size size) {
                const double byHeight = size.height / board.bounds.h, byWidth = size.width / board.bounds.w;
                const double unit = byWidth <= byHeight ? byWidth : byHeight;

@@ -261,6 +261,38 @@ TEST(HeatBoard, KeysTheBoardCannotDrawAreSkippedAndStepsAreHeld) {
     EXPECT_DOUBLE_EQ(held.items[1].color.opacity, metrics::darkLevels[0] * static_cast<double>(0.08f));
 }
 
+TEST(HeatBoard, HugeFiniteKeysAreLeftOutBeforeLayoutSoEveryOutputDrawsTheSameKeys) {
+    WidgetSnapshot::HeatKey farCentre = key(1, 1);
+    farCentre.r = 10;
+    farCentre.rx = 1e308;
+    WidgetSnapshot::HeatKey farSecond = key(1, 1);
+    farSecond.second = Board::Rect{1e20, 1, 1, 1};
+    struct Case {
+        const char* name;
+        WidgetSnapshot::HeatKey key;
+    };
+    const Case cases[] = {
+        {"x 1e20", key(1e20, 0)},         {"y 1e20", key(0, 1e20)},   {"x -1e20", key(-1e20, 0)},
+        {"w 1e20", key(0, 0, 1e20, 1)},   {"centre far", farCentre}, {"second far", farSecond},
+        {"x 1e6", key(1e6, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetSnapshot s = plainSnapshot();
+        s.bounds = Board::Rect{0, 0, 15, 5};
+        s.heat = {key(2, 1), c.key};
+        const DisplayList list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+        // The background and the one sound key.
+        EXPECT_EQ(list.items.size(), 2u);
+        EXPECT_NO_THROW(json::write(list.toJSON()));
+    }
+    // A key a little outside the bounds, as a rotated key may be, is still drawn.
+    WidgetSnapshot s = plainSnapshot();
+    s.bounds = Board::Rect{0, 0, 15, 5};
+    s.heat = {key(2, 1), key(-1, 5.5)};
+    EXPECT_EQ(widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium).items.size(), 3u);
+}
+
 // MARK: Week
 
 TEST(Week, BarsByPositionWithTodayAtFullStrengthAndTheirOwnLabels) {
