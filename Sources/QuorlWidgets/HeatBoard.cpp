@@ -77,9 +77,9 @@ Style HeatBoard::fill(std::int64_t step, ColorScheme scheme) const {
 View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme scheme,
                     RenderingMode mode) const {
     if (!drawable(k)) return View();
-    const KeyFrame frame(k);
-    const auto& rects = frame.rects;
-    const double minX = frame.minX, minY = frame.minY, maxX = frame.maxX, maxY = frame.maxY;
+    const KeyFrame box(k);
+    const auto& rects = box.rects;
+    const double minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
     Path outline;
     for (const auto& r : rects) {
         const Rect placed =

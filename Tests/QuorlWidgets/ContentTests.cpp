@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,36 @@ TEST(Hours, HourMarksFollowTheCurrentLocalesClockWithEnglishSymbols) {
         EXPECT_TRUE(has(twelve, label)) << label;
     const auto day = texts(widget(hoursContent(entryWith(s), Locale{"de_DE"}), WidgetFamily::systemMedium));
     for (const char* label : {"0:00", "6:00", "12:00", "18:00"}) EXPECT_TRUE(has(day, label)) << label;
+}
+
+TEST(Hours, TheValueAxisStepsByOneTwoOrFiveAndHugeCountsStayWholeOnOneLine) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t busiest;
+        std::vector<std::string> shown, absent;
+    };
+    const Case cases[] = {
+        {14, {"0", "5", "10", "15"}, {"3", "6", "9", "12"}},
+        {9, {"0", "2", "4", "6", "8", "10"}, {"3", "9"}},
+        {most, {"9,223,372,036,854,775,807"}, {"1e+19", "8e+18"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.busiest);
+        WidgetSnapshot s = plainSnapshot();
+        s.byHour[10] = c.busiest;
+        s.today = most;  // the total, shown in full on one line
+        const DisplayList list = widget(hoursContent(entryWith(s), Locale{"en_US"}), WidgetFamily::systemMedium);
+        const auto shown = texts(list);
+        for (const auto& label : c.shown) EXPECT_TRUE(has(shown, label)) << label;
+        for (const auto& label : c.absent) EXPECT_FALSE(has(shown, label)) << label;
+        for (const auto& item : list.items) {
+            if (item.kind != DisplayItem::Kind::text) continue;
+            EXPECT_EQ(item.text.lines.size(), 1u) << item.text.text;
+            EXPECT_FALSE(item.text.ellipsized) << item.text.text;
+            EXPECT_EQ(item.text.text.find("e+"), std::string::npos) << item.text.text;
+            EXPECT_LE(item.origin.x + item.text.size.width, 364 - 16 + 1e-6) << item.text.text;
+        }
+    }
 }
 
 // MARK: Heat board geometry

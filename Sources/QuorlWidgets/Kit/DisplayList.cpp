@@ -73,6 +73,7 @@ json::Value DisplayList::toJSON(int decimals) const {
         out["style"] = item.style;
         if (item.opacity != 1) out["opacity"] = rounded(item.opacity, decimals + 1);
         if (item.accent) out["accent"] = true;
+        if (item.clip) out["clip"] = item.clip->toJSON(decimals);
         if (!(item.transform == Transform{})) {
             const auto& t = item.transform;
             out["transform"] =

@@ -27,6 +27,7 @@ struct DisplayItem {
     double opacity = 1;    ///< the product of the opacities around it
     bool accent = false;   ///< painted as part of an accent group
     Transform transform;   ///< applied to the geometry; identity unless rotated or scaled
+    std::optional<Path> clip;  ///< in widget coordinates: the item shows only inside it
 };
 
 /// One element that assistive technologies read.

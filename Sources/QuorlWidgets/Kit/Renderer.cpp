@@ -44,6 +44,10 @@ void drawList(cairo_t* cr, const DisplayList& list) {
     cairo_paint(cr);
     for (const auto& item : list.items) {
         cairo_save(cr);
+        if (item.clip) {
+            trace(cr, *item.clip);
+            cairo_clip(cr);
+        }
         const auto& t = item.transform;
         if (!(t == Transform{})) {
             cairo_matrix_t matrix;
