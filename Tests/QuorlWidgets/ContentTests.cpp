@@ -135,6 +135,43 @@ TEST(Today, AHugeCountShrinksOnOneLineAndIsAnAccentGroup) {
     EXPECT_LE(count->origin.x + count->text.size.width, 170 - 16 + 1e-6);
 }
 
+TEST(Today, TheCountsDigitsEachStandCentredInOneCommonAdvance) {
+    // The rounded face has no tabular figures of its own: every digit gets
+    // the widest digit's advance, with its own glyph in the middle of it, the
+    // first and the last digit of the number too.
+    struct Case {
+        std::int64_t today;
+        std::string locale;
+    };
+    const Case cases[] = {{1798, "en_US"}, {1798, "uk_UA"}, {1, "en_US"}, {71, "en_US"}, {23'456'789'012, "en_US"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today);
+        WidgetSnapshot s = plainSnapshot();
+        s.today = c.today;
+        const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall, ColorScheme::light,
+                                        RenderingMode::fullColor, Locale{c.locale});
+        const DisplayItem* count = nullptr;
+        for (const auto& item : list.items)
+            if (item.kind == DisplayItem::Kind::text && item.text.font.tabular) count = &item;
+        ASSERT_NE(count, nullptr);
+        const FontSpec font = count->text.font;
+        FontSpec proportional = font;
+        proportional.tabular = false;
+        auto width = [](const std::string& text, const FontSpec& f) {
+            return text::layout(text, f, std::nullopt, 1, 1, TextAlignment::leading).size.width;
+        };
+        const std::string shown = count->text.text;
+        std::string zeros = shown;
+        for (char& ch : zeros)
+            if (ch >= '0' && ch <= '9') ch = '0';
+        const double cell = width("0", font);
+        ASSERT_EQ(count->text.lines.size(), 1u);
+        EXPECT_NEAR(count->text.size.width, width(zeros, font), 0.01);
+        EXPECT_NEAR(count->text.lines[0].inset, (cell - width(shown.substr(0, 1), proportional)) / 2, 0.01);
+        EXPECT_NEAR(width(shown.substr(shown.size() - 1), font), cell, 0.01);
+    }
+}
+
 // MARK: Hours
 
 TEST(Hours, HourMarksFollowTheCurrentLocalesClockWithEnglishSymbols) {
