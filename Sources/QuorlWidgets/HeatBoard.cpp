@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace quorl::widgets {
 
@@ -80,14 +81,17 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
     const KeyFrame box(k);
     const auto& rects = box.rects;
     const double minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
-    Path outline;
-    for (const auto& r : rects) {
-        const Rect placed =
-            Rect{u * (r.x - minX), u * (r.y - minY), u * r.w, u * r.h}.insetBy(u * 0.06, u * 0.06);
-        const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
-        outline = outline.isEmpty() ? rounded : outline.united(rounded);
-    }
-    auto shape = [outline](Rect frame) { return outline.translated(frame.x, frame.y); };
+    // The outline is made when the key is drawn, so the view holds only its rectangles.
+    auto shape = [rects, minX, minY, u](Rect frame) {
+        Path outline;
+        for (const auto& r : rects) {
+            const Rect placed = Rect{frame.x + u * (r.x - minX), frame.y + u * (r.y - minY), u * r.w, u * r.h}
+                                    .insetBy(u * 0.06, u * 0.06);
+            const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
+            outline = outline.isEmpty() ? rounded : outline.united(rounded);
+        }
+        return outline;
+    };
     const View filled =
         mode == RenderingMode::fullColor
             ? Shape(shape, fill(k.step, scheme))
@@ -101,19 +105,21 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
 }
 
 View HeatBoard::body() const {
-    HeatBoard board = *this;
-    board.keys.clear();
+    // One shared copy of the drawable keys, read by the closures below.
+    auto board = std::make_shared<HeatBoard>(HeatBoard{{}, bounds, label, color});
     for (const auto& k : keys)
-        if (drawable(k)) board.keys.push_back(k);
-    return GeometryReader([board](Size size) {
-               const double byHeight = size.height / board.bounds.h, byWidth = size.width / board.bounds.w;
-               const double unit = byWidth <= byHeight ? byWidth : byHeight;
-               return EnvironmentReader([board, unit](const EnvironmentValues& environment) {
+        if (drawable(k)) board->keys.push_back(k);
+    // The environment is read outside the geometry reader, so that the keys'
+    // views are built once for each drawing, not again to measure them.
+    return EnvironmentReader([board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
+               const ColorScheme scheme = environment.colorScheme;
+               const RenderingMode mode = environment.renderingMode;
+               return GeometryReader([board, scheme, mode](Size size) {
+                   const double byHeight = size.height / board->bounds.h, byWidth = size.width / board->bounds.w;
+                   const double unit = byWidth <= byHeight ? byWidth : byHeight;
                    std::vector<View> views;
-                   views.reserve(board.keys.size());
-                   for (const auto& k : board.keys)
-                       views.push_back(
-                           board.key(k, unit, environment.colorScheme, environment.renderingMode));
+                   views.reserve(board->keys.size());
+                   for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
                    return ZStack(Alignment::topLeading, std::move(views));
                });
            })
