@@ -85,8 +85,9 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
     auto shape = [rects, minX, minY, u](Rect frame) {
         Path outline;
         for (const auto& r : rects) {
-            const Rect placed = Rect{frame.x + u * (r.x - minX), frame.y + u * (r.y - minY), u * r.w, u * r.h}
-                                    .insetBy(u * 0.06, u * 0.06);
+            const Rect placed =
+                Rect{frame.x + u * (r.x - minX), frame.y + u * (r.y - minY), u * r.w, u * r.h}.insetBy(
+                    u * 0.06, u * 0.06);
             const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
             outline = outline.isEmpty() ? rounded : outline.united(rounded);
         }
@@ -111,18 +112,20 @@ View HeatBoard::body() const {
         if (drawable(k)) board->keys.push_back(k);
     // The environment is read outside the geometry reader, so that the keys'
     // views are built once for each drawing, not again to measure them.
-    return EnvironmentReader([board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
-               const ColorScheme scheme = environment.colorScheme;
-               const RenderingMode mode = environment.renderingMode;
-               return GeometryReader([board, scheme, mode](Size size) {
-                   const double byHeight = size.height / board->bounds.h, byWidth = size.width / board->bounds.w;
-                   const double unit = byWidth <= byHeight ? byWidth : byHeight;
-                   std::vector<View> views;
-                   views.reserve(board->keys.size());
-                   for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
-                   return ZStack(Alignment::topLeading, std::move(views));
-               });
-           })
+    return EnvironmentReader(
+               [board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
+                   const ColorScheme scheme = environment.colorScheme;
+                   const RenderingMode mode = environment.renderingMode;
+                   return GeometryReader([board, scheme, mode](Size size) {
+                       const double byHeight = size.height / board->bounds.h,
+                                    byWidth = size.width / board->bounds.w;
+                       const double unit = byWidth <= byHeight ? byWidth : byHeight;
+                       std::vector<View> views;
+                       views.reserve(board->keys.size());
+                       for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
+                       return ZStack(Alignment::topLeading, std::move(views));
+                   });
+               })
         .aspectRatio(bounds.w / bounds.h, ContentMode::fit)
         .accessibilityLabel(label);
 }

@@ -143,13 +143,14 @@ TEST(Today, TheCountsDigitsEachStandCentredInOneCommonAdvance) {
         std::int64_t today;
         std::string locale;
     };
-    const Case cases[] = {{1798, "en_US"}, {1798, "uk_UA"}, {1, "en_US"}, {71, "en_US"}, {23'456'789'012, "en_US"}};
+    const Case cases[] = {
+        {1798, "en_US"}, {1798, "uk_UA"}, {1, "en_US"}, {71, "en_US"}, {23'456'789'012, "en_US"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.today);
         WidgetSnapshot s = plainSnapshot();
         s.today = c.today;
-        const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall, ColorScheme::light,
-                                        RenderingMode::fullColor, Locale{c.locale});
+        const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall,
+                                        ColorScheme::light, RenderingMode::fullColor, Locale{c.locale});
         const DisplayItem* count = nullptr;
         for (const auto& item : list.items)
             if (item.kind == DisplayItem::Kind::text && item.text.font.tabular) count = &item;
@@ -203,7 +204,8 @@ TEST(Hours, TheValueAxisStepsByOneTwoOrFiveAndHugeCountsStayWholeOnOneLine) {
         WidgetSnapshot s = plainSnapshot();
         s.byHour[10] = c.busiest;
         s.today = most;  // the total, shown in full on one line
-        const DisplayList list = widget(hoursContent(entryWith(s), Locale{"en_US"}), WidgetFamily::systemMedium);
+        const DisplayList list =
+            widget(hoursContent(entryWith(s), Locale{"en_US"}), WidgetFamily::systemMedium);
         const auto shown = texts(list);
         for (const auto& label : c.shown) EXPECT_TRUE(has(shown, label)) << label;
         for (const auto& label : c.absent) EXPECT_FALSE(has(shown, label)) << label;
@@ -340,8 +342,8 @@ TEST(HeatBoard, HugeFiniteKeysAreLeftOutBeforeLayoutSoEveryOutputDrawsTheSameKey
         WidgetSnapshot::HeatKey key;
     };
     const Case cases[] = {
-        {"x 1e20", key(1e20, 0)},         {"y 1e20", key(0, 1e20)},   {"x -1e20", key(-1e20, 0)},
-        {"w 1e20", key(0, 0, 1e20, 1)},   {"centre far", farCentre}, {"second far", farSecond},
+        {"x 1e20", key(1e20, 0)},       {"y 1e20", key(0, 1e20)},  {"x -1e20", key(-1e20, 0)},
+        {"w 1e20", key(0, 0, 1e20, 1)}, {"centre far", farCentre}, {"second far", farSecond},
         {"x 1e6", key(1e6, 0)},
     };
     for (const auto& c : cases) {

@@ -55,7 +55,8 @@ TEST(Waiting, AssistiveTechnologiesReadOnlyTheTextInTheSystemLanguage) {
     const Case cases[] = {{{"en-US"}, "en"}, {{"ru-RU"}, "ru"}, {{"uk-UA", "en"}, "uk"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        const DisplayList list = renderWidget(wrapContent(Waiting(c.preferred)), WidgetFamily::systemSmall, {});
+        const DisplayList list =
+            renderWidget(wrapContent(Waiting(c.preferred)), WidgetFamily::systemSmall, {});
         EXPECT_EQ(list.accessibilityText(), galleryText("widget.waiting", {c.language}) + "\n");
     }
 }

@@ -136,7 +136,8 @@ std::vector<std::string> numberLabels(const std::vector<double>& values, const L
     if (unit == 0) return labels;
     const double divisor = std::pow(1000.0, unit);
     for (std::size_t i = 0; i < values.size(); ++i)
-        labels[i] = values[i] == 0 ? locale.wholeNumber(0) : locale.wholeNumber(values[i] / divisor) + suffixes[unit];
+        labels[i] =
+            values[i] == 0 ? locale.wholeNumber(0) : locale.wholeNumber(values[i] / divisor) + suffixes[unit];
     return labels;
 }
 
@@ -227,9 +228,10 @@ private:
     std::vector<const std::string*> order_;
 };
 
-// The n of drawing every n-th of `count` labels from the first: the smallest
-// that leaves at least `gap` between neighbours. Only the labels looked at
-// are measured: a pair too close moves n on as far as that pair needs.
+// The n of drawing every n-th of `count` labels from the first, counting n
+// up until neighbours keep at least `gap` apart. Only the labels looked at
+// are measured, and a pair too close moves n on at once as far as that pair
+// needs, so many labels cost about as much as those that are drawn.
 std::size_t labelStride(std::size_t count, double gap, const std::function<double(std::size_t)>& centre,
                         const std::function<std::pair<double, double>(std::size_t)>& extent) {
     std::size_t stride = 1;
@@ -301,9 +303,10 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     auto measure = [&](const std::string& text) -> const TextLayout& {
         auto found = measured.find(text);
         if (found == measured.end())
-            found = measured
-                        .emplace(text, text::layout(text, labelFont, std::nullopt, 1, 1, TextAlignment::leading))
-                        .first;
+            found =
+                measured
+                    .emplace(text, text::layout(text, labelFont, std::nullopt, 1, 1, TextAlignment::leading))
+                    .first;
         return found->second;
     };
     const std::function<double(const std::string&)> labelWidth = [&](const std::string& text) {
@@ -464,7 +467,8 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         const auto to = std::upper_bound(points.begin(), points.end(), Point{plot.maxX(), 0}, byX);
         const auto keepFrom = from - std::min<std::ptrdiff_t>(2, from - points.begin());
         const auto keepTo = to + std::min<std::ptrdiff_t>(2, points.end() - to);
-        if (keepFrom != points.begin() || keepTo != points.end()) points = std::vector<Point>(keepFrom, keepTo);
+        if (keepFrom != points.begin() || keepTo != points.end())
+            points = std::vector<Point>(keepFrom, keepTo);
         if (points.empty()) return;
         const double saved = context.opacity;
         context.opacity *= first->opacityValue;

@@ -75,7 +75,7 @@ struct AxisMarkContent {
 /// `content` gives (when absent, a formatted label, a grid line and a tick).
 /// Labels of the x axis that would come closer than the least gap to the one
 /// drawn before them are left out, evenly: every n-th label from the first,
-/// with the smallest n that keeps them apart.
+/// with n counted up until they keep apart.
 struct AxisMarks {
     std::optional<std::vector<PlotDatum>> values;
     std::function<AxisMarkContent(const AxisValue&)> content;

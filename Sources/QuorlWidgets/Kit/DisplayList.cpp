@@ -53,9 +53,9 @@ json::Value DisplayList::toJSON(int decimals) const {
                 json::Value lines = json::Value::array();
                 for (const auto& line : item.text.lines) {
                     json::Value entry{{"text", line.text},
-                                    {"x", rounded(item.origin.x + line.x, decimals)},
-                                    {"baseline", rounded(item.origin.y + line.baseline, decimals)},
-                                    {"width", rounded(line.width, decimals)}};
+                                      {"x", rounded(item.origin.x + line.x, decimals)},
+                                      {"baseline", rounded(item.origin.y + line.baseline, decimals)},
+                                      {"width", rounded(line.width, decimals)}};
                     if (line.inset != 0) entry["inset"] = rounded(line.inset, decimals);
                     lines.push_back(entry);
                 }

@@ -27,7 +27,8 @@ struct DisplayItem {
     double opacity = 1;    ///< the product of the opacities around it
     bool accent = false;   ///< painted as part of an accent group
     Transform transform;   ///< applied to the geometry; identity unless rotated or scaled
-    std::optional<Path> clip;  ///< in widget coordinates: the item shows only inside it
+    /// The outline, in widget coordinates, that the item shows only inside of.
+    std::optional<Path> clip;
 };
 
 /// One element that assistive technologies read.

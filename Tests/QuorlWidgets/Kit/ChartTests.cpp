@@ -59,9 +59,9 @@ TEST(ChartTicks, LabelsAreGroupedWholeNumbersAbbreviatedWhenTheyDoNotFit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.labels.back());
-        EXPECT_EQ(chart::numberLabels(c.values, Locale{c.locale},
-                                      [](const std::string& text) { return static_cast<double>(text.size()); },
-                                      c.room),
+        EXPECT_EQ(chart::numberLabels(
+                      c.values, Locale{c.locale},
+                      [](const std::string& text) { return static_cast<double>(text.size()); }, c.room),
                   c.labels);
     }
 }
@@ -170,7 +170,8 @@ TEST(ChartAxes, CategoryLabelsThatWouldCollideAreLeftOutEvenlyFromTheFirst) {
     auto labelled = [&](std::size_t count, std::size_t longOne = SIZE_MAX) {
         std::vector<std::string> labels;
         for (std::size_t i = 0; i < count; ++i)
-            labels.push_back(i == longOne ? "Wednesday the twenty-third" : days[i % 7] + std::to_string(i / 7));
+            labels.push_back(i == longOne ? "Wednesday the twenty-third"
+                                          : days[i % 7] + std::to_string(i / 7));
         return labels;
     };
     struct Case {
@@ -180,10 +181,8 @@ TEST(ChartAxes, CategoryLabelsThatWouldCollideAreLeftOutEvenlyFromTheFirst) {
         bool all;  // every label fits
     };
     const Case cases[] = {
-        {"a week, small", labelled(7), 138, false},
-        {"a week, medium", labelled(7), 332, true},
-        {"two weeks, medium", labelled(14), 332, false},
-        {"one long label", labelled(7, 2), 332, false},
+        {"a week, small", labelled(7), 138, false},      {"a week, medium", labelled(7), 332, true},
+        {"two weeks, medium", labelled(14), 332, false}, {"one long label", labelled(7, 2), 332, false},
         {"many bars", labelled(10'000), 332, false},
     };
     for (const auto& c : cases) {
@@ -207,8 +206,7 @@ TEST(ChartAxes, CategoryLabelsThatWouldCollideAreLeftOutEvenlyFromTheFirst) {
                 std::find(c.labels.begin(), c.labels.end(), item->text.text) - c.labels.begin()));
         for (std::size_t i = 1; i < shown.size(); ++i) {
             EXPECT_EQ(indices[i] - indices[i - 1], indices[1] - indices[0]);
-            const double gap =
-                shown[i]->origin.x - (shown[i - 1]->origin.x + shown[i - 1]->text.size.width);
+            const double gap = shown[i]->origin.x - (shown[i - 1]->origin.x + shown[i - 1]->text.size.width);
             EXPECT_GE(gap, metrics::axisLabelMinimumGap - 1e-9) << shown[i]->text.text;
         }
     }
