@@ -441,8 +441,9 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
 
     // Marks show only over the plot, and over half a line's width around it
     // so that a line along its edge keeps its whole stroke.
-    const std::optional<Path> outerClip = context.clip;
-    context.clip = context.clipOutline(plot.insetBy(-metrics::lineWidth / 2, -metrics::lineWidth / 2));
+    const std::shared_ptr<const Path> outerClip = context.clip;
+    context.clip = std::make_shared<const Path>(
+        context.clipOutline(plot.insetBy(-metrics::lineWidth / 2, -metrics::lineWidth / 2)));
     // Areas and lines as one series each, in the order of their first mark.
     const Style markStyle = Style::chart;
     std::vector<AccessibilityElement> markElements;

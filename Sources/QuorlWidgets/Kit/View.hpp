@@ -31,7 +31,7 @@ public:
     double opacity = 1;
     std::vector<AccessibilityElement>* accessibility;
     /// Items drawn while it is set show only inside this outline (widget coordinates).
-    std::optional<Path> clip;
+    std::shared_ptr<const Path> clip;
 
     /// Fills `path` (local coordinates) with `style`.
     void fill(const Path& path, const Style& style);

@@ -226,7 +226,7 @@ TEST(ChartMarks, MarksPastTheXDomainAreClippedToThePlot) {
     int clipped = 0;
     for (const auto& item : list.items) {
         if (item.style != "chart") continue;
-        ASSERT_TRUE(item.clip.has_value());
+        ASSERT_NE(item.clip, nullptr);
         EXPECT_LT(item.clip->bounds().maxX(), labels);
         ++clipped;
         // Only the points next to the plot are kept, not every hour past it
