@@ -127,12 +127,20 @@ int tabularExtra(Engine& e, const FontSpec& font, char c) {
     return *std::max_element(advances.begin(), advances.end()) - advances[static_cast<std::size_t>(c - '0')];
 }
 
+// The halves of `spacing` that go before and after a character, split as
+// Pango splits letter spacing (a whole number of points keeps whole halves).
+std::pair<int, int> spacingHalves(int spacing) {
+    int before = spacing / 2;
+    if ((spacing & (PANGO_SCALE - 1)) == 0) before = PANGO_UNITS_ROUND(before);
+    return {before, spacing - before};
+}
+
 // The spacing a tabular digit at the start and at the end of a line gains
 // on its outer side, where Pango leaves letter spacing out (Pango units).
 std::pair<int, int> lineEdges(Engine& e, const FontSpec& font, std::string_view line) {
     if (line.empty()) return {0, 0};
-    return {tabularExtra(e, font, line.front()) / 2,
-            tabularExtra(e, font, line.back()) - tabularExtra(e, font, line.back()) / 2};
+    return {spacingHalves(tabularExtra(e, font, line.front())).first,
+            spacingHalves(tabularExtra(e, font, line.back())).second};
 }
 
 // Sets up `layout` for one paragraph: font, features, wrapping and cutting.
