@@ -390,9 +390,10 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         const auto px = xPosition(m.value);
         if (px && m.content.valueLabel) xLabels.push_back({*px, &*m.content.valueLabel});
     }
+    // Centred on its mark, moved inside the chart (to its leading edge when wider than it).
     auto labelLeft = [&](const XLabel& label) {
         const double width = labelWidth(*label.text);
-        return std::clamp(label.centre - width / 2, frame.minX(), frame.maxX() - width);
+        return std::max(frame.minX(), std::min(label.centre - width / 2, frame.maxX() - width));
     };
     const std::size_t stride = labelStride(
         xLabels.size(), metrics::axisLabelMinimumGap, [&](std::size_t i) { return xLabels[i].centre; },
@@ -523,7 +524,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         if (!v || !m.content.valueLabel) continue;
         const TextLayout& laid = measure(*m.content.valueLabel);
         const double top =
-            std::clamp(y(*v) - laid.size.height / 2, frame.minY(), frame.maxY() - laid.size.height);
+            std::max(frame.minY(), std::min(y(*v) - laid.size.height / 2, frame.maxY() - laid.size.height));
         context.text(laid, {plot.maxX() + metrics::axisLabelGap, top}, labelStyle);
     }
 
