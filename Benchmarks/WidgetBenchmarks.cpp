@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 #include "QuorlWidgets/Kit/Renderer.hpp"
 #include "QuorlWidgets/QuorlWidgets.hpp"
 #include "QuorlWidgets/SampleSnapshot.hpp"
@@ -80,4 +82,36 @@ void RasterHeatmapAtScale2(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(render::raster(list, 2));
 }
 BENCHMARK(RasterHeatmapAtScale2)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+
+// A week of `bars` days, labelled with the seven day names in turn.
+const View& weekView(std::size_t bars) {
+    static std::map<std::size_t, View> views;
+    auto found = views.find(bars);
+    if (found != views.end()) return found->second;
+    WidgetSnapshot snapshot = test::sampleSnapshot("mac-full-ansi");
+    const auto days = snapshot.week;
+    snapshot.week.clear();
+    for (std::size_t i = 0; i < bars; ++i) {
+        auto bar = days[i % days.size()];
+        bar.keystrokes = static_cast<std::int64_t>((i * 7919) % 10'000);
+        bar.today = i + 1 == bars;
+        snapshot.week.push_back(bar);
+    }
+    const widgets::Entry week{Instant{}, snapshot};
+    return views.emplace(bars, widgets::wrapContent(widgets::weekContent(week))).first->second;
+}
+
+// Laying out and drawing the medium week to a PNG at scale 2: the work grows
+// with the bars it draws, so 10,000 bars stay within a small multiple of 7.
+void RenderWeekWithBars(benchmark::State& state) {
+    const View& view = weekView(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            render::png(renderWidget(view, WidgetFamily::systemMedium, EnvironmentValues{}), 2));
+}
+BENCHMARK(RenderWeekWithBars)->Arg(7)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -67,9 +67,13 @@ View hoursContent(const Entry& entry, const Locale& current) {
         Alignment::leading, 6,
         {HStack(Alignment::center, std::nullopt,
                 {Text(words["widget.hours"]).font(Font::caption).foregroundStyle(Style::secondary), Spacer(),
+                 // The total, like the today count, shrinks and then cuts
+                 // rather than break inside the number.
                  Text(snapshot.today, IntegerFormat::number())
                      .font(Font::caption.weighted(FontWeight::semibold))
-                     .monospacedDigit()}),
+                     .monospacedDigit()
+                     .minimumScaleFactor(0.5)
+                     .lineLimit(1)}),
          Chart(std::move(marks))
              .chartXScale(0, 23)
              .chartXAxis(std::move(hours))

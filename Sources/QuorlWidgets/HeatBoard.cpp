@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace quorl::widgets {
 
@@ -17,15 +18,46 @@ bool finiteRect(double x, double y, double w, double h) {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
 }
 
+// A key's rectangles and the frame that holds them, in board units.
+struct KeyFrame {
+    std::vector<Board::Rect> rects;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    explicit KeyFrame(const WidgetSnapshot::HeatKey& k) : rects{{k.x, k.y, k.w, k.h}} {
+        if (k.second) rects.push_back(*k.second);
+        minX = rects[0].x;
+        minY = rects[0].y;
+        maxX = rects[0].x + rects[0].w;
+        maxY = rects[0].y + rects[0].h;
+        for (const auto& r : rects) {
+            minX = std::min(minX, r.x);
+            minY = std::min(minY, r.y);
+            maxX = std::max(maxX, r.x + r.w);
+            maxY = std::max(maxY, r.y + r.h);
+        }
+    }
+};
+
 }  // namespace
 
-bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) {
+bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) const {
     if (!finiteRect(k.x, k.y, k.w, k.h) || !(k.w > 0) || !(k.h > 0) || !std::isfinite(k.r)) return false;
     if ((k.rx && !std::isfinite(*k.rx)) || (k.ry && !std::isfinite(*k.ry))) return false;
     if (k.second && (!finiteRect(k.second->x, k.second->y, k.second->w, k.second->h) || k.second->w < 0 ||
                      k.second->h < 0))
         return false;
-    return true;
+    // A size lost beside a huge position leaves a frame of no width, whose
+    // rotation anchor would be 0/0.
+    const KeyFrame frame(k);
+    if (!(frame.maxX - frame.minX > 0) || !(frame.maxY - frame.minY > 0)) return false;
+    const double reach = std::max(bounds.w, bounds.h);
+    auto within = [&](double lower, double upper, double from, double length) {
+        return lower >= from - reach && upper <= from + length + reach;
+    };
+    return within(frame.minX, frame.maxX, bounds.x, bounds.w) &&
+           within(frame.minY, frame.maxY, bounds.y, bounds.h) &&
+           within(k.rx.value_or(frame.minX), k.rx.value_or(frame.minX), bounds.x, bounds.w) &&
+           within(k.ry.value_or(frame.minY), k.ry.value_or(frame.minY), bounds.y, bounds.h);
 }
 
 double HeatBoard::tintedOpacity(std::int64_t step) {
@@ -46,24 +78,21 @@ Style HeatBoard::fill(std::int64_t step, ColorScheme scheme) const {
 View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme scheme,
                     RenderingMode mode) const {
     if (!drawable(k)) return View();
-    std::vector<Board::Rect> rects{{k.x, k.y, k.w, k.h}};
-    if (k.second) rects.push_back(*k.second);
-    double minX = rects[0].x, minY = rects[0].y, maxX = rects[0].x + rects[0].w,
-           maxY = rects[0].y + rects[0].h;
-    for (const auto& r : rects) {
-        minX = std::min(minX, r.x);
-        minY = std::min(minY, r.y);
-        maxX = std::max(maxX, r.x + r.w);
-        maxY = std::max(maxY, r.y + r.h);
-    }
-    Path outline;
-    for (const auto& r : rects) {
-        const Rect placed =
-            Rect{u * (r.x - minX), u * (r.y - minY), u * r.w, u * r.h}.insetBy(u * 0.06, u * 0.06);
-        const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
-        outline = outline.isEmpty() ? rounded : outline.united(rounded);
-    }
-    auto shape = [outline](Rect frame) { return outline.translated(frame.x, frame.y); };
+    const KeyFrame box(k);
+    const auto& rects = box.rects;
+    const double minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
+    // The outline is made when the key is drawn, so the view holds only its rectangles.
+    auto shape = [rects, minX, minY, u](Rect frame) {
+        Path outline;
+        for (const auto& r : rects) {
+            const Rect placed =
+                Rect{frame.x + u * (r.x - minX), frame.y + u * (r.y - minY), u * r.w, u * r.h}.insetBy(
+                    u * 0.06, u * 0.06);
+            const Path rounded = Path::roundedRect(placed, u * 0.12, CornerStyle::continuous);
+            outline = outline.isEmpty() ? rounded : outline.united(rounded);
+        }
+        return outline;
+    };
     const View filled =
         mode == RenderingMode::fullColor
             ? Shape(shape, fill(k.step, scheme))
@@ -77,19 +106,26 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
 }
 
 View HeatBoard::body() const {
-    const HeatBoard board = *this;
-    return GeometryReader([board](Size size) {
-               const double byHeight = size.height / board.bounds.h, byWidth = size.width / board.bounds.w;
-               const double unit = byWidth <= byHeight ? byWidth : byHeight;
-               return EnvironmentReader([board, unit](const EnvironmentValues& environment) {
-                   std::vector<View> views;
-                   views.reserve(board.keys.size());
-                   for (const auto& k : board.keys)
-                       views.push_back(
-                           board.key(k, unit, environment.colorScheme, environment.renderingMode));
-                   return ZStack(Alignment::topLeading, std::move(views));
-               });
-           })
+    // One shared copy of the drawable keys, read by the closures below.
+    auto board = std::make_shared<HeatBoard>(HeatBoard{{}, bounds, label, color});
+    for (const auto& k : keys)
+        if (drawable(k)) board->keys.push_back(k);
+    // The environment is read outside the geometry reader, so that the keys'
+    // views are built once for each drawing, not again to measure them.
+    return EnvironmentReader(
+               [board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
+                   const ColorScheme scheme = environment.colorScheme;
+                   const RenderingMode mode = environment.renderingMode;
+                   return GeometryReader([board, scheme, mode](Size size) {
+                       const double byHeight = size.height / board->bounds.h,
+                                    byWidth = size.width / board->bounds.w;
+                       const double unit = byWidth <= byHeight ? byWidth : byHeight;
+                       std::vector<View> views;
+                       views.reserve(board->keys.size());
+                       for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
+                       return ZStack(Alignment::topLeading, std::move(views));
+                   });
+               })
         .aspectRatio(bounds.w / bounds.h, ContentMode::fit)
         .accessibilityLabel(label);
 }

@@ -24,9 +24,8 @@ struct HeatBoard {
     kit::View body() const;
 
     /// One key at `unit` points per key unit, placed and turned within the
-    /// board, for `scheme` and `mode`. A key without a finite, positive size
-    /// or with a non-finite position, angle or centre draws nothing; steps
-    /// outside 0...5 are held to it.
+    /// board, for `scheme` and `mode`. A key that is not `drawable` draws
+    /// nothing; steps outside 0...5 are held to it.
     kit::View key(const WidgetSnapshot::HeatKey& key, double unit, kit::ColorScheme scheme,
                   kit::RenderingMode mode) const;
 
@@ -38,8 +37,13 @@ struct HeatBoard {
     /// step 0, else 0.16 × step + 0.2, held in single precision.
     static double tintedOpacity(std::int64_t step);
 
-    /// True when the key can be drawn (see `key`).
-    static bool drawable(const WidgetSnapshot::HeatKey& key);
+    /// True when the key can be drawn: its position, size, angle and centre
+    /// are finite, its frame (over both rectangles) has a width and height
+    /// above 0 as computed, and that frame and its centre lie within the
+    /// bounds widened on every side by their longer side. The board decides
+    /// this once for every key before layout, so every output of the display
+    /// list draws the same keys.
+    bool drawable(const WidgetSnapshot::HeatKey& key) const;
 };
 
 }  // namespace quorl::widgets

@@ -24,8 +24,9 @@ std::string galleryText(std::string_view key, const std::vector<std::string>& pr
 }
 
 View Waiting(const std::vector<std::string>& preferred) {
+    // The symbol only decorates the text: assistive technologies read the text alone.
     return VStack(Alignment::center, 4,
-                  {Image("keyboard").font(Font::title2).widgetAccentable(true),
+                  {Image("keyboard").font(Font::title2).widgetAccentable(true).accessibilityHidden(),
                    Text(galleryText("widget.waiting", preferred))
                        .font(Font::caption)
                        .foregroundStyle(Style::secondary)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,44 @@ TEST(Today, AHugeCountShrinksOnOneLineAndIsAnAccentGroup) {
     EXPECT_LE(count->origin.x + count->text.size.width, 170 - 16 + 1e-6);
 }
 
+TEST(Today, TheCountsDigitsEachStandCentredInOneCommonAdvance) {
+    // The rounded face has no tabular figures of its own: every digit gets
+    // the widest digit's advance, with its own glyph in the middle of it, the
+    // first and the last digit of the number too.
+    struct Case {
+        std::int64_t today;
+        std::string locale;
+    };
+    const Case cases[] = {
+        {1798, "en_US"}, {1798, "uk_UA"}, {1, "en_US"}, {71, "en_US"}, {23'456'789'012, "en_US"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today);
+        WidgetSnapshot s = plainSnapshot();
+        s.today = c.today;
+        const DisplayList list = widget(todayContent(entryWith(s)), WidgetFamily::systemSmall,
+                                        ColorScheme::light, RenderingMode::fullColor, Locale{c.locale});
+        const DisplayItem* count = nullptr;
+        for (const auto& item : list.items)
+            if (item.kind == DisplayItem::Kind::text && item.text.font.tabular) count = &item;
+        ASSERT_NE(count, nullptr);
+        const FontSpec font = count->text.font;
+        FontSpec proportional = font;
+        proportional.tabular = false;
+        auto width = [](const std::string& text, const FontSpec& f) {
+            return text::layout(text, f, std::nullopt, 1, 1, TextAlignment::leading).size.width;
+        };
+        const std::string shown = count->text.text;
+        std::string zeros = shown;
+        for (char& ch : zeros)
+            if (ch >= '0' && ch <= '9') ch = '0';
+        const double cell = width("0", font);
+        ASSERT_EQ(count->text.lines.size(), 1u);
+        EXPECT_NEAR(count->text.size.width, width(zeros, font), 0.01);
+        EXPECT_NEAR(count->text.lines[0].inset, (cell - width(shown.substr(0, 1), proportional)) / 2, 0.01);
+        EXPECT_NEAR(width(shown.substr(shown.size() - 1), font), cell, 0.01);
+    }
+}
+
 // MARK: Hours
 
 TEST(Hours, HourMarksFollowTheCurrentLocalesClockWithEnglishSymbols) {
@@ -147,6 +186,37 @@ TEST(Hours, HourMarksFollowTheCurrentLocalesClockWithEnglishSymbols) {
         EXPECT_TRUE(has(twelve, label)) << label;
     const auto day = texts(widget(hoursContent(entryWith(s), Locale{"de_DE"}), WidgetFamily::systemMedium));
     for (const char* label : {"0:00", "6:00", "12:00", "18:00"}) EXPECT_TRUE(has(day, label)) << label;
+}
+
+TEST(Hours, TheValueAxisStepsByOneTwoOrFiveAndHugeCountsStayWholeOnOneLine) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t busiest;
+        std::vector<std::string> shown, absent;
+    };
+    const Case cases[] = {
+        {14, {"0", "5", "10", "15"}, {"3", "6", "9", "12"}},
+        {9, {"0", "2", "4", "6", "8", "10"}, {"3", "9"}},
+        {most, {"9,223,372,036,854,775,807"}, {"1e+19", "8e+18"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.busiest);
+        WidgetSnapshot s = plainSnapshot();
+        s.byHour[10] = c.busiest;
+        s.today = most;  // the total, shown in full on one line
+        const DisplayList list =
+            widget(hoursContent(entryWith(s), Locale{"en_US"}), WidgetFamily::systemMedium);
+        const auto shown = texts(list);
+        for (const auto& label : c.shown) EXPECT_TRUE(has(shown, label)) << label;
+        for (const auto& label : c.absent) EXPECT_FALSE(has(shown, label)) << label;
+        for (const auto& item : list.items) {
+            if (item.kind != DisplayItem::Kind::text) continue;
+            EXPECT_EQ(item.text.lines.size(), 1u) << item.text.text;
+            EXPECT_FALSE(item.text.ellipsized) << item.text.text;
+            EXPECT_EQ(item.text.text.find("e+"), std::string::npos) << item.text.text;
+            EXPECT_LE(item.origin.x + item.text.size.width, 364 - 16 + 1e-6) << item.text.text;
+        }
+    }
 }
 
 // MARK: Heat board geometry
@@ -259,6 +329,38 @@ TEST(HeatBoard, KeysTheBoardCannotDrawAreSkippedAndStepsAreHeld) {
     ASSERT_EQ(held.items.size(), 2u);
     EXPECT_DOUBLE_EQ(held.items[0].color.opacity, metrics::darkLevels[0] * 1.0);
     EXPECT_DOUBLE_EQ(held.items[1].color.opacity, metrics::darkLevels[0] * static_cast<double>(0.08f));
+}
+
+TEST(HeatBoard, HugeFiniteKeysAreLeftOutBeforeLayoutSoEveryOutputDrawsTheSameKeys) {
+    WidgetSnapshot::HeatKey farCentre = key(1, 1);
+    farCentre.r = 10;
+    farCentre.rx = 1e308;
+    WidgetSnapshot::HeatKey farSecond = key(1, 1);
+    farSecond.second = Board::Rect{1e20, 1, 1, 1};
+    struct Case {
+        const char* name;
+        WidgetSnapshot::HeatKey key;
+    };
+    const Case cases[] = {
+        {"x 1e20", key(1e20, 0)},       {"y 1e20", key(0, 1e20)},  {"x -1e20", key(-1e20, 0)},
+        {"w 1e20", key(0, 0, 1e20, 1)}, {"centre far", farCentre}, {"second far", farSecond},
+        {"x 1e6", key(1e6, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetSnapshot s = plainSnapshot();
+        s.bounds = Board::Rect{0, 0, 15, 5};
+        s.heat = {key(2, 1), c.key};
+        const DisplayList list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+        // The background and the one sound key.
+        EXPECT_EQ(list.items.size(), 2u);
+        EXPECT_NO_THROW(json::write(list.toJSON()));
+    }
+    // A key a little outside the bounds, as a rotated key may be, is still drawn.
+    WidgetSnapshot s = plainSnapshot();
+    s.bounds = Board::Rect{0, 0, 15, 5};
+    s.heat = {key(2, 1), key(-1, 5.5)};
+    EXPECT_EQ(widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium).items.size(), 3u);
 }
 
 // MARK: Week

@@ -45,7 +45,20 @@ TEST(Waiting, TheSymbolStandsCentredAboveTheTextAndTheAccentGroupIsTheSymbol) {
     EXPECT_NEAR(text.origin.y - symbol.maxY(), 4, 0.01);
     EXPECT_EQ(text.style, "secondary");
     EXPECT_EQ(text.text.alignment, TextAlignment::center);
-    EXPECT_EQ(list.accessibilityText(), "Keyboard\nOpen Dorvane to see your typing here.\n");
+}
+
+TEST(Waiting, AssistiveTechnologiesReadOnlyTheTextInTheSystemLanguage) {
+    struct Case {
+        std::vector<std::string> preferred;
+        std::string language;
+    };
+    const Case cases[] = {{{"en-US"}, "en"}, {{"ru-RU"}, "ru"}, {{"uk-UA", "en"}, "uk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const DisplayList list =
+            renderWidget(wrapContent(Waiting(c.preferred)), WidgetFamily::systemSmall, {});
+        EXPECT_EQ(list.accessibilityText(), galleryText("widget.waiting", {c.language}) + "\n");
+    }
 }
 
 TEST(Waiting, GalleryWordsFollowTheSystemLanguageNotTheSnapshot) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "QuorlWidgets/Kit/Metrics.hpp"
 
@@ -71,41 +72,78 @@ namespace chart {
 std::vector<double> niceTicks(double lower, double upper, int count, bool integral) {
     if (!(upper > lower) || !std::isfinite(lower) || !std::isfinite(upper)) return {lower};
     const double rough = (upper - lower) / std::max(count, 1);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    // The round step nearest to the rough one, measured by ratio.
-    double step = power;
-    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (std::abs(std::log(factor * power / rough)) < std::abs(std::log(step / rough)))
-            step = factor * power;
+    if (!std::isfinite(rough)) return {lower};
+    // The step is factor × 10^exponent with the factor 1, 2 or 5 nearest to
+    // the rough step by ratio.
+    struct Step {
+        double factor;
+        int exponent;
+    };
+    const int around = static_cast<int>(std::floor(std::log10(rough)));
+    Step chosen{1, around};
+    double nearest = infinity;
+    for (const Step candidate : {Step{1, around}, Step{2, around}, Step{5, around}, Step{1, around + 1}}) {
+        const double distance =
+            std::abs(std::log(candidate.factor * std::pow(10.0, candidate.exponent) / rough));
+        if (distance < nearest) {
+            nearest = distance;
+            chosen = candidate;
+        }
     }
-    if (integral) step = std::max(1.0, std::round(step));
+    double factor = chosen.factor;
+    int exponent = chosen.exponent;
+    if (integral && exponent < 0) {
+        factor = 1;
+        exponent = 0;
+    }
+    // Multiples n × factor × 10^exponent, with a negative power applied as a
+    // division so that 3 × 0.2 is written 0.6.
+    const double power = std::pow(10.0, std::abs(exponent));
+    auto tick = [&](double n) { return exponent >= 0 ? n * factor * power : n * factor / power; };
+    const double step = tick(1);
     std::vector<double> ticks;
-    const double first = std::ceil(lower / step - 1e-9) * step;
-    for (double t = first; t <= upper + step * 1e-9; t += step)
-        ticks.push_back(std::abs(t) < step * 1e-9 ? 0.0 : t);
+    // A step lost in the size of its bounds ends the ticks rather than repeat one.
+    for (double n = std::ceil(lower / step - 1e-9); tick(n) <= upper + step * 1e-9; ++n) {
+        const double t = n == 0 ? 0.0 : tick(n);
+        if (!ticks.empty() && !(t > ticks.back())) break;
+        ticks.push_back(t);
+    }
     return ticks;
+}
+
+std::vector<std::string> numberLabels(const std::vector<double>& values, const Locale& locale,
+                                      const std::function<double(const std::string&)>& width, double room) {
+    auto whole = [](double v) { return std::isfinite(v) && v == std::round(v); };
+    auto plain = [&](double v) -> std::string {
+        if (whole(v)) return locale.wholeNumber(v);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.15g", v);
+        return text;
+    };
+    std::vector<std::string> labels;
+    labels.reserve(values.size());
+    double widest = 0;
+    for (double v : values) {
+        labels.push_back(plain(v));
+        widest = std::max(widest, width(labels.back()));
+    }
+    if (widest <= room) return labels;
+    static constexpr const char* suffixes[] = {"", "K", "M", "B", "T"};
+    int unit = 4;
+    for (double v : values) {
+        while (unit > 0 && !(whole(v) && std::fmod(v, std::pow(1000.0, unit)) == 0)) --unit;
+    }
+    if (unit == 0) return labels;
+    const double divisor = std::pow(1000.0, unit);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        labels[i] =
+            values[i] == 0 ? locale.wholeNumber(0) : locale.wholeNumber(values[i] / divisor) + suffixes[unit];
+    return labels;
 }
 
 }  // namespace chart
 
 namespace {
-
-std::string numberLabel(double v, const EnvironmentValues& environment) {
-    if (std::abs(v - std::round(v)) < 1e-9 && std::abs(v) < 9e15)
-        return environment.locale.integer(static_cast<std::int64_t>(std::llround(v)));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2g", v);
-    return text;
-}
-
-AxisMarkContent defaultContent(const AxisValue& value, const EnvironmentValues& environment) {
-    AxisMarkContent content;
-    if (auto n = value.number()) content.valueLabel = numberLabel(*n, environment);
-    if (auto c = value.category()) content.valueLabel = *c;
-    content.gridLine = true;
-    content.tick = true;
-    return content;
-}
 
 // Monotone cubic through screen points sorted by x: the tangents of
 // Fritsch and Carlson, as Bézier segments after the first point.
@@ -170,12 +208,57 @@ struct Scale {
     }
 };
 
+// Where each mark's category stands: categories in the order of their first
+// mark, found by text in constant time.
+class Categories {
+public:
+    void add(const std::string& category) {
+        if (index_.try_emplace(category, order_.size()).second) order_.push_back(&category);
+    }
+    std::optional<std::size_t> find(const std::string& category) const {
+        const auto found = index_.find(category);
+        if (found == index_.end()) return std::nullopt;
+        return found->second;
+    }
+    std::size_t size() const { return order_.size(); }
+    const std::vector<const std::string*>& order() const { return order_; }
+
+private:
+    std::unordered_map<std::string_view, std::size_t> index_;  // views of the marks' own texts
+    std::vector<const std::string*> order_;
+};
+
+// The n of drawing every n-th of `count` labels from the first, counting n
+// up until neighbours keep at least `gap` apart. Only the labels looked at
+// are measured, and a pair too close moves n on at once as far as that pair
+// needs, so many labels cost about as much as those that are drawn.
+std::size_t labelStride(std::size_t count, double gap, const std::function<double(std::size_t)>& centre,
+                        const std::function<std::pair<double, double>(std::size_t)>& extent) {
+    std::size_t stride = 1;
+    while (stride < count) {
+        std::size_t next = stride;
+        for (std::size_t i = 0; i + stride < count; i += stride) {
+            const double room = extent(i + stride).first - extent(i).second;
+            if (room >= gap) continue;
+            const double apart = centre(i + stride) - centre(i);
+            next = apart > 0 ? static_cast<std::size_t>(
+                                   std::ceil(static_cast<double>(stride) * (apart + gap - room) / apart))
+                             : stride + 1;
+            next = std::max(next, stride + 1);
+            break;
+        }
+        if (next == stride) return stride;
+        stride = next;
+    }
+    return std::max<std::size_t>(count, 1);
+}
+
 void ChartNode::draw(Rect frame, DrawContext& context) const {
     const EnvironmentValues& env = context.environment;
-    const auto& marks = spec_.marks;
+    const auto& marks = *spec_.marks;
 
     // The x scale: categorical when any x value is a category.
-    std::vector<std::string> categories;
+    Categories categories;
     bool categorical = false;
     double xLow = infinity, xHigh = -infinity;
     double yLow = 0, yHigh = 0;
@@ -183,8 +266,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     for (const auto& mark : marks) {
         if (const auto* c = std::get_if<std::string>(&mark.x.value)) {
             categorical = true;
-            if (std::find(categories.begin(), categories.end(), *c) == categories.end())
-                categories.push_back(*c);
+            categories.add(*c);
         } else {
             const double x = std::get<double>(mark.x.value);
             xLow = std::min(xLow, x);
@@ -193,7 +275,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         if (const auto* y = std::get_if<double>(&mark.y.value); y && std::isfinite(*y)) {
             yLow = std::min(yLow, *y);
             yHigh = std::max(yHigh, *y);
-            if (std::abs(*y - std::round(*y)) > 1e-9) integral = false;
+            if (*y != std::round(*y)) integral = false;
         }
     }
     if (spec_.xDomain) {
@@ -206,10 +288,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     }
     if (yHigh == yLow) yHigh = yLow + 1;
     std::vector<double> yTicks = chart::niceTicks(yLow, yHigh, metrics::automaticTickCount, integral);
-    if (!yTicks.empty() && yTicks.back() < yHigh) {
-        const double step = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : yHigh - yLow;
-        yTicks.push_back(yTicks.back() + step);
-    }
+    if (yTicks.size() > 1 && yTicks.back() < yHigh) yTicks.push_back(yTicks.back() + (yTicks[1] - yTicks[0]));
     if (!yTicks.empty()) {
         yLow = std::min(yLow, yTicks.front());
         yHigh = std::max(yHigh, yTicks.back());
@@ -219,9 +298,21 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     labelEnv.font = Font::caption2;
     FontSpec labelFont = labelEnv.fontSpec();
     labelFont.size = metrics::axisLabelSize;
-    auto measure = [&](const std::string& text) {
-        return text::layout(text, labelFont, std::nullopt, 1, 1, TextAlignment::leading);
+    // Labels repeat (the days of many weeks): each text is measured once.
+    std::unordered_map<std::string, TextLayout> measured;
+    auto measure = [&](const std::string& text) -> const TextLayout& {
+        auto found = measured.find(text);
+        if (found == measured.end())
+            found =
+                measured
+                    .emplace(text, text::layout(text, labelFont, std::nullopt, 1, 1, TextAlignment::leading))
+                    .first;
+        return found->second;
     };
+    const std::function<double(const std::string&)> labelWidth = [&](const std::string& text) {
+        return measure(text).size.width;
+    };
+    const double labelRoom = frame.width * metrics::axisLabelMaximumShare;
 
     // Axis marks and their contents.
     struct Placed {
@@ -231,16 +322,33 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     auto axisMarks = [&](const std::optional<AxisMarks>& axis, std::vector<PlotDatum> automatic) {
         std::vector<PlotDatum> values = axis && axis->values ? *axis->values : std::move(automatic);
         std::vector<Placed> placed;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const AxisValue value{values[i], i, values.size()};
-            placed.push_back(
-                {values[i], axis && axis->content ? axis->content(value) : defaultContent(value, env)});
+        placed.reserve(values.size());
+        if (axis && axis->content) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                placed.push_back({values[i], axis->content(AxisValue{values[i], i, values.size()})});
+            return placed;
+        }
+        // The default content: the value as its label, a grid line and a tick.
+        std::vector<double> numbers;
+        for (const auto& v : values)
+            if (const auto* n = std::get_if<double>(&v)) numbers.push_back(*n);
+        const std::vector<std::string> numberTexts =
+            chart::numberLabels(numbers, env.locale, labelWidth, labelRoom);
+        std::size_t nextNumber = 0;
+        for (auto& v : values) {
+            AxisMarkContent content{std::nullopt, true, true};
+            if (std::holds_alternative<double>(v))
+                content.valueLabel = numberTexts[nextNumber++];
+            else
+                content.valueLabel = std::get<std::string>(v);
+            placed.push_back({std::move(v), std::move(content)});
         }
         return placed;
     };
     std::vector<PlotDatum> xAutomatic;
     if (categorical) {
-        for (const auto& c : categories) xAutomatic.emplace_back(c);
+        xAutomatic.reserve(categories.size());
+        for (const auto* c : categories.order()) xAutomatic.emplace_back(*c);
     } else {
         for (double t : chart::niceTicks(xLow, xHigh, metrics::automaticTickCount, false))
             xAutomatic.emplace_back(t);
@@ -253,32 +361,52 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
 
     double yLabelWidth = 0;
     for (const auto& m : yMarks)
-        if (m.content.valueLabel)
-            yLabelWidth = std::max(yLabelWidth, measure(*m.content.valueLabel).size.width);
-    double xLabelHeight = 0;
-    for (const auto& m : xMarks)
-        if (m.content.valueLabel)
-            xLabelHeight = std::max(xLabelHeight, measure(*m.content.valueLabel).size.height);
+        if (m.content.valueLabel) yLabelWidth = std::max(yLabelWidth, labelWidth(*m.content.valueLabel));
 
     Rect plot = frame;
     if (yLabelWidth > 0) plot.width -= yLabelWidth + metrics::axisLabelGap;
-    if (xLabelHeight > 0) plot.height -= xLabelHeight + metrics::axisLabelGap;
     plot.width = std::max(plot.width, 0.0);
-    plot.height = std::max(plot.height, 0.0);
 
-    const Scale y{yLow, yHigh, plot.maxY(), plot.minY()};
     const double band =
-        categorical && !categories.empty() ? plot.width / static_cast<double>(categories.size()) : 0;
+        categorical && categories.size() > 0 ? plot.width / static_cast<double>(categories.size()) : 0;
     const Scale x{xLow, xHigh, plot.minX(), plot.maxX()};
     auto xPosition = [&](const PlotDatum& datum) -> std::optional<double> {
         if (const auto* c = std::get_if<std::string>(&datum)) {
-            const auto found = std::find(categories.begin(), categories.end(), *c);
-            if (found == categories.end()) return std::nullopt;
-            return plot.minX() + band * (static_cast<double>(found - categories.begin()) + 0.5);
+            const auto index = categories.find(*c);
+            if (!index) return std::nullopt;
+            return plot.minX() + band * (static_cast<double>(*index) + 0.5);
         }
         if (categorical) return std::nullopt;
         return x(std::get<double>(datum));
     };
+
+    // The x labels drawn: every n-th, so that neighbours keep the least gap.
+    struct XLabel {
+        double centre;
+        const std::string* text;
+    };
+    std::vector<XLabel> xLabels;
+    for (const auto& m : xMarks) {
+        const auto px = xPosition(m.value);
+        if (px && m.content.valueLabel) xLabels.push_back({*px, &*m.content.valueLabel});
+    }
+    // Centred on its mark, moved inside the chart (to its leading edge when wider than it).
+    auto labelLeft = [&](const XLabel& label) {
+        const double width = labelWidth(*label.text);
+        return std::max(frame.minX(), std::min(label.centre - width / 2, frame.maxX() - width));
+    };
+    const std::size_t stride = labelStride(
+        xLabels.size(), metrics::axisLabelMinimumGap, [&](std::size_t i) { return xLabels[i].centre; },
+        [&](std::size_t i) {
+            const double left = labelLeft(xLabels[i]);
+            return std::pair{left, left + labelWidth(*xLabels[i].text)};
+        });
+    double xLabelHeight = 0;
+    for (std::size_t i = 0; i < xLabels.size(); i += stride)
+        xLabelHeight = std::max(xLabelHeight, measure(*xLabels[i].text).size.height);
+    if (xLabelHeight > 0) plot.height -= xLabelHeight + metrics::axisLabelGap;
+    plot.height = std::max(plot.height, 0.0);
+    const Scale y{yLow, yHigh, plot.maxY(), plot.minY()};
 
     const Style gridStyle = Style::primary.withOpacity(metrics::gridLineOpacity);
     const Style labelStyle = Style::secondary;
@@ -312,7 +440,12 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
         }
     }
 
-    // Marks: areas and lines as one series each, in the order of their first mark.
+    // Marks show only over the plot, and over half a line's width around it
+    // so that a line along its edge keeps its whole stroke.
+    const std::shared_ptr<const Path> outerClip = context.clip;
+    context.clip = std::make_shared<const Path>(
+        context.clipOutline(plot.insetBy(-metrics::lineWidth / 2, -metrics::lineWidth / 2)));
+    // Areas and lines as one series each, in the order of their first mark.
     const Style markStyle = Style::chart;
     std::vector<AccessibilityElement> markElements;
     auto series = [&](Mark::Kind kind) {
@@ -327,7 +460,18 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
             points.push_back({*px, y(*v)});
         }
         if (!first || points.empty()) return;
-        std::stable_sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
+        auto byX = [](Point a, Point b) { return a.x < b.x; };
+        if (!std::is_sorted(points.begin(), points.end(), byX))
+            std::stable_sort(points.begin(), points.end(), byX);
+        // Points past the plot are hidden: two on either side keep the curve
+        // over the plot as it runs with all of them.
+        const auto from = std::lower_bound(points.begin(), points.end(), Point{plot.minX(), 0}, byX);
+        const auto to = std::upper_bound(points.begin(), points.end(), Point{plot.maxX(), 0}, byX);
+        const auto keepFrom = from - std::min<std::ptrdiff_t>(2, from - points.begin());
+        const auto keepTo = to + std::min<std::ptrdiff_t>(2, points.end() - to);
+        if (keepFrom != points.begin() || keepTo != points.end())
+            points = std::vector<Point>(keepFrom, keepTo);
+        if (points.empty()) return;
         const double saved = context.opacity;
         context.opacity *= first->opacityValue;
         Path path;
@@ -369,22 +513,18 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
                 markElements.push_back({mark.label, mark.valueText, context.toWidget(bar), {}});
         }
     }
+    context.clip = outerClip;
 
     // Labels: x under the plot, y at the trailing side, kept inside the chart.
-    for (const auto& m : xMarks) {
-        const auto px = xPosition(m.value);
-        if (!px || !m.content.valueLabel) continue;
-        const TextLayout laid = measure(*m.content.valueLabel);
-        const double left =
-            std::clamp(*px - laid.size.width / 2, frame.minX(), frame.maxX() - laid.size.width);
-        context.text(laid, {left, plot.maxY() + metrics::axisLabelGap}, labelStyle);
-    }
+    for (std::size_t i = 0; i < xLabels.size(); i += stride)
+        context.text(measure(*xLabels[i].text), {labelLeft(xLabels[i]), plot.maxY() + metrics::axisLabelGap},
+                     labelStyle);
     for (const auto& m : yMarks) {
         const auto* v = std::get_if<double>(&m.value);
         if (!v || !m.content.valueLabel) continue;
-        const TextLayout laid = measure(*m.content.valueLabel);
+        const TextLayout& laid = measure(*m.content.valueLabel);
         const double top =
-            std::clamp(y(*v) - laid.size.height / 2, frame.minY(), frame.maxY() - laid.size.height);
+            std::max(frame.minY(), std::min(y(*v) - laid.size.height / 2, frame.maxY() - laid.size.height));
         context.text(laid, {plot.maxX() + metrics::axisLabelGap, top}, labelStyle);
     }
 
@@ -413,7 +553,7 @@ ChartView ChartView::chartYAxis(Visibility visibility) const {
 
 ChartView Chart(std::vector<Mark> marks) {
     ChartView::Spec spec;
-    spec.marks = std::move(marks);
+    spec.marks = std::make_shared<const std::vector<Mark>>(std::move(marks));
     return ChartView(std::move(spec));
 }
 

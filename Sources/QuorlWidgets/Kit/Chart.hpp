@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,6 +73,9 @@ struct AxisMarkContent {
 /// `AxisMarks(values:content:)`: marks at `values` (automatic when none: the
 /// categories, or round numbers across the domain), each drawing what
 /// `content` gives (when absent, a formatted label, a grid line and a tick).
+/// Labels of the x axis that would come closer than the least gap to the one
+/// drawn before them are left out, evenly: every n-th label from the first,
+/// with n counted up until they keep apart.
 struct AxisMarks {
     std::optional<std::vector<PlotDatum>> values;
     std::function<AxisMarkContent(const AxisValue&)> content;
@@ -83,7 +87,8 @@ enum class Visibility { automatic, visible, hidden };
 class ChartView : public View {
 public:
     struct Spec {
-        std::vector<Mark> marks;
+        /// Shared, so that the chart modifiers copy a pointer, not every mark.
+        std::shared_ptr<const std::vector<Mark>> marks = std::make_shared<const std::vector<Mark>>();
         std::optional<std::pair<double, double>> xDomain;
         std::optional<AxisMarks> xAxis;
         std::optional<AxisMarks> yAxis;
@@ -117,9 +122,17 @@ ChartView Chart(std::vector<Mark> marks);
 
 namespace chart {
 /// Round-number ticks over [lower, upper] aiming at `count` of them: the step
-/// of 1, 2, 2.5 or 5 times a power of ten nearest to (upper - lower) / count
-/// (whole steps when `integral`).
+/// of 1, 2 or 5 times a power of ten nearest by ratio to (upper - lower) /
+/// count, at least 1 when `integral`. Each tick is a whole multiple of the step.
 std::vector<double> niceTicks(double lower, double upper, int count, bool integral);
+
+/// The labels of numeric axis values: whole numbers as the locale groups them
+/// (past the 64-bit range too), others in plain decimal. When the widest is
+/// wider than `room`, whole values that all divide by a thousand, a million,
+/// a billion or a trillion are written in those units with the suffix K, M,
+/// B or T, as compact axes write them.
+std::vector<std::string> numberLabels(const std::vector<double>& values, const Locale& locale,
+                                      const std::function<double(const std::string&)>& width, double room);
 }  // namespace chart
 
 }  // namespace quorl::kit

@@ -52,10 +52,12 @@ json::Value DisplayList::toJSON(int decimals) const {
             case DisplayItem::Kind::text: {
                 json::Value lines = json::Value::array();
                 for (const auto& line : item.text.lines) {
-                    lines.push_back({{"text", line.text},
-                                     {"x", rounded(item.origin.x + line.x, decimals)},
-                                     {"baseline", rounded(item.origin.y + line.baseline, decimals)},
-                                     {"width", rounded(line.width, decimals)}});
+                    json::Value entry{{"text", line.text},
+                                      {"x", rounded(item.origin.x + line.x, decimals)},
+                                      {"baseline", rounded(item.origin.y + line.baseline, decimals)},
+                                      {"width", rounded(line.width, decimals)}};
+                    if (line.inset != 0) entry["inset"] = rounded(line.inset, decimals);
+                    lines.push_back(entry);
                 }
                 out["text"] = item.text.text;
                 out["font"] = {{"family", item.text.font.family},
@@ -73,6 +75,7 @@ json::Value DisplayList::toJSON(int decimals) const {
         out["style"] = item.style;
         if (item.opacity != 1) out["opacity"] = rounded(item.opacity, decimals + 1);
         if (item.accent) out["accent"] = true;
+        if (item.clip) out["clip"] = item.clip->toJSON(decimals);
         if (!(item.transform == Transform{})) {
             const auto& t = item.transform;
             out["transform"] =

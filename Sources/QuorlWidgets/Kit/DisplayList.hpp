@@ -4,6 +4,7 @@
 // opacity and transform, plus the widget's accessibility elements. The
 // renderer draws it; tests compare its JSON form.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct DisplayItem {
     double opacity = 1;    ///< the product of the opacities around it
     bool accent = false;   ///< painted as part of an accent group
     Transform transform;   ///< applied to the geometry; identity unless rotated or scaled
+    /// The outline, in widget coordinates, that the item shows only inside of
+    /// (shared by the items drawn under one clip).
+    std::shared_ptr<const Path> clip;
 };
 
 /// One element that assistive technologies read.

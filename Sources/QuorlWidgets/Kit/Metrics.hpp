@@ -78,5 +78,10 @@ inline constexpr double axisLabelSize = 9;       ///< axis value labels
 inline constexpr double axisLabelGap = 4;        ///< between the plot and its labels
 inline constexpr double barBandFraction = 0.6;   ///< a bar's width as a share of its category's band
 inline constexpr int automaticTickCount = 4;     ///< the ticks an automatic numeric axis aims at
+/// The least space between two x-axis labels that are drawn.
+inline constexpr double axisLabelMinimumGap = 5;
+/// The widest an automatic value label may be, as a share of the chart's
+/// width, before large values are written in thousands, millions, ...
+inline constexpr double axisLabelMaximumShare = 0.25;
 
 }  // namespace quorl::kit::metrics

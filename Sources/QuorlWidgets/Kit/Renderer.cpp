@@ -42,7 +42,18 @@ void drawList(cairo_t* cr, const DisplayList& list) {
     }
     cairo_set_source_rgba(cr, list.base.red, list.base.green, list.base.blue, list.base.opacity);
     cairo_paint(cr);
+    // Items under one clip share it: it is set once for the run of them.
+    const Path* clipped = nullptr;
     for (const auto& item : list.items) {
+        if (item.clip.get() != clipped) {
+            if (clipped) cairo_restore(cr);
+            clipped = item.clip.get();
+            if (clipped) {
+                cairo_save(cr);
+                trace(cr, *clipped);
+                cairo_clip(cr);
+            }
+        }
         cairo_save(cr);
         const auto& t = item.transform;
         if (!(t == Transform{})) {
@@ -72,6 +83,7 @@ void drawList(cairo_t* cr, const DisplayList& list) {
         }
         cairo_restore(cr);
     }
+    if (clipped) cairo_restore(cr);
 }
 
 cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {

@@ -118,10 +118,37 @@ const std::array<int, 10>& digitAdvances(Engine& e, const FontSpec& font) {
     return e.digitAdvances.emplace(key, advances).first->second;
 }
 
+// The space a tabular digit `c` gains to reach the widest digit's advance in
+// `font` (Pango units), 0 for any other character or a face whose own
+// tabular figures are already even.
+int tabularExtra(Engine& e, const FontSpec& font, char c) {
+    if (!font.tabular || c < '0' || c > '9') return 0;
+    const auto& advances = digitAdvances(e, font);
+    return *std::max_element(advances.begin(), advances.end()) - advances[static_cast<std::size_t>(c - '0')];
+}
+
+// The halves of `spacing` that go before and after a character, split as
+// Pango splits letter spacing (a whole number of points keeps whole halves).
+std::pair<int, int> spacingHalves(int spacing) {
+    int before = spacing / 2;
+    if ((spacing & (PANGO_SCALE - 1)) == 0) before = PANGO_UNITS_ROUND(before);
+    return {before, spacing - before};
+}
+
+// The spacing a tabular digit at the start and at the end of a line gains
+// on its outer side, where Pango leaves letter spacing out (Pango units).
+std::pair<int, int> lineEdges(Engine& e, const FontSpec& font, std::string_view line) {
+    if (line.empty()) return {0, 0};
+    return {spacingHalves(tabularExtra(e, font, line.front())).first,
+            spacingHalves(tabularExtra(e, font, line.back())).second};
+}
+
 // Sets up `layout` for one paragraph: font, features, wrapping and cutting.
 // Tabular figures use the font's own "tnum" feature; in a face without one
 // (its digits still differ in width) each digit is spaced out to the widest
-// digit's advance, centred in it (at the ends of the text, on its inner side).
+// digit's advance, centred in it: half the extra space before it and half
+// after. Pango leaves out the outer half at either end of a line, which
+// `lineEdges` gives back and the layout's lines add as their inset and width.
 void configure(Engine& e, PangoLayout* layout, std::string_view text, const FontSpec& font,
                std::optional<double> wrapWidth, int maxLines, bool ellipsize, TextAlignment alignment) {
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -129,15 +156,9 @@ void configure(Engine& e, PangoLayout* layout, std::string_view text, const Font
     PangoAttrList* attributes = pango_attr_list_new();
     if (font.tabular) {
         pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
-        const auto& advances = digitAdvances(e, font);
-        const int widest = *std::max_element(advances.begin(), advances.end());
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') continue;
-            int extra = widest - advances[static_cast<std::size_t>(text[i] - '0')];
+            const int extra = tabularExtra(e, font, text[i]);
             if (extra == 0) continue;
-            // Pango leaves out the half of the spacing that falls at either
-            // end of the text: a digit there takes its whole share on the inside.
-            if (i == 0 || i + 1 == text.size()) extra *= 2;
             PangoAttribute* spacing = pango_attr_letter_spacing_new(extra);
             spacing->start_index = static_cast<guint>(i);
             spacing->end_index = static_cast<guint>(i + 1);
@@ -159,10 +180,12 @@ void configure(Engine& e, PangoLayout* layout, std::string_view text, const Font
     }
 }
 
-double naturalWidth(PangoLayout* layout) {
+// The width of a one-line layout of `text`, tabular digits at its ends included.
+double naturalWidth(Engine& e, PangoLayout* layout, std::string_view text, const FontSpec& font) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    return fromPango(logical.width);
+    const auto [lead, trail] = lineEdges(e, font, text);
+    return fromPango(logical.width + lead + trail);
 }
 
 }  // namespace
@@ -186,14 +209,14 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
 
     if (oneLine) {
         configure(e, pango.get(), text, font, std::nullopt, 1, false, alignment);
-        double natural = naturalWidth(pango.get());
+        double natural = naturalWidth(e, pango.get(), text, font);
         if (bounded && natural > *width + 1e-9) {
             double scale = std::max(minimumScale, std::min(1.0, *width / natural));
             for (int attempt = 0; attempt < 40; ++attempt) {
                 FontSpec smaller = font;
                 smaller.size = font.size * scale;
                 configure(e, pango.get(), text, smaller, std::nullopt, 1, false, alignment);
-                natural = naturalWidth(pango.get());
+                natural = naturalWidth(e, pango.get(), text, smaller);
                 if (natural <= *width + 1e-9 || scale <= minimumScale) break;
                 scale = std::max(minimumScale, scale * std::min(0.995, *width / natural));
             }
@@ -217,7 +240,9 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     result.size = {fromPango(logical.width), fromPango(logical.height)};
     if (result.wrapWidth) result.size.width = std::min(result.size.width, *result.wrapWidth);
 
+    const bool cut = pango_layout_is_ellipsized(pango.get());
     PangoLayoutIter* iter = pango_layout_get_iter(pango.get());
+    double left = 0, right = result.size.width;
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
         PangoRectangle lineRect;
@@ -225,12 +250,23 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
         TextLine out;
         out.text = std::string(
             text.substr(static_cast<std::size_t>(line->start_index), static_cast<std::size_t>(line->length)));
+        auto [lead, trail] = lineEdges(e, result.font, out.text);
+        if (cut && pango_layout_iter_at_last_line(iter)) trail = 0;  // the line ends in "…"
+        const double grown = fromPango(lead + trail);
         out.x = fromPango(lineRect.x) - fromPango(logical.x);
+        if (alignment == TextAlignment::center) out.x -= grown / 2;
+        if (alignment == TextAlignment::trailing) out.x -= grown;
         out.baseline = fromPango(pango_layout_iter_get_baseline(iter));
-        out.width = fromPango(lineRect.width);
+        out.width = fromPango(lineRect.width) + grown;
+        out.inset = fromPango(lead);
+        left = std::min(left, out.x);
+        right = std::max(right, out.x + out.width);
         result.lines.push_back(std::move(out));
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    // Lines grown past the paragraph's left edge move it.
+    for (auto& line : result.lines) line.x -= left;
+    result.size.width = right - left;
     return result;
 }
 
@@ -242,10 +278,13 @@ void draw(cairo_t* cairo, const TextLayout& layout, Point origin) {
     LayoutPtr pango(pango_layout_new(context.get()));
     configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
               layout.alignment);
-    PangoRectangle logical;
-    pango_layout_get_extents(pango.get(), nullptr, &logical);
-    cairo_move_to(cairo, origin.x - fromPango(logical.x), origin.y);
-    pango_cairo_show_layout(cairo, pango.get());
+    // Line by line where the layout put them, so that each starts at its inset.
+    const int count = pango_layout_get_line_count(pango.get());
+    for (int i = 0; i < count && static_cast<std::size_t>(i) < layout.lines.size(); ++i) {
+        const TextLine& line = layout.lines[static_cast<std::size_t>(i)];
+        cairo_move_to(cairo, origin.x + line.x + line.inset, origin.y + line.baseline);
+        pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(pango.get(), i));
+    }
 }
 
 std::vector<std::string> loadedFontFiles() {

@@ -29,9 +29,10 @@ struct FontSpec {
 /// One laid-out line of a paragraph, relative to the paragraph's top-left.
 struct TextLine {
     std::string text;
-    double x = 0;
+    double x = 0;  ///< where the line's box begins
     double baseline = 0;
     double width = 0;
+    double inset = 0;  ///< where the first glyph's advance begins within the box
     bool operator==(const TextLine&) const = default;
 };
 

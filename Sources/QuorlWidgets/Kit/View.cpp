@@ -21,6 +21,7 @@ DisplayItem DrawContext::item(const Style& style) const {
     item.style = std::string(style.name());
     item.opacity = opacity;
     item.accent = environment.accentable;
+    item.clip = clip;
     return item;
 }
 
@@ -65,6 +66,10 @@ void DrawContext::text(const TextLayout& layout, Point origin, const Style& styl
 void DrawContext::element(std::string label, std::string value, Rect frame) {
     if (label.empty() && value.empty()) return;
     accessibility->push_back({std::move(label), std::move(value), toWidget(frame), {}});
+}
+
+Path DrawContext::clipOutline(Rect frame) const {
+    return Path::rect(frame).transformed(transform);
 }
 
 Rect DrawContext::toWidget(Rect frame) const {

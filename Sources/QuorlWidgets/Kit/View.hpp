@@ -30,6 +30,8 @@ public:
     Transform transform;
     double opacity = 1;
     std::vector<AccessibilityElement>* accessibility;
+    /// Items drawn while it is set show only inside this outline (widget coordinates).
+    std::shared_ptr<const Path> clip;
 
     /// Fills `path` (local coordinates) with `style`.
     void fill(const Path& path, const Style& style);
@@ -41,6 +43,8 @@ public:
     void element(std::string label, std::string value, Rect frame);
     /// The box in widget coordinates that holds the local rectangle `frame`.
     Rect toWidget(Rect frame) const;
+    /// The local rectangle `frame` as an outline in widget coordinates, for `clip`.
+    Path clipOutline(Rect frame) const;
 
 private:
     DisplayList* list_;
