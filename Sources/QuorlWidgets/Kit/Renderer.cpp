@@ -169,6 +169,9 @@ std::string svg(const DisplayList& list) {
     std::string bytes;
     cairo_surface_t* surface =
         cairo_svg_surface_create_for_stream(append, &bytes, list.size.width, list.size.height);
+    // One unit a CSS pixel, so that a browser shows the picture at the size
+    // of the PNG at scale 1 (cairo's default unit, the point, is 4/3 of it).
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
     drawList(cr, list);
     cairo_destroy(cr);
