@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "QuorlCore/Counting/Words.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
 #include "QuorlWidgets/Kit/Widget.hpp"
@@ -161,12 +162,17 @@ int renderOne(const std::vector<WidgetConfiguration>& widgets, const Options& op
 }
 
 int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& options,
-              const EnvironmentValues& environment, std::ostream& out) {
+              const EnvironmentValues& environment, std::string_view language, std::ostream& out) {
     if (options.positional.size() != 1) throw UsageError("render-all takes one folder");
     const std::filesystem::path folder = options.positional[0];
     const double scale = scaleOption(options);
+    // The page speaks the language of the gallery words; its own few words
+    // (the title, the scheme and mode of each picture) are English and say so.
+    const std::string english = language == "en" ? "" : " lang=\"en\"";
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Widget gallery</title>\n"
+    html << "<!DOCTYPE html>\n<html lang=\"" << htmlEscaped(language) << "\"><head><meta charset=\"utf-8\">"
+         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<title" << english << ">Widget gallery</title>\n"
          << "<style>body{font-family:sans-serif;background:#d8d8dc;margin:24px}"
             "figure{display:inline-block;vertical-align:top;margin:8px}"
             "figcaption{font-size:11px;max-width:380px;white-space:pre-wrap}</style></head><body>\n";
@@ -186,10 +192,13 @@ int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& op
                     writeFile(folder / name, render::png(list, scale));
                     ++count;
                     const Size size = list.size;
+                    // The picture's one accessible name is its alt text; the
+                    // caption shows the same text to the eye only.
+                    const std::string spoken = htmlEscaped(list.accessibilityText());
                     html << "<figure><img src=\"" << name << "\" width=\"" << size.width << "\" height=\""
-                         << size.height << "\" alt=\"" << htmlEscaped(list.accessibilityText())
-                         << "\"><figcaption>" << rawValue(scheme) << ", " << rawValue(mode) << "\n"
-                         << htmlEscaped(list.accessibilityText()) << "</figcaption></figure>\n";
+                         << size.height << "\" alt=\"" << spoken << "\"><figcaption><span" << english << ">"
+                         << rawValue(scheme) << ", " << rawValue(mode) << "</span>\n<span aria-hidden=\"true\">"
+                         << spoken << "</span></figcaption></figure>\n";
                 }
             }
             html << "</div>\n";
@@ -230,7 +239,7 @@ std::string WidgetBundle::help(std::string_view name) {
          << "  --scale N             pixels per point (2)\n"
          << "\n"
          << "Texts follow the user's locale ($LC_ALL, $LANG) and languages ($LANGUAGE).\n"
-         << "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n";
+         << "Exit status: 0 done, 1 the run failed (a file could not be written, say), 2 bad arguments.\n";
     return text.str();
 }
 
@@ -246,7 +255,7 @@ DisplayList WidgetBundle::layout(const WidgetConfiguration& widget, const Render
 
 int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
                       const std::vector<std::string>& arguments, const EnvironmentValues& environment,
-                      std::ostream& out, std::ostream& errors) {
+                      std::ostream& out, std::ostream& errors, std::string_view language) {
     try {
         if (arguments.empty()) throw UsageError("no command given");
         const std::string& command = arguments[0];
@@ -273,16 +282,19 @@ int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
         if (command == "render")
             return renderOne(widgets, parse(rest, {"family", "scheme", "mode", "scale", "output"}),
                              environment, out);
-        if (command == "render-all") return renderAll(widgets, parse(rest, {"scale"}), environment, out);
+        if (command == "render-all")
+            return renderAll(widgets, parse(rest, {"scale"}), environment, language, out);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError& error) {
         errors << program << ": " << error.what() << "\nRun '" << program << " --help' for usage.\n";
         return 2;
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const std::exception& error) {
+        // A file that cannot be written, a font that cannot be loaded, a
+        // picture that cannot be encoded: the run fails, the process never aborts.
         errors << program << ": " << error.what() << '\n';
         return 1;
-    } catch (const FontError& error) {
-        errors << program << ": " << error.what() << '\n';
+    } catch (...) {
+        errors << program << ": the run failed with an unknown error\n";
         return 1;
     }
 }
@@ -291,7 +303,9 @@ int WidgetBundle::runProcess(const std::vector<WidgetConfiguration>& widgets,
                              const std::vector<std::string>& arguments) {
     EnvironmentValues environment;
     environment.locale = Locale::current();
-    return run(widgets, arguments, environment, std::cout, std::cerr);
+    // The gallery words are in the system's preferred language.
+    return run(widgets, arguments, environment, std::cout, std::cerr,
+               Words::resolve("system", Locale::preferredLanguages()));
 }
 
 }  // namespace quorl::kit
