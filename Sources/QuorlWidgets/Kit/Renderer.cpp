@@ -145,14 +145,22 @@ std::string png(const Raster& raster) {
                 raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
                               static_cast<std::size_t>(x)];
             const unsigned a = (p >> 24) & 0xff;
+            unsigned char* out = &row[static_cast<std::size_t>(x) * 4];
+            out[3] = static_cast<unsigned char>(a);
+            // Nearly every pixel of a widget is opaque, and an opaque pixel's
+            // channels are already straight: only the others are divided.
+            if (a == 255) {
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+                continue;
+            }
             auto straight = [a](unsigned c) {
                 return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
             };
-            unsigned char* out = &row[static_cast<std::size_t>(x) * 4];
             out[0] = straight((p >> 16) & 0xff);
             out[1] = straight((p >> 8) & 0xff);
             out[2] = straight(p & 0xff);
-            out[3] = static_cast<unsigned char>(a);
         }
         png_write_row(writer, row.data());
     }
