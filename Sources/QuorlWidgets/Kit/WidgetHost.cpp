@@ -222,15 +222,18 @@ int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& op
     for (const auto& widget : widgets)
         for (auto family : widget.families)
             for (auto mode : {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant})
-                for (auto scheme : {ColorScheme::light, ColorScheme::dark})
-                    pictures.push_back({&widget, RenderRequest{family, scheme, mode, scale},
-                                        widget.kind + "-" + std::string(rawValue(family)) + "-" +
-                                            std::string(rawValue(scheme)) + "-" + std::string(rawValue(mode)) +
-                                            ".png"});
+                for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    GalleryPicture& picture = pictures.emplace_back();
+                    picture.widget = &widget;
+                    picture.request = RenderRequest{family, scheme, mode, scale};
+                    picture.name = widget.kind + "-" + std::string(rawValue(family)) + "-" +
+                                   std::string(rawValue(scheme)) + "-" + std::string(rawValue(mode)) + ".png";
+                }
     drawPictures(pictures, folder, environment);
 
     // The page speaks the language of the gallery words; its own few words
-    // (the title, the scheme and mode of each picture) are English and say so.
+    // (the title, the families, the scheme and mode of each picture) are
+    // English and say so.
     const std::string english = language == "en" ? "" : " lang=\"en\"";
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"" << htmlEscaped(language) << "\"><head><meta charset=\"utf-8\">"
@@ -244,7 +247,7 @@ int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& op
         html << "<h2>" << htmlEscaped(widget.displayName) << " <small>" << htmlEscaped(widget.kind)
              << "</small></h2>\n<p>" << htmlEscaped(widget.descriptionText) << "</p>\n";
         for (auto family : widget.families) {
-            html << "<h3>" << rawValue(family) << "</h3>\n<div>\n";
+            html << "<h3" << english << ">" << rawValue(family) << "</h3>\n<div>\n";
             for (; picture != pictures.end() && picture->widget == &widget && picture->request.family == family;
                  ++picture) {
                 // The picture's one accessible name is its alt text; the
