@@ -44,25 +44,9 @@ TEST(ContentGallery, EveryWidgetDrawsInEveryFamilySchemeAndMode) {
     }
 }
 
-// A provider whose timeline is one entry of a sample snapshot.
-struct SampleProvider {
-    Entry entry{Instant{}, test::sampleSnapshot("kinesis-advantage360-pro", "uk", 12)};
-    template <class Context, class Completion>
-    void getTimeline(const Context&, Completion&& completion) const {
-        completion(Timeline{{entry}, ReloadPolicy::after(Instant{})});
-    }
-};
-
 TEST(ContentGallery, TheHostsGalleryIsTheSameAsEachPictureDrawnAlone) {
-    const auto configure = [](std::string kind, std::vector<WidgetFamily> families, View (*content)(const Entry&)) {
-        return StaticConfiguration(std::move(kind), SampleProvider{},
-                                   [content](const Entry& entry) { return wrapContent(content(entry)); })
-            .supportedFamilies(std::move(families));
-    };
-    const std::vector<WidgetConfiguration> widgets = {
-        configure("today", {WidgetFamily::systemSmall}, todayContent),
-        configure("heatmap", {WidgetFamily::systemMedium, WidgetFamily::systemLarge}, heatmapContent),
-        configure("week", {WidgetFamily::systemSmall, WidgetFamily::systemMedium}, weekContent)};
+    const std::vector<WidgetConfiguration> widgets = test::sampleBundle(
+        Entry{Instant{}, test::sampleSnapshot("kinesis-advantage360-pro", "uk", 12)}, Locale{"en_US"});
     test::TempFolder folder;
     std::ostringstream out, errors;
     ASSERT_EQ(WidgetBundle::run(widgets, {"render-all", folder.path().string(), "--scale", "1"}, {}, out, errors),
