@@ -16,13 +16,13 @@ namespace {
 using namespace quorl;
 using namespace quorl::kit;
 
-const widgets::Entry& entry() {
-    static const widgets::Entry value{Instant{}, test::sampleSnapshot("mac-full-ansi")};
-    return value;
+// Today on the full-size board: the largest heat board of the built-in ones.
+widgets::Entry fullBoardDay() {
+    return widgets::Entry{Instant{}, test::sampleSnapshot("mac-full-ansi")};
 }
 
 void RenderAllGalleryAtScale2(benchmark::State& state) {
-    const auto bundle = test::sampleBundle(entry(), Locale{"en_US"});
+    const auto bundle = test::sampleBundle(fullBoardDay(), Locale{"en_US"});
     test::TempFolder folder;
     for (auto _ : state) {
         std::ostringstream out, errors;
@@ -33,7 +33,7 @@ void RenderAllGalleryAtScale2(benchmark::State& state) {
 BENCHMARK(RenderAllGalleryAtScale2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void EncodeHeatmapPNGAtScale2(benchmark::State& state) {
-    const View view = widgets::wrapContent(widgets::heatmapContent(entry()));
+    const View view = widgets::wrapContent(widgets::heatmapContent(fullBoardDay()));
     const render::Raster raster =
         render::raster(renderWidget(view, WidgetFamily::systemLarge, EnvironmentValues{}), 2);
     for (auto _ : state) benchmark::DoNotOptimize(render::png(raster));

@@ -283,8 +283,8 @@ TEST(FileSystemTest, BoundedReadRefusesAFileBeyondTheBoundBeforeAndWhileReading)
         {temp / "ten", 0, true},
         // Its size reads as 0 but it holds more: it is refused once the
         // read passes the bound.
-        {"/proc/self/status", 10, true},
-        {"/proc/self/status", 1 << 20, false},
+        {"/proc/version", 10, true},
+        {"/proc/version", 1 << 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string() + " at most " + std::to_string(c.bound));
