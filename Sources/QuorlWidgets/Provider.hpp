@@ -60,9 +60,10 @@ public:
     static constexpr double reloadInterval = 900.0;
     /// The largest snapshot file read, in bytes. Today's snapshot on the
     /// largest board is a few kilobytes; a file far beyond that is no
-    /// snapshot, and reading it would cost the extension more time and memory
-    /// than the widget host allows.
-    static constexpr std::size_t maximumFileSize = std::size_t{1} << 20;
+    /// snapshot, and decoding it would cost the extension more time and
+    /// memory than the widget host allows (the worst file of this size
+    /// already doubles the extension's memory while it is decoded).
+    static constexpr std::size_t maximumFileSize = std::size_t{512} * 1024;
 
     explicit Provider(Services services = {}) : services_(std::move(services)) {}
 
