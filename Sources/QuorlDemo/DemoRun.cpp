@@ -64,6 +64,23 @@ void prepareHome(const fs::path& home, const FileSystem& files) {
                           "A demo home of QuorlDemo: its contents are made anew on each run.\n");
 }
 
+// The locale of a run in `language`: the user's current one when it is of
+// that language ("uk_UA" for "uk"), else the language's own. No locale set
+// (the POSIX one) is of no language.
+Locale localeOf(const std::string& language) {
+    const Locale current = Locale::current();
+    const std::string& id = current.identifier;
+    const bool ofLanguage = id != "en_US_POSIX" && id.substr(0, id.find_first_of("_-")) == language;
+    return ofLanguage ? current : Locale{language};
+}
+
+// True when the showcase of `seed` writes a day file for `today`.
+bool fillsToday(const Store& store, const std::string& language, const Day& today, std::int64_t hour,
+                std::uint64_t seed) {
+    const std::vector<Day> days = DemoData::showcaseDays(store, language, today, hour, seed);
+    return !days.empty() && days.back() == today;
+}
+
 // The folder's board or layout choice, else the day's, else `fallback`.
 std::string choose(const std::string& configured, const std::optional<std::string>& ofDay, bool known,
                    std::string_view fallback) {
@@ -86,7 +103,9 @@ std::string help() {
            "  --home FOLDER       the demo home (new, empty, or made by an earlier run)\n"
            "  --data FOLDER       read this data folder instead (it is never written to)\n"
            "  --seed N            the generator's seed (2026)\n"
-           "  --language CODE     en, uk, de, es or ru (the user's preferred language)\n"
+           "  --language CODE     en, uk, de, es or ru (the user's preferred language); the\n"
+           "                      run's weekdays and numbers follow it unless the locale\n"
+           "                      ($LC_ALL, $LANG) is already of that language\n"
            "  --hour H            the current hour, 0 to 23 (17 for the demonstration data,\n"
            "                      the clock's for a folder given with --data)\n"
            "  --format NAME       org or markdown, for the files written (org)\n"
@@ -132,8 +151,7 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out) {
-    const FileSystem& files = FileSystem::real();
+DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out, const FileSystem& files) {
     const fs::path home = fs::absolute(options.home);
     const HomeEnvironment environment(home);
     const Calendar calendar = Calendar::current();
@@ -146,17 +164,21 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
                                              : 17;
     const std::string language = options.language ? Words::resolve(*options.language, {})
                                                   : Words::resolve("system", Locale::preferredLanguages());
+    // A language asked for is the whole run's: its weekdays and numbers too,
+    // unless the user's own locale is already of that language.
+    const Locale locale = options.language ? localeOf(language) : Locale::current();
 
     prepareHome(home, files);
     DemoResult result;
     Store::Services services;
+    services.files = &files;
     services.environment = &environment;
     std::optional<Store> store;
     if (options.data) {
         result.dataFolder = fs::absolute(*options.data);
         if (!files.isDirectory(result.dataFolder))
             throw std::invalid_argument(result.dataFolder.string() + " is not a folder");
-        const FolderConfig config = FolderConfig::read(result.dataFolder);
+        const FolderConfig config = FolderConfig::read(result.dataFolder, files);
         store.emplace(result.dataFolder, config.format, std::nullopt, services);
         out << "Reading the data folder " << result.dataFolder.string() << " (read-only)\n" << std::flush;
     } else {
@@ -167,17 +189,15 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
             << today.description() << " until " << hour << ":59)\n  " << result.dataFolder.string() << '\n'
             << std::flush;
         // A seed whose days skip today would leave the widgets nothing to
-        // show: the next seeds are tried, so the choice stays the same on
-        // every run of the same day.
+        // show: the next seeds are tried, before anything is written, so the
+        // choice stays the same on every run of the same day.
         std::uint64_t seed = options.seed;
-        std::int64_t total = DemoData::showcase(*store, language, today, hour, seed);
-        for (int tries = 1; tries < maximumSeedTries && store->read(today).tally.isEmpty(); ++tries) {
+        for (int tries = 1; tries < maximumSeedTries && !fillsToday(*store, language, today, hour, seed);
+             ++tries, ++seed)
             out << "  seed " << seed << " leaves today empty, trying " << seed + 1 << '\n' << std::flush;
-            files.removeTree(result.dataFolder);
-            total = DemoData::showcase(*store, language, today, hour, ++seed);
-        }
+        const std::int64_t total = DemoData::showcase(*store, language, today, hour, seed);
         out << "  seed " << seed << ": " << store->days().size() << " day files with "
-            << Locale{language}.integer(total) << " keystrokes, " << practiceDays(*store).size()
+            << locale.integer(total) << " keystrokes, " << practiceDays(*store).size()
             << " practice days, folder settings and a sample chat\n"
             << std::flush;
     }
@@ -191,7 +211,7 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
         earlier.push_back(store->read(today.adding(-back, calendar)).tally);
     const auto comparison = Compare::today(day.tally, hour, earlier);
 
-    const FolderConfig config = FolderConfig::read(store->root());
+    const FolderConfig config = FolderConfig::read(store->root(), files);
     const Catalog bundled = Catalog::bundled();
     // Own layouts first: they stand in for built-in layouts of the same id.
     const Catalog catalog = Catalog(bundled.boards(), store->ownLayouts()).adding(bundled.layouts());
@@ -206,9 +226,9 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
         heatmap = Heatmap(*found, catalog.legends(layoutID), day.tally.byKey());
     }
     const WidgetSnapshot snapshot = WidgetSnapshot::build(today, day.tally, comparison, week, heatmap, board,
-                                                          Locale::current(), language, calendar);
+                                                          locale, language, calendar);
     result.keystrokesToday = snapshot.today;
-    out << "  " << Locale::current().integer(snapshot.today) << " keystrokes today"
+    out << "  " << locale.integer(snapshot.today) << " keystrokes today"
         << (comparison ? " (" + std::string(*comparison >= 0 ? "+" : "") + std::to_string(*comparison) +
                              "% against the days before)"
                        : std::string())
@@ -219,6 +239,7 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
     // Where the widgets read it in the demo home: the application group's
     // container, which the system makes for the apps of the group.
     widgets::ProviderServices provider;
+    provider.files = &files;
     provider.infoDictionary = options.infoDictionary;
     const auto groupID = widgets::Provider::groupID(provider);
     if (groupID && isSafePathComponent(*groupID))

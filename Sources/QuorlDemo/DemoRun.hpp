@@ -51,10 +51,15 @@ struct DemoResult {
     std::int64_t keystrokesToday = 0;
 };
 
-/// Does the run, printing each step to `out`. Refuses (std::invalid_argument)
-/// a demo home that exists, is not empty and was not set up by an earlier
-/// run. Throws the store's, the catalog's and the writer's errors.
-DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out);
+/// Does the run through `files`, printing each step to `out`. With a
+/// `language` the run is in that language's locale (weekdays, numbers),
+/// unless the user's current locale is of that language; without one in the
+/// current locale. The seed is chosen before anything is written. Refuses
+/// (std::invalid_argument) a demo home that exists, is not empty and was not
+/// set up by an earlier run. Throws the store's, the catalog's and the
+/// writer's errors.
+DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out,
+               const FileSystem& files = FileSystem::real());
 
 /// The command line: 0 done, 1 a run that failed, 2 bad arguments.
 int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);

@@ -35,7 +35,7 @@ std::optional<WidgetSnapshot> Provider::read(const Services& services) {
     if (!location) return std::nullopt;
     std::string bytes;
     try {
-        bytes = services.files->readBytes(*location);
+        services.files->readBytes(*location, bytes, maximumFileSize);
     } catch (const FileError&) {
         return std::nullopt;
     }

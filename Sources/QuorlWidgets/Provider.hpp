@@ -3,6 +3,7 @@
 // the host application writes and turns it into timeline entries. It only
 // reads: no file or setting is written and nothing is kept between calls.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,6 +58,12 @@ public:
     static constexpr std::string_view groupIDKey = "TovrinGroupID";
     /// Seconds from a timeline's making to the moment it asks to be reloaded.
     static constexpr double reloadInterval = 900.0;
+    /// The largest snapshot file read, in bytes. Today's snapshot on the
+    /// largest board is a few kilobytes; a file far beyond that is no
+    /// snapshot, and decoding it would cost the extension more time and
+    /// memory than the widget host allows (the worst file of this size
+    /// already doubles the extension's memory while it is decoded).
+    static constexpr std::size_t maximumFileSize = std::size_t{512} * 1024;
 
     explicit Provider(Services services = {}) : services_(std::move(services)) {}
 
@@ -94,8 +101,9 @@ public:
 
     /// Today's snapshot: the file at `WidgetSnapshot::url(groupID)`, decoded,
     /// kept only when its day is today's text in the calendar. None on any
-    /// failure (no location, unreadable file, not a snapshot, another day);
-    /// never throws but `std::bad_alloc`.
+    /// failure (no location, unreadable file, a file of more than
+    /// `maximumFileSize` bytes, not a snapshot, another day); never throws but
+    /// `std::bad_alloc`.
     static std::optional<WidgetSnapshot> read(const Services& services = {});
 
 private:

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <sstream>
 
+#include "QuorlCore/Services/DemoData.hpp"
 #include "QuorlCore/Widget/WidgetSnapshot.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/TempFolder.hpp"
@@ -58,6 +61,98 @@ TEST(DemoRunTest, FillsTheDemoHomeAndWritesTodaysSnapshotWhereTheWidgetsRead) {
     std::ostringstream again;
     run(optionsFor(home), clock, again);
     EXPECT_EQ(files(home), before);
+}
+
+// The real file system, remembering the files written and the trees removed.
+class RecordingFileSystem : public FileSystem {
+public:
+    mutable std::vector<fs::path> written, removed;
+    void writeAtomically(const fs::path& path, std::string_view bytes) const override {
+        written.push_back(path);
+        FileSystem::writeAtomically(path, bytes);
+    }
+    void removeTree(const fs::path& path) const override {
+        removed.push_back(path);
+        FileSystem::removeTree(path);
+    }
+    // What was written, relative to `home`.
+    std::vector<fs::path> writtenBelow(const fs::path& home) const {
+        std::vector<fs::path> relative;
+        for (const auto& path : written) relative.push_back(fs::relative(path, home));
+        return relative;
+    }
+};
+
+TEST(DemoRunTest, ChoosesTheSeedBeforeWritingAnything) {
+    test::TempFolder folder;
+    const FixedClock clock(Instant{1'790'000'000'000'000'000});
+    const Day today = Day::from(clock.now(), Calendar::current());
+    // The first seed whose showcase leaves today empty.
+    DemoOptions options = optionsFor(folder.path() / "tried");
+    const Store probe(folder.path() / "probe", FileFormat::org);
+    for (options.seed = 1; DemoData::showcaseDays(probe, "de", today, 17, options.seed).back() == today;)
+        ++options.seed;
+    RecordingFileSystem tried;
+    std::ostringstream out;
+    run(options, clock, out, tried);
+    EXPECT_NE(out.str().find("seed " + std::to_string(options.seed) + " leaves today empty"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(tried.removed, std::vector<fs::path>{});
+
+    // The same writes, and the same files, as a run given the seed chosen.
+    const auto chosen = out.str().find(": ", out.str().rfind("  seed "));
+    DemoOptions direct = optionsFor(folder.path() / "direct");
+    direct.seed = std::stoull(out.str().substr(out.str().rfind("  seed ") + 7, chosen));
+    RecordingFileSystem straight;
+    run(direct, clock, out, straight);
+    EXPECT_EQ(tried.writtenBelow(options.home), straight.writtenBelow(direct.home));
+    EXPECT_EQ(files(options.home), files(direct.home));
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DemoRunTest, ALanguageAskedForIsTheLanguageOfTheWeekdaysAndNumbersToo) {
+    const ScopedVariable english("LC_ALL", "en_US.UTF-8");
+    struct Case {
+        std::string language;
+        std::set<std::string> weekdays;
+    };
+    const Case cases[] = {
+        {"uk", {"пн", "вт", "ср", "чт", "пт", "сб", "нд"}},
+        {"de", {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"}},
+        {"en", {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::TempFolder folder;
+        DemoOptions options = optionsFor(folder.path() / "home");
+        options.language = c.language;
+        std::ostringstream out;
+        const DemoResult result = run(options, FixedClock(Instant{1'790'000'000'000'000'000}), out);
+        const auto snapshot = WidgetSnapshot::decode(test::readFile(result.snapshot));
+        ASSERT_TRUE(snapshot);
+        ASSERT_EQ(snapshot->week.size(), 7u);
+        for (const auto& bar : snapshot->week) EXPECT_TRUE(c.weekdays.contains(bar.label)) << bar.label;
+        const Locale locale{c.language == "en" ? "en_US" : c.language};
+        EXPECT_NE(out.str().find("  " + locale.integer(result.keystrokesToday) + " keystrokes today"),
+                  std::string::npos)
+            << out.str();
+    }
 }
 
 TEST(DemoRunTest, GivenDataFolderIsOnlyRead) {

@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
 #include "QuorlWidgets/SampleSnapshot.hpp"
+#include "Support/DataFolderFiles.hpp"
+#include "Support/TempFolder.hpp"
 
 namespace quorl::widgets {
 namespace {
@@ -39,6 +42,31 @@ TEST(ContentGallery, EveryWidgetDrawsInEveryFamilySchemeAndMode) {
             });
         EXPECT_EQ(count, 36);
     }
+}
+
+TEST(ContentGallery, TheHostsGalleryIsTheSameAsEachPictureDrawnAlone) {
+    const std::vector<WidgetConfiguration> widgets = test::sampleBundle(
+        Entry{Instant{}, test::sampleSnapshot("kinesis-advantage360-pro", "uk", 12)}, Locale{"en_US"});
+    test::TempFolder folder;
+    std::ostringstream out, errors;
+    ASSERT_EQ(WidgetBundle::run(widgets, {"render-all", folder.path().string(), "--scale", "1"}, {}, out, errors),
+              0)
+        << errors.str();
+    int pictures = 0;
+    for (const auto& widget : widgets)
+        for (auto family : widget.families)
+            for (auto scheme : {ColorScheme::light, ColorScheme::dark})
+                for (auto mode : {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant}) {
+                    const std::string name = widget.kind + "-" + std::string(rawValue(family)) + "-" +
+                                             std::string(rawValue(scheme)) + "-" + std::string(rawValue(mode)) +
+                                             ".png";
+                    SCOPED_TRACE(name);
+                    const RenderRequest request{family, scheme, mode, 1};
+                    ++pictures;
+                    EXPECT_EQ(test::readFile(folder.path() / name),
+                              render::png(WidgetBundle::layout(widget, request, {}), 1));
+                }
+    EXPECT_NE(out.str().find(std::to_string(pictures) + " pictures"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ TEST_F(ProviderTest, KeepsOnlyAReadableSnapshotOfToday) {
     EXPECT_EQ(Provider::read(services()), test::fullSnapshot());
 }
 
+TEST_F(ProviderTest, RefusesASnapshotFileBeyondTheBound) {
+    const std::string snapshot = test::fullSnapshot().data();
+    struct Case {
+        const char* name;
+        std::size_t size;  // the snapshot padded with white space to this size
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the bound", Provider::maximumFileSize, true},
+        {"one byte more", Provider::maximumFileSize + 1, false},
+        {"far beyond", 16 * Provider::maximumFileSize, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(fallback(), snapshot + std::string(c.size - snapshot.size(), ' '));
+        EXPECT_EQ(Provider::read(services()).has_value(), c.read);
+    }
+}
+
 TEST_F(ProviderTest, TodayIsTheCalendarsDay) {
     test::writeFile(fallback(), test::fullSnapshot().data());
     // 23:30 on the 19th in UTC is already the 20th in Kyiv.

@@ -91,4 +91,32 @@ inline void forEachGalleryWidget(
     }
 }
 
+/// A provider whose timeline is one fixed entry.
+struct FixedEntryProvider {
+    widgets::Entry entry;
+    template <class Context, class Completion>
+    void getTimeline(const Context&, Completion&& completion) const {
+        completion(widgets::Timeline{{entry}, widgets::ReloadPolicy::after(entry.date)});
+    }
+};
+
+/// The four widgets as the bundle lists them, each showing `entry` (hour
+/// labels on the clock of `clock`), for the host to draw without files.
+inline std::vector<kit::WidgetConfiguration> sampleBundle(const widgets::Entry& entry, const Locale& clock) {
+    using namespace kit;
+    std::vector<WidgetConfiguration> bundle;
+    for (auto widget : widgets::QuorlWidgets{}.body()) {
+        auto content = widget.kind == widgets::HoursWidget::kind ? View(widgets::hoursContent(entry, clock))
+                       : widget.kind == widgets::TodayWidget::kind ? widgets::todayContent(entry)
+                       : widget.kind == widgets::HeatmapWidget::kind ? widgets::heatmapContent(entry)
+                                                                    : widgets::weekContent(entry);
+        bundle.push_back(StaticConfiguration(widget.kind, FixedEntryProvider{entry},
+                                             [content](const widgets::Entry&) { return widgets::wrapContent(content); })
+                             .configurationDisplayName(widget.displayName)
+                             .description(widget.descriptionText)
+                             .supportedFamilies(widget.families));
+    }
+    return bundle;
+}
+
 }  // namespace quorl::test

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -232,16 +233,29 @@ void FileSystem::createDirectory(const fs::path& folder) const {
     if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
 }
 
-void FileSystem::readBytes(const fs::path& path, std::string& bytes) const {
+void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t maximumSize) const {
     struct stat status;
     Descriptor fd(openRegularFile(path, status));
     if (!fd.valid()) fail("read", path);
+    const std::size_t fileSize = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    if (fileSize > maximumSize) {
+        bytes.clear();
+        fail("read", path, EFBIG);
+    }
     // Straight into the buffer: room for the size the file has now and one
-    // byte more, so that a file that grew meanwhile is seen to go on.
+    // byte more, so that a file that grew meanwhile is seen to go on; never
+    // more than one byte past the bound, which is enough to refuse it.
+    const std::size_t limit = maximumSize == unbounded ? unbounded : maximumSize + 1;
     std::size_t size = 0;
-    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096);
+    bytes.resize(std::min(fileSize > 0 ? fileSize + 1 : std::size_t{4096}, limit));
     for (;;) {
-        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        if (size == bytes.size()) {
+            if (size == limit) {
+                bytes.clear();
+                fail("read", path, EFBIG);
+            }
+            bytes.resize(std::min(bytes.size() * 2, limit));
+        }
         const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;

@@ -60,7 +60,17 @@ public:
     /// The same reading into `bytes`, whose storage is reused (callers that
     /// read many files keep one buffer). `bytes` holds the whole file, or
     /// after a failure nothing of use. Throws `FileError`.
-    virtual void readBytes(const std::filesystem::path& path, std::string& bytes) const;
+    void readBytes(const std::filesystem::path& path, std::string& bytes) const {
+        readBytes(path, bytes, unbounded);
+    }
+    /// No bound on the size of a file read.
+    static constexpr std::size_t unbounded = static_cast<std::size_t>(-1);
+    /// The same reading of a file of at most `maximumSize` bytes: a larger
+    /// one throws `FileError` with `std::errc::file_too_large`, seen from the
+    /// opened file's size before anything is read; and no more than
+    /// `maximumSize` + 1 bytes are ever read, so that a file that grows past
+    /// the bound meanwhile is refused too.
+    virtual void readBytes(const std::filesystem::path& path, std::string& bytes, std::size_t maximumSize) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
     std::string readText(const std::filesystem::path& path) const;

@@ -284,9 +284,19 @@ std::vector<std::pair<std::uint16_t, std::int64_t>> letterKeys(std::string_view 
     return keys;
 }
 
-std::int64_t write(const Store& store, std::int64_t days, const Day& today, std::int64_t hour,
-                   std::uint64_t seed, std::string_view board, std::string_view layout,
-                   const std::optional<std::string>& keysFrom, bool practice) {
+namespace {
+
+/// A day file of a run with the practice day written with it, if any.
+struct PlannedDay {
+    Day day;
+    DayFile file;
+    std::optional<PracticeDay> practice;
+};
+
+// The day files `write` writes, oldest first, drawn as it draws them; writes nothing.
+std::vector<PlannedDay> plan(const Store& store, std::int64_t days, const Day& today, std::int64_t hour,
+                             std::uint64_t seed, std::string_view board, std::string_view layout,
+                             const std::optional<std::string>& keysFrom, bool practice) {
     SeededRandom rng(seed);
     auto keys = letterKeys(keysFrom ? std::string_view(*keysFrom) : layout);
     for (const auto& row : fixedKeys) keys.emplace_back(row.code, row.weight);
@@ -297,7 +307,7 @@ std::int64_t write(const Store& store, std::int64_t days, const Day& today, std:
     }
 
     const Calendar calendar = calendarOf(store);
-    std::int64_t total = 0;
+    std::vector<PlannedDay> planned;
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
         const Day day = today.adding(-offset, calendar);
         const std::int64_t weekday = weekdayOf(day, calendar);
@@ -306,15 +316,37 @@ std::int64_t write(const Store& store, std::int64_t days, const Day& today, std:
         if (tally.isEmpty()) continue;
         const std::int64_t peak = 140 + below(rng, 181);
         const std::int64_t paused = below(rng, 100) < 30 ? 5 + below(rng, 86) : 0;
-        DayFile file;
-        file.tally.merge(tally);
-        file.peakPerMinute = peak;
-        file.pausedMinutes = paused;
-        file.board = std::string(board);
-        file.layout = std::string(layout);
-        store.write(file, day);
-        for (const std::int64_t count : file.tally.byHour()) total += count;
-        if (practice && below(rng, 4) == 0) addPractice(store, runPractice(rng, days, offset, layout), day);
+        PlannedDay& planning = planned.emplace_back();
+        planning.day = day;
+        planning.file.tally.merge(tally);
+        planning.file.peakPerMinute = peak;
+        planning.file.pausedMinutes = paused;
+        planning.file.board = std::string(board);
+        planning.file.layout = std::string(layout);
+        if (practice && below(rng, 4) == 0) planning.practice = runPractice(rng, days, offset, layout);
+    }
+    return planned;
+}
+
+constexpr std::string_view showcaseBoard = "kinesis-advantage360-pro";
+constexpr std::int64_t showcaseLength = 60;
+
+std::string showcaseLayout(std::string_view language) {
+    const auto& layouts = showcaseLayouts();
+    const auto found = layouts.find(std::string(language));
+    return found != layouts.end() ? found->second : "qwerty";
+}
+
+}  // namespace
+
+std::int64_t write(const Store& store, std::int64_t days, const Day& today, std::int64_t hour,
+                   std::uint64_t seed, std::string_view board, std::string_view layout,
+                   const std::optional<std::string>& keysFrom, bool practice) {
+    std::int64_t total = 0;
+    for (const PlannedDay& planned : plan(store, days, today, hour, seed, board, layout, keysFrom, practice)) {
+        store.write(planned.file, planned.day);
+        for (const std::int64_t count : planned.file.tally.byHour()) total += count;
+        if (planned.practice) addPractice(store, *planned.practice, planned.day);
     }
     store.refreshRollups(today);
 
@@ -326,13 +358,19 @@ std::int64_t write(const Store& store, std::int64_t days, const Day& today, std:
     return total;
 }
 
+std::vector<Day> showcaseDays(const Store& store, std::string_view language, const Day& today, std::int64_t hour,
+                              std::uint64_t seed) {
+    std::vector<Day> days;
+    for (const PlannedDay& planned : plan(store, showcaseLength, today, hour, seed, showcaseBoard,
+                                          showcaseLayout(language), "qwerty", false))
+        days.push_back(planned.day);
+    return days;
+}
+
 std::int64_t showcase(const Store& store, std::string_view language, const Day& today, std::int64_t hour,
                       std::uint64_t seed) {
-    const auto& layouts = showcaseLayouts();
-    const auto found = layouts.find(std::string(language));
-    const std::string layout = found != layouts.end() ? found->second : "qwerty";
-    const std::int64_t total =
-        write(store, 60, today, hour, seed, "kinesis-advantage360-pro", layout, "qwerty", false);
+    const std::string layout = showcaseLayout(language);
+    const std::int64_t total = write(store, showcaseLength, today, hour, seed, showcaseBoard, layout, "qwerty", false);
 
     const auto model = LetterModel::load(language);
     if (!model || model->order().size() <= 9) return total;

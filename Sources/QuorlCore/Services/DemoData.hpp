@@ -52,6 +52,13 @@ std::int64_t write(const Store& store, std::int64_t days, const Day& today, std:
 std::int64_t showcase(const Store& store, std::string_view language, const Day& today, std::int64_t hour,
                       std::uint64_t seed);
 
+/// The days, oldest first, for which `showcase` with the same arguments
+/// writes a day file (some days are skipped, today among them for some
+/// seeds). Writes nothing and reads nothing of the folder; never throws
+/// but `bad_alloc`.
+std::vector<Day> showcaseDays(const Store& store, std::string_view language, const Day& today,
+                              std::int64_t hour, std::uint64_t seed);
+
 /// The sample chat about the seven days ending on `today`: a question and
 /// an answer in `language` (English for a language without texts) that
 /// names the week's keystrokes, busiest day and hour, fastest minute and

@@ -157,14 +157,22 @@ std::string png(const Raster& raster) {
                 raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
                               static_cast<std::size_t>(x)];
             const unsigned a = (p >> 24) & 0xff;
+            unsigned char* out = &row[static_cast<std::size_t>(x) * 4];
+            out[3] = static_cast<unsigned char>(a);
+            // Nearly every pixel of a widget is opaque, and an opaque pixel's
+            // channels are already straight: only the others are divided.
+            if (a == 255) {
+                out[0] = static_cast<unsigned char>(p >> 16);
+                out[1] = static_cast<unsigned char>(p >> 8);
+                out[2] = static_cast<unsigned char>(p);
+                continue;
+            }
             auto straight = [a](unsigned c) {
                 return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
             };
-            unsigned char* out = &row[static_cast<std::size_t>(x) * 4];
             out[0] = straight((p >> 16) & 0xff);
             out[1] = straight((p >> 8) & 0xff);
             out[2] = straight(p & 0xff);
-            out[3] = static_cast<unsigned char>(a);
         }
         png_write_row(writer, row.data());
     }
@@ -181,6 +189,9 @@ std::string svg(const DisplayList& list) {
     std::string bytes;
     cairo_surface_t* surface =
         cairo_svg_surface_create_for_stream(append, &bytes, list.size.width, list.size.height);
+    // One unit a CSS pixel, so that a browser shows the picture at the size
+    // of the PNG at scale 1 (cairo's default unit, the point, is 4/3 of it).
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
     drawList(cr, list);
     cairo_destroy(cr);

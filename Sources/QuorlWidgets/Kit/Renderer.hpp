@@ -26,7 +26,8 @@ Raster raster(const DisplayList& list, double scale);
 std::string png(const DisplayList& list, double scale);
 /// The PNG bytes of a raster.
 std::string png(const Raster& raster);
-/// An SVG document of `list`, one unit a point.
+/// An SVG document of `list`, one unit a point, sized in CSS pixels (one a
+/// point): a browser shows it at the size of the PNG at scale 1.
 std::string svg(const DisplayList& list);
 
 }  // namespace quorl::kit::render

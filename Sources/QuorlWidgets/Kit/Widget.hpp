@@ -93,12 +93,17 @@ class WidgetBundle {
 public:
     /// Runs the command line `arguments` (without the program name) against
     /// `widgets`: prints to `out`, reports problems to `errors`, and returns
-    /// the exit status (0 done, 1 a file could not be written, 2 bad arguments).
+    /// the exit status (0 done, 1 the run failed, 2 bad arguments). Every
+    /// error becomes a message on `errors` and status 1: nothing escapes.
+    /// `language` is the code of the language the widgets' gallery texts are
+    /// in; the gallery page says it is in that language.
     static int run(const std::vector<WidgetConfiguration>& widgets, const std::vector<std::string>& arguments,
-                   const EnvironmentValues& environment, std::ostream& out, std::ostream& errors);
+                   const EnvironmentValues& environment, std::ostream& out, std::ostream& errors,
+                   std::string_view language = "en");
 
     /// The bundle `Bundle`'s widgets (`Bundle{}.body()`) run with the process's
-    /// arguments, in the user's current locale.
+    /// arguments, in the user's current locale, its gallery texts in the
+    /// system's preferred language.
     template <class Bundle>
     static int main(int argc, char** argv) {
         std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,13 +1,19 @@
 // The command line of the widget host: gallery, timeline, render, render-all.
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
+#include "QuorlCore/Counting/Words.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
 #include "QuorlWidgets/Kit/Widget.hpp"
@@ -160,44 +166,105 @@ int renderOne(const std::vector<WidgetConfiguration>& widgets, const Options& op
     return 0;
 }
 
+/// One picture of the gallery: what to draw, and what drawing it gave.
+struct GalleryPicture {
+    const WidgetConfiguration* widget = nullptr;
+    RenderRequest request;
+    std::string name;
+    Size size;
+    std::string spoken;
+    std::exception_ptr failure;
+};
+
+/// Draws each picture into `folder`, side by side on the machine's cores.
+/// The pictures do not depend on one another, so each file is the same as
+/// when they are drawn one after another. The first failure, in the order of
+/// the pictures, is thrown once every thread is done.
+void drawPictures(std::vector<GalleryPicture>& pictures, const std::filesystem::path& folder,
+                  const EnvironmentValues& environment) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (std::size_t i = next++; i < pictures.size() && !failed; i = next++) {
+            GalleryPicture& picture = pictures[i];
+            try {
+                const DisplayList list = WidgetBundle::layout(*picture.widget, picture.request, environment);
+                FileSystem::real().writeAtomically(folder / picture.name,
+                                                   render::png(list, picture.request.scale));
+                picture.size = list.size;
+                picture.spoken = list.accessibilityText();
+            } catch (...) {
+                picture.failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    FileSystem::real().createDirectories(folder);
+    std::vector<std::jthread> threads;
+    try {
+        for (std::size_t t = 1; t < std::min(cores, pictures.size()); ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are share the work.
+    }
+    work();
+    threads.clear();
+    for (const auto& picture : pictures)
+        if (picture.failure) std::rethrow_exception(picture.failure);
+}
+
 int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& options,
-              const EnvironmentValues& environment, std::ostream& out) {
+              const EnvironmentValues& environment, std::string_view language, std::ostream& out) {
     if (options.positional.size() != 1) throw UsageError("render-all takes one folder");
     const std::filesystem::path folder = options.positional[0];
     const double scale = scaleOption(options);
+    std::vector<GalleryPicture> pictures;
+    for (const auto& widget : widgets)
+        for (auto family : widget.families)
+            for (auto mode : {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant})
+                for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+                    GalleryPicture& picture = pictures.emplace_back();
+                    picture.widget = &widget;
+                    picture.request = RenderRequest{family, scheme, mode, scale};
+                    picture.name = widget.kind + "-" + std::string(rawValue(family)) + "-" +
+                                   std::string(rawValue(scheme)) + "-" + std::string(rawValue(mode)) + ".png";
+                }
+    drawPictures(pictures, folder, environment);
+
+    // The page speaks the language of the gallery words; its own few words
+    // (the title, the families, the scheme and mode of each picture) are
+    // English and say so.
+    const std::string english = language == "en" ? "" : " lang=\"en\"";
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Widget gallery</title>\n"
+    html << "<!DOCTYPE html>\n<html lang=\"" << htmlEscaped(language) << "\"><head><meta charset=\"utf-8\">"
+         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<title" << english << ">Widget gallery</title>\n"
          << "<style>body{font-family:sans-serif;background:#d8d8dc;margin:24px}"
             "figure{display:inline-block;vertical-align:top;margin:8px}"
             "figcaption{font-size:11px;max-width:380px;white-space:pre-wrap}</style></head><body>\n";
-    int count = 0;
+    auto picture = pictures.begin();
     for (const auto& widget : widgets) {
         html << "<h2>" << htmlEscaped(widget.displayName) << " <small>" << htmlEscaped(widget.kind)
              << "</small></h2>\n<p>" << htmlEscaped(widget.descriptionText) << "</p>\n";
         for (auto family : widget.families) {
-            html << "<h3>" << rawValue(family) << "</h3>\n<div>\n";
-            for (auto mode : {RenderingMode::fullColor, RenderingMode::accented, RenderingMode::vibrant}) {
-                for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
-                    const RenderRequest request{family, scheme, mode, scale};
-                    const DisplayList list = WidgetBundle::layout(widget, request, environment);
-                    const std::string name = widget.kind + "-" + std::string(rawValue(family)) + "-" +
-                                             std::string(rawValue(scheme)) + "-" +
-                                             std::string(rawValue(mode)) + ".png";
-                    writeFile(folder / name, render::png(list, scale));
-                    ++count;
-                    const Size size = list.size;
-                    html << "<figure><img src=\"" << name << "\" width=\"" << size.width << "\" height=\""
-                         << size.height << "\" alt=\"" << htmlEscaped(list.accessibilityText())
-                         << "\"><figcaption>" << rawValue(scheme) << ", " << rawValue(mode) << "\n"
-                         << htmlEscaped(list.accessibilityText()) << "</figcaption></figure>\n";
-                }
+            html << "<h3" << english << ">" << rawValue(family) << "</h3>\n<div>\n";
+            for (; picture != pictures.end() && picture->widget == &widget && picture->request.family == family;
+                 ++picture) {
+                // The picture's one accessible name is its alt text; the
+                // caption shows the same text to the eye only.
+                const std::string spoken = htmlEscaped(picture->spoken);
+                html << "<figure><img src=\"" << picture->name << "\" width=\"" << picture->size.width
+                     << "\" height=\"" << picture->size.height << "\" alt=\"" << spoken << "\"><figcaption><span"
+                     << english << ">" << rawValue(picture->request.scheme) << ", "
+                     << rawValue(picture->request.mode) << "</span>\n<span aria-hidden=\"true\">" << spoken
+                     << "</span></figcaption></figure>\n";
             }
             html << "</div>\n";
         }
     }
     html << "</body></html>\n";
     writeFile(folder / "index.html", html.str());
-    out << count << " pictures and " << (folder / "index.html").string() << '\n';
+    out << pictures.size() << " pictures and " << (folder / "index.html").string() << '\n';
     return 0;
 }
 
@@ -230,7 +297,7 @@ std::string WidgetBundle::help(std::string_view name) {
          << "  --scale N             pixels per point (2)\n"
          << "\n"
          << "Texts follow the user's locale ($LC_ALL, $LANG) and languages ($LANGUAGE).\n"
-         << "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n";
+         << "Exit status: 0 done, 1 the run failed (a file could not be written, say), 2 bad arguments.\n";
     return text.str();
 }
 
@@ -246,7 +313,7 @@ DisplayList WidgetBundle::layout(const WidgetConfiguration& widget, const Render
 
 int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
                       const std::vector<std::string>& arguments, const EnvironmentValues& environment,
-                      std::ostream& out, std::ostream& errors) {
+                      std::ostream& out, std::ostream& errors, std::string_view language) {
     try {
         if (arguments.empty()) throw UsageError("no command given");
         const std::string& command = arguments[0];
@@ -273,16 +340,19 @@ int WidgetBundle::run(const std::vector<WidgetConfiguration>& widgets,
         if (command == "render")
             return renderOne(widgets, parse(rest, {"family", "scheme", "mode", "scale", "output"}),
                              environment, out);
-        if (command == "render-all") return renderAll(widgets, parse(rest, {"scale"}), environment, out);
+        if (command == "render-all")
+            return renderAll(widgets, parse(rest, {"scale"}), environment, language, out);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError& error) {
         errors << program << ": " << error.what() << "\nRun '" << program << " --help' for usage.\n";
         return 2;
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const std::exception& error) {
+        // A file that cannot be written, a font that cannot be loaded, a
+        // picture that cannot be encoded: the run fails, the process never aborts.
         errors << program << ": " << error.what() << '\n';
         return 1;
-    } catch (const FontError& error) {
-        errors << program << ": " << error.what() << '\n';
+    } catch (...) {
+        errors << program << ": the run failed with an unknown error\n";
         return 1;
     }
 }
@@ -291,7 +361,9 @@ int WidgetBundle::runProcess(const std::vector<WidgetConfiguration>& widgets,
                              const std::vector<std::string>& arguments) {
     EnvironmentValues environment;
     environment.locale = Locale::current();
-    return run(widgets, arguments, environment, std::cout, std::cerr);
+    // The gallery words are in the system's preferred language.
+    return run(widgets, arguments, environment, std::cout, std::cerr,
+               Words::resolve("system", Locale::preferredLanguages()));
 }
 
 }  // namespace quorl::kit

@@ -268,6 +268,39 @@ TEST(FileSystemTest, ReadBytesReadsLargeFilesWhole) {
     EXPECT_THROW(files.readBytes(temp / "missing", buffer), FileError);
 }
 
+TEST(FileSystemTest, BoundedReadRefusesAFileBeyondTheBoundBeforeAndWhileReading) {
+    TempFolder temp;
+    files.writeAtomically(temp / "ten", "0123456789");
+    std::string buffer;
+    struct Case {
+        fs::path path;
+        std::size_t bound;
+        bool refused;
+    };
+    const Case cases[] = {
+        {temp / "ten", 10, false},
+        {temp / "ten", 9, true},
+        {temp / "ten", 0, true},
+        // Its size reads as 0 but it holds more: it is refused once the
+        // read passes the bound.
+        {"/proc/version", 10, true},
+        {"/proc/version", 1 << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string() + " at most " + std::to_string(c.bound));
+        if (!c.refused) {
+            files.readBytes(c.path, buffer, c.bound);
+            EXPECT_EQ(buffer, files.readBytes(c.path));
+            continue;
+        }
+        const FileError error = errorOf([&] { files.readBytes(c.path, buffer, c.bound); });
+        EXPECT_EQ(error.operation(), "read");
+        EXPECT_EQ(error.path1(), c.path);
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+        EXPECT_EQ(buffer, "");
+    }
+}
+
 TEST(WriteAtomicallyTest, WritesAndReplacesLeavingOnlyTheTarget) {
     TempFolder temp;
     const fs::path path = temp / "2024-05-01.org";

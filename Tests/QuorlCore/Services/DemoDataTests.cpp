@@ -92,6 +92,24 @@ TEST(DemoDataTest, SameArgumentsOnTwoEmptyFoldersGiveTheSameFiles) {
     EXPECT_EQ(dump(first.path()), dump(second.path()));
 }
 
+TEST(DemoDataTest, ShowcaseDaysAreTheDaysTheShowcaseWritesAndWriteNothing) {
+    struct Case {
+        const char* language;
+        std::int64_t hour;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{"en", 17, 2026}, {"uk", 0, 2027}, {"fr", 23, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TempFolder folder;
+        const Store store = storeIn(folder, FileFormat::org);
+        const std::vector<Day> days = DemoData::showcaseDays(store, c.language, today, c.hour, c.seed);
+        EXPECT_TRUE(test::entryNames(folder.path()).empty());
+        DemoData::showcase(store, c.language, today, c.hour, c.seed);
+        EXPECT_EQ(days, store.days());
+    }
+}
+
 TEST(DemoDataTest, NoDaysWritesOnlyTheSettings) {
     TempFolder folder;
     const Store store = storeIn(folder, FileFormat::org);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -40,14 +42,21 @@ std::vector<WidgetConfiguration> widgets() {
                 .supportedFamilies({WidgetFamily::systemSmall, WidgetFamily::systemLarge})};
 }
 
+// A widget drawn somewhere no file can say: its display list cannot be written.
+std::vector<WidgetConfiguration> astray() {
+    auto content = [](const FixedEntry&) { return Text("far").offset(std::numeric_limits<double>::infinity(), 0); };
+    return {StaticConfiguration("Astray", FixedProvider{}, content).supportedFamilies({WidgetFamily::systemSmall})};
+}
+
 struct HostRun {
     int status;
     std::string out, errors;
 };
 
-HostRun run(std::vector<std::string> arguments) {
+HostRun run(std::vector<std::string> arguments, std::string_view language = "en",
+           const std::vector<WidgetConfiguration>& bundle = widgets()) {
     std::ostringstream out, errors;
-    const int status = WidgetBundle::run(widgets(), arguments, EnvironmentValues{}, out, errors);
+    const int status = WidgetBundle::run(bundle, arguments, EnvironmentValues{}, out, errors, language);
     return {status, out.str(), errors.str()};
 }
 
@@ -118,6 +127,78 @@ TEST(WidgetHost, RendersOneWidgetAndTheWholeGallery) {
     const std::string index = test::readFile(folder.path() / "gallery" / "index.html");
     EXPECT_NE(index.find("Seven-systemLarge-dark-vibrant.png"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "gallery" / "Seven-systemSmall-light-accented.png"));
+}
+
+TEST(WidgetHost, FailuresAreMessagesAndExitWithOneNeverAnAbort) {
+    test::TempFolder folder;
+    test::writeFile(folder.path() / "file", "");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"render", "Astray", "--output", (folder.path() / "astray.json").string()}, "JSON"},
+        {{"render", "Astray", "--output", (folder.path() / "file" / "w.png").string()}, "file"},
+        {{"render-all", (folder.path() / "file" / "gallery").string()}, "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+        const HostRun result = run(c.arguments, "en", astray());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors.rfind("QuorlWidgets: ", 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "astray.json"));
+}
+
+// The text of a gallery page that a screen reader reads: alt texts and the
+// text between tags, without tags marked hidden from it. Expects no nesting
+// inside a hidden element.
+std::string readAloud(const std::string& html) {
+    std::string spoken;
+    bool hidden = false;
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] != '<') {
+            if (!hidden) spoken += html[at];
+            ++at;
+            continue;
+        }
+        const std::size_t end = html.find('>', at);
+        const std::string tag = html.substr(at, end - at + 1);
+        if (tag.find("aria-hidden=\"true\"") != std::string::npos) hidden = true;
+        else if (hidden && tag.rfind("</", 0) == 0) hidden = false;
+        if (const auto alt = tag.find(" alt=\""); alt != std::string::npos)
+            spoken += tag.substr(alt + 6, tag.find('"', alt + 6) - alt - 6) + "\n";
+        at = end + 1;
+    }
+    return spoken;
+}
+
+TEST(WidgetHost, GalleryPageSpeaksItsLanguageAndNamesEachPictureOnce) {
+    struct Case {
+        std::string language;
+        std::string html;     // how the page begins
+        std::string caption;  // how a caption begins
+    };
+    const Case cases[] = {
+        {"uk", "<html lang=\"uk\">", "<figcaption><span lang=\"en\">light, fullColor</span>"},
+        {"en", "<html lang=\"en\">", "<figcaption><span>light, fullColor</span>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::TempFolder folder;
+        ASSERT_EQ(run({"render-all", folder.path().string(), "--scale", "1"}, c.language).status, 0);
+        const std::string index = test::readFile(folder.path() / "index.html");
+        EXPECT_NE(index.find(c.html), std::string::npos) << index;
+        EXPECT_NE(index.find(c.caption), std::string::npos) << index;
+        EXPECT_NE(index.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+                  std::string::npos);
+        // Twelve pictures of a widget that says "7": each is read once, by its alt text.
+        const std::string spoken = readAloud(index);
+        EXPECT_EQ(std::count(spoken.begin(), spoken.end(), '7'), 12) << spoken;
+        EXPECT_NE(index.find("alt=\"7"), std::string::npos);
+    }
 }
 
 }  // namespace
