@@ -9,8 +9,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -232,16 +234,27 @@ void FileSystem::createDirectory(const fs::path& folder) const {
     if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
 }
 
-void FileSystem::readBytes(const fs::path& path, std::string& bytes) const {
+void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
     struct stat status;
     Descriptor fd(openRegularFile(path, status));
     if (!fd.valid()) fail("read", path);
+    // A file longer than the bound is refused before any of it is allocated.
+    const auto fileSize = static_cast<std::uintmax_t>(status.st_size > 0 ? status.st_size : 0);
+    if (fileSize > limit) {
+        bytes.clear();
+        fail("read", path, EFBIG);
+    }
     // Straight into the buffer: room for the size the file has now and one
-    // byte more, so that a file that grew meanwhile is seen to go on.
+    // byte more, so that a file that grew meanwhile is seen to go on; never
+    // more than one byte past the bound, which is how a growing file is caught.
+    const std::size_t most = limit == unbounded ? limit : limit + 1;
     std::size_t size = 0;
-    bytes.resize(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096);
+    bytes.resize(std::min<std::size_t>(fileSize > 0 ? static_cast<std::size_t>(fileSize) + 1 : 4096, most));
     for (;;) {
-        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        if (size == bytes.size()) {
+            if (size == most) break;
+            bytes.resize(size > most / 2 ? most : std::max<std::size_t>(size * 2, 1));
+        }
         const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -250,6 +263,10 @@ void FileSystem::readBytes(const fs::path& path, std::string& bytes) const {
         }
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
+    }
+    if (size > limit) {
+        bytes.clear();
+        fail("read", path, EFBIG);
     }
     bytes.resize(size);
 }

@@ -268,6 +268,40 @@ TEST(FileSystemTest, ReadBytesReadsLargeFilesWhole) {
     EXPECT_THROW(files.readBytes(temp / "missing", buffer), FileError);
 }
 
+TEST(FileSystemTest, ReadBytesRefusesAFileOverItsBoundWithoutAllocatingIt) {
+    TempFolder temp;
+    // A sparse file of 1 TiB costs no disk; reading it whole would allocate its size.
+    files.writeAtomically(temp / "sparse", "* Keys\n");
+    std::filesystem::resize_file(temp / "sparse", std::uintmax_t{1} << 40);
+    files.writeAtomically(temp / "bound", std::string(1000, 'x'));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::size_t limit;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"1 TiB against 16 MiB", temp / "sparse", std::size_t{16} << 20, false},
+        {"exactly the bound", temp / "bound", 1000, true},
+        {"one byte past it", temp / "bound", 999, false},
+        // No size beforehand, as for a file that grows while it is read: no more than bound + 1 is read.
+        {"a file of unknown size", "/proc/self/status", 10, false},
+    };
+    std::string buffer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reads) {
+            files.readBytes(c.path, buffer, c.limit);
+            EXPECT_EQ(buffer.size(), c.limit);
+            continue;
+        }
+        const FileError error = errorOf([&] { files.readBytes(c.path, buffer, c.limit); });
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+        EXPECT_EQ(error.path1(), c.path);
+        EXPECT_LE(buffer.capacity(), std::max<std::size_t>(c.limit + 1, 4096));
+    }
+}
+
 TEST(WriteAtomicallyTest, WritesAndReplacesLeavingOnlyTheTarget) {
     TempFolder temp;
     const fs::path path = temp / "2024-05-01.org";
