@@ -1,6 +1,10 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <cstdio>
 #include <utility>
+
+#include "QuorlCore/Platform/Calendar.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -10,12 +14,29 @@ namespace {
 
 std::string unreadableMessage(UnreadableCopy::Kind kind, const fs::path& path, std::error_code code) {
     std::string message = "cannot rewrite the file: ";
-    if (kind == UnreadableCopy::Kind::notDownloaded) {
-        message += "a copy is not downloaded yet";
-    } else {
-        message += "a copy cannot be read: " + code.message();
+    switch (kind) {
+        case UnreadableCopy::Kind::notDownloaded:
+            message += "a copy is not downloaded yet";
+            break;
+        case UnreadableCopy::Kind::unreadable:
+            message += "a copy cannot be read: " + code.message();
+            break;
+        case UnreadableCopy::Kind::notSetAside:
+            message += "a copy that cannot be read cannot be set aside: " + code.message();
+            break;
     }
     return message + " [" + path.string() + "]";
+}
+
+/// The current UTC time as "20260920T181502Z".
+std::string utcStamp() {
+    const DateParts parts = Calendar::utc().components(Clock::system().now());
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lldT%02lld%02lld%02lldZ",
+                  static_cast<long long>(parts.year), static_cast<long long>(parts.month),
+                  static_cast<long long>(parts.day), static_cast<long long>(parts.hour),
+                  static_cast<long long>(parts.minute), static_cast<long long>(parts.second));
+    return buffer;
 }
 
 }  // namespace
@@ -26,21 +47,56 @@ UnreadableCopy::UnreadableCopy(Kind kind, fs::path path, std::error_code code)
       path_(std::move(path)),
       code_(code) {}
 
+void FileCopies::decode(std::string& bytes) {
+    if (!text::isValidUTF8(bytes)) bytes = text::encode(text::codePoints(bytes));
+}
+
+void FileCopies::readText(const FileSystem& files, const fs::path& url, std::size_t limit,
+                          std::string& text) {
+    files.readBytes(url, text, limit);
+    decode(text);
+}
+
 const std::optional<std::string>& FileCopies::Reading::textToRewrite() const {
-    if (problem) throw *problem;
+    if (notDownloaded) throw *notDownloaded;
     return text;
 }
 
+std::optional<UnreadableCopy> FileCopies::Reading::problem() const {
+    if (!unreadable.empty()) return unreadable.front();
+    return notDownloaded;
+}
+
+void FileCopies::Reading::refuseText(std::error_code code) {
+    if (!text) return;
+    unreadable.emplace_back(UnreadableCopy::Kind::unreadable, std::move(url), code);
+    text.reset();
+    url.clear();
+}
+
 FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, fs::path folder, std::string stem,
-                       FileFormat format, Legacy legacy)
+                       FileFormat format, Legacy legacy, std::size_t limit)
     : files_(&files),
       cloud_(&cloud),
       folder_(std::move(folder)),
       stem_(std::move(stem)),
       order_(format.readOrder()),
-      count_(legacy == Legacy::included ? order_.size() : order_.size() - 1) {}
+      count_(legacy == Legacy::included ? order_.size() : order_.size() - 1),
+      limit_(limit) {}
+
+FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, const fs::path& file,
+                       std::size_t limit)
+    : files_(&files),
+      cloud_(&cloud),
+      folder_(file.parent_path()),
+      stem_(file.filename().string()),
+      order_{std::string_view()},
+      count_(1),
+      limit_(limit) {}
 
 fs::path FileCopies::url(std::string_view extension) const {
+    // A file alone is named by its stem.
+    if (extension.empty()) return folder_ / stem_;
     return folder_ / FileFormat::fileName(stem_, extension);
 }
 
@@ -77,26 +133,66 @@ std::vector<fs::path> FileCopies::local() const {
 
 FileCopies::Reading FileCopies::read() const {
     Reading reading;
+    std::string text;
     for (Copy& copy : list()) {
         if (!copy.downloaded) {
-            if (!reading.problem) reading.problem.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
+            if (!reading.notDownloaded)
+                reading.notDownloaded.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
             continue;
         }
         try {
-            reading.text = files_->readText(copy.url);
+            readText(*files_, copy.url, limit_, text);
+            reading.text = std::move(text);
             reading.url = std::move(copy.url);
             return reading;
         } catch (const fs::filesystem_error& error) {
-            if (!reading.problem)
-                reading.problem.emplace(UnreadableCopy::Kind::unreadable, copy.url, error.code());
+            reading.unreadable.emplace_back(UnreadableCopy::Kind::unreadable, copy.url, error.code());
         }
     }
     return reading;
 }
 
-void FileCopies::replace(std::string_view text, CleanUp cleanUp) const {
+std::string FileCopies::setAsideName(std::string_view name, std::string_view stamp) {
+    std::string result = ".";
+    result.append(name).append(".unreadable-").append(stamp);
+    return result;
+}
+
+void FileCopies::setAside(const Reading& reading) const {
+    if (reading.unreadable.empty()) return;
+    const std::string stamp = utcStamp();
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    for (const UnreadableCopy& copy : reading.unreadable) {
+        const fs::path& from = copy.path();
+        const std::string base = setAsideName(from.filename().string(), stamp);
+        for (int attempt = 1;; ++attempt) {
+            const fs::path to =
+                from.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+            try {
+                // A move never replaces: an earlier set-aside copy of the same name stays.
+                files_->move(from, to);
+                moved.emplace_back(from, to);
+                break;
+            } catch (const fs::filesystem_error& error) {
+                if (error.code() == std::errc::file_exists && attempt < 100) continue;
+                // Nothing is changed: the copies already moved go back.
+                for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                    try {
+                        files_->move(it->second, it->first);
+                    } catch (const fs::filesystem_error&) {
+                        // Left set aside, where no reader takes it and nothing writes over it.
+                    }
+                }
+                throw UnreadableCopy(UnreadableCopy::Kind::notSetAside, from, error.code());
+            }
+        }
+    }
+}
+
+void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cleanUp) const {
     const fs::path target = own();
     files_->createDirectories(folder_);
+    setAside(from);
     files_->writeAtomically(target, text);
     for (const fs::path& copy : local()) {
         if (copy == target) continue;
