@@ -1,5 +1,6 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -100,13 +101,16 @@ fs::path FileCopies::url(std::string_view extension) const {
     return folder_ / FileFormat::fileName(stem_, extension);
 }
 
-void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, const CloudDrive& cloud) {
-    if (!files.exists(cloud::placeholderPath(url))) return;
+void FileCopies::requestDownload(const fs::path& url, const CloudDrive& cloud) {
     try {
         cloud.startDownloading(url);
     } catch (const std::exception&) {
         // A refused request is dropped: the file stays a placeholder for now.
     }
+}
+
+void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, const CloudDrive& cloud) {
+    if (files.exists(cloud::placeholderPath(url))) requestDownload(url, cloud);
 }
 
 std::vector<FileCopies::Copy> FileCopies::list() const {
@@ -116,7 +120,7 @@ std::vector<FileCopies::Copy> FileCopies::list() const {
         if (files_->exists(candidate)) {
             result.push_back(Copy{std::move(candidate), true});
         } else if (files_->exists(cloud::placeholderPath(candidate))) {
-            fetchIfInCloud(candidate, *files_, *cloud_);
+            requestDownload(candidate, *cloud_);
             result.push_back(Copy{std::move(candidate), false});
         }
     }
@@ -133,8 +137,9 @@ std::vector<fs::path> FileCopies::local() const {
 
 FileCopies::Reading FileCopies::read() const {
     Reading reading;
+    reading.copies = list();
     std::string text;
-    for (Copy& copy : list()) {
+    for (const Copy& copy : reading.copies) {
         if (!copy.downloaded) {
             if (!reading.notDownloaded)
                 reading.notDownloaded.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
@@ -143,7 +148,7 @@ FileCopies::Reading FileCopies::read() const {
         try {
             readText(*files_, copy.url, limit_, text);
             reading.text = std::move(text);
-            reading.url = std::move(copy.url);
+            reading.url = copy.url;
             return reading;
         } catch (const fs::filesystem_error& error) {
             reading.unreadable.emplace_back(UnreadableCopy::Kind::unreadable, copy.url, error.code());
@@ -191,13 +196,18 @@ void FileCopies::setAside(const Reading& reading) const {
 
 void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cleanUp) const {
     const fs::path target = own();
-    files_->createDirectories(folder_);
+    // A folder in which a copy was found exists; only a first copy needs it made.
+    if (from.copies.empty()) files_->createDirectories(folder_);
     setAside(from);
     files_->writeAtomically(target, text);
-    for (const fs::path& copy : local()) {
-        if (copy == target) continue;
+    for (const Copy& copy : from.copies) {
+        if (!copy.downloaded || copy.url == target) continue;
+        const bool setAside =
+            std::any_of(from.unreadable.begin(), from.unreadable.end(),
+                        [&](const UnreadableCopy& unreadable) { return unreadable.path() == copy.url; });
+        if (setAside) continue;
         try {
-            files_->remove(copy);
+            files_->remove(copy.url);
         } catch (const fs::filesystem_error&) {
             // The new copy is read first; one left behind is removed by the next replace.
             if (cleanUp == CleanUp::reportFailure) throw;

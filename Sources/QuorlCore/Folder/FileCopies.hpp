@@ -92,6 +92,8 @@ public:
 
     /// What reading the copies found.
     struct Reading {
+        /// The copies as `read` listed them, in read order.
+        std::vector<Copy> copies;
         /// The content of the first copy in read order that could be read.
         std::optional<std::string> text;
         /// That copy; empty when none was read.
@@ -150,8 +152,10 @@ public:
     void setAside(const Reading& reading) const;
     /// Sets aside the unreadable copies of `from` (the reading the text was
     /// made from), writes `text` as the own copy, whole and atomically, after
-    /// creating the folder, then removes every other copy on disk (a
-    /// placeholder stays until it is downloaded). Throws `UnreadableCopy`
+    /// creating the folder when `from` found no copy in it, then removes every
+    /// other copy `from` found on disk (a placeholder stays until it is
+    /// downloaded, and a copy that appeared since is removed by the next
+    /// replace, once it has been read). Throws `UnreadableCopy`
     /// when a copy cannot be set aside and `FileError` when the folder cannot
     /// be created or the write fails; then nothing is removed. A failed
     /// removal is thrown with `CleanUp::reportFailure` (the copies after it
@@ -176,6 +180,9 @@ public:
                                const CloudDrive& cloud);
 
 private:
+    /// Asks `cloud` to start downloading the file at `url`, dropping a refusal.
+    static void requestDownload(const std::filesystem::path& url, const CloudDrive& cloud);
+
     const FileSystem* files_;
     const CloudDrive* cloud_;
     std::filesystem::path folder_;

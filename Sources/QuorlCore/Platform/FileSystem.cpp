@@ -106,14 +106,20 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-/// A random suffix of letters and digits for temporary names.
+/// A random suffix of letters and digits for temporary names. Each thread
+/// seeds its own generator once from the system's random source, so that no
+/// call builds a source of its own and no two threads share one.
 std::string randomSuffix() {
     static constexpr std::string_view alphabet =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string suffix(12, ' ');
-    for (char& c : suffix) c = alphabet[pick(device)];
+    for (char& c : suffix) c = alphabet[pick(generator)];
     return suffix;
 }
 

@@ -167,7 +167,6 @@ TEST_F(StoreDayFileTest, WriteFailuresLeaveTheOldFilesInPlace) {
     const std::string old = dayWith(1).text(FileFormat::org, may1);
     const std::string fresh = dayWith(9).text(FileFormat::org, may1);
     const Case cases[] = {
-        {"folder creation", Operation::createDirectories, "days", old.c_str(), true},
         {"atomic write", Operation::write, "days/2024-05-01.org", old.c_str(), true},
         {"removal of the md copy", Operation::remove, "days/2024-05-01.md", fresh.c_str(), true},
     };
@@ -188,6 +187,13 @@ TEST_F(StoreDayFileTest, WriteFailuresLeaveTheOldFilesInPlace) {
         EXPECT_EQ(readFile(scratch / "days/2024-05-01.org"), c.expectedOrg);
         EXPECT_EQ(fs::exists(scratch / "days/2024-05-01.md"), c.mdRemains);
     }
+    // The folder is made for a day's first copy; when that fails nothing is written.
+    test::TempFolder scratch;
+    test::FaultyFileSystem files;
+    files.fail(Operation::createDirectories, scratch / "days");
+    Store store(scratch.path(), FileFormat::org, std::nullopt, test::services(files));
+    EXPECT_THROW(store.write(dayWith(9), may1), FileError);
+    EXPECT_FALSE(fs::exists(scratch / "days"));
 }
 
 TEST_F(StoreDayFileTest, AddRefusesOnlyWhileACopyIsInTheCloudAndSetsAsideOneItCannotRead) {
