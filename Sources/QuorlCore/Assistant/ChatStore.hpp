@@ -38,7 +38,8 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// ("yyyy-MM-dd HHmmss" in the store's calendar, the current one when it has
 /// none) in the store's format, then removes both current chat files,
 /// ignoring failed removals; a chat file that could not be read is set aside
-/// instead (throwing `UnreadableCopy` when it cannot be). A chat shelved in a second that already has a
+/// instead (throwing `UnreadableCopy`, with nothing changed, when it cannot
+/// be). A chat shelved in a second that already has a
 /// shelved chat gets the name with "_02", "_03" ... added, so no chat is
 /// replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "QuorlCore/Counting/Day.hpp"
 #include "QuorlCore/Platform/Calendar.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -29,15 +30,13 @@ std::string unreadableMessage(UnreadableCopy::Kind kind, const fs::path& path, s
     return message + " [" + path.string() + "]";
 }
 
-/// The current UTC time as "20260920T181502Z".
+/// The current UTC time as "2026-09-20T181502Z".
 std::string utcStamp() {
     const DateParts parts = Calendar::utc().components(Clock::system().now());
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lldT%02lld%02lld%02lldZ",
-                  static_cast<long long>(parts.year), static_cast<long long>(parts.month),
-                  static_cast<long long>(parts.day), static_cast<long long>(parts.hour),
+    char time[32];
+    std::snprintf(time, sizeof time, "T%02lld%02lld%02lldZ", static_cast<long long>(parts.hour),
                   static_cast<long long>(parts.minute), static_cast<long long>(parts.second));
-    return buffer;
+    return Day{parts.year, parts.month, parts.day}.description() + time;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 //   write first sets it aside in its folder, byte for byte, under the hidden
 //   name ".<name>.unreadable-<UTC stamp>", which no reader of the folder takes,
 //   and then goes on from the other copies;
-// - a copy that is only a placeholder keeps a rewrite from starting.
+// - a rewrite that starts from what it read (recording, practice, the chat,
+//   the settings) does not start while a copy before the one read is only a
+//   placeholder (`Reading::textToRewrite`).
 
 #include <array>
 #include <cstddef>
@@ -32,8 +34,9 @@ namespace quorl {
 
 /// Thrown when a file is not rewritten because of one of its copies: it is
 /// still only iCloud Drive's placeholder (writing would lose what the cloud
-/// has not delivered; its download has been requested), or it could not be
-/// read and setting it aside failed. Nothing was written or removed.
+/// has not delivered; its download has been requested), it could not be read
+/// and setting it aside failed, or (for the resets, after every other file
+/// was done) it could not be read. That file was not written or removed.
 class UnreadableCopy : public std::runtime_error {
 public:
     enum class Kind {
@@ -166,7 +169,7 @@ public:
     void removeAll() const;
 
     /// The name a copy named `name` is set aside under at `stamp` (a UTC
-    /// time "20260920T181502Z"): ".<name>.unreadable-<stamp>". It is hidden
+    /// time "2026-09-20T181502Z"): ".<name>.unreadable-<stamp>". It is hidden
     /// and ends in no extension that a reader takes.
     static std::string setAsideName(std::string_view name, std::string_view stamp);
     /// True for a name that `setAsideName` makes (with or without the
