@@ -62,6 +62,8 @@ TEST_F(FileCopiesTest, ReadsTheFirstReadableCopyAndNamesThoseThatFailedBeforeIt)
     EXPECT_EQ(practice.notDownloaded->kind(), UnreadableCopy::Kind::notDownloaded);
     EXPECT_EQ(cloud.requests().back(), file("md"));
 
+    // In the writer's own order the md placeholder is first: nothing read past it may be rewritten.
+    EXPECT_EQ(copies(FileFormat::markdown).read().notDownloaded->path(), file("md"));
     files.heal();
     EXPECT_EQ(copies(FileFormat::org).read().textToRewrite(), "org");
 }
