@@ -7,7 +7,8 @@
 
 namespace {
 std::atomic<std::uint64_t> allocationCount{0};
-}
+std::atomic<bool> kept{false};
+}  // namespace
 
 namespace quorl::bench {
 std::uint64_t allocations() {
@@ -15,12 +16,17 @@ std::uint64_t allocations() {
 }
 
 void keepHeap() {
-    static const bool kept = [] {
+    static const bool done = [] {
         ::mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
         ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        kept.store(true, std::memory_order_relaxed);
         return true;
     }();
-    (void)kept;
+    (void)done;
+}
+
+bool heapKept() {
+    return kept.load(std::memory_order_relaxed);
 }
 }  // namespace quorl::bench
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,49 @@ void BM_StoreSummaryYear(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void addHour(benchmark::State& state, const FileSystem& files) {
-    bench::keepHeap();
+/// Which heap an add benchmark runs with: the kept one of `bench::keepHeap`,
+/// which shows the store's own work, or the default allocator's, whose
+/// trimming and page faults a host pays on every add.
+enum class Heap { kept, standard };
+
+/// Counts the file-system lookups (existence and folder tests, folder
+/// creation) a call makes besides its reads and writes.
+class CountingFileSystem : public FileSystem {
+public:
+    explicit CountingFileSystem(const FileSystem& inner) : inner_(&inner) {}
+    bool exists(const fs::path& path) const override {
+        ++lookups;
+        return inner_->exists(path);
+    }
+    bool isDirectory(const fs::path& path) const override {
+        ++lookups;
+        return inner_->isDirectory(path);
+    }
+    void createDirectories(const fs::path& folder) const override {
+        ++lookups;
+        inner_->createDirectories(folder);
+    }
+    void readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const override {
+        inner_->readBytes(path, bytes, limit);
+    }
+    void writeAtomically(const fs::path& path, std::string_view bytes) const override {
+        inner_->writeAtomically(path, bytes);
+    }
+    void remove(const fs::path& path) const override { inner_->remove(path); }
+    mutable std::int64_t lookups = 0;
+
+private:
+    const FileSystem* inner_;
+};
+
+void addHour(benchmark::State& state, const FileSystem& inner, Heap heap = Heap::kept) {
+    if (heap == Heap::kept) {
+        bench::keepHeap();
+    } else if (bench::heapKept()) {
+        state.SkipWithError("the heap was kept by an earlier benchmark: run this one alone");
+        return;
+    }
+    const CountingFileSystem files(inner);
     BenchFolder folder;
     const Store store(folder.path(), FileFormat::org, "Desk", utcServices(files));
     const Day day{2025, 6, 1};
@@ -151,28 +193,50 @@ void addHour(benchmark::State& state, const FileSystem& files) {
     for (std::uint16_t code = 0; code < 60; ++code) hour.add(code, 14, code + 1);
     hour.add(Tally::Chord{Modifiers::command, 8}, 14, 3);
     hour.add(Tally::MouseHour{10, 2, 0, 40, 9000}, 14);
+    files.lookups = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.add(hour, 120, 0, std::string("macbook-ansi"), std::nullopt, day));
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.url(day)));
+    state.counters["lookups_per_add"] =
+        static_cast<double>(files.lookups) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
+
+double minimum(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Run alone (--benchmark_filter=DefaultHeap), before any benchmark keeps the heap.
+void BM_StoreAddHourOwnWorkDefaultHeap(benchmark::State& state) {
+    static const DroppedWriteFileSystem files;
+    addHour(state, files, Heap::standard);
+}
+BENCHMARK(BM_StoreAddHourOwnWorkDefaultHeap)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", minimum);
+
+void BM_StoreAddHourDefaultHeap(benchmark::State& state) {
+    addHour(state, FileSystem::real(), Heap::standard);
+}
+BENCHMARK(BM_StoreAddHourDefaultHeap)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 
 void BM_StoreAddHour(benchmark::State& state) {
     addHour(state, FileSystem::real());
 }
-BENCHMARK(BM_StoreAddHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreAddHour)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 
 void BM_StoreAddHourWithoutFlush(benchmark::State& state) {
     static const NoFlushFileSystem files;
     addHour(state, files);
 }
-BENCHMARK(BM_StoreAddHourWithoutFlush)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreAddHourWithoutFlush)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimum);
 
 void BM_StoreAddHourOwnWork(benchmark::State& state) {
     static const DroppedWriteFileSystem files;
     addHour(state, files);
 }
-BENCHMARK(BM_StoreAddHourOwnWork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreAddHourOwnWork)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", minimum);
 
 /// One unshared folder with a dense day file on every day of 2023 to 2025.
 struct ThreeYears {

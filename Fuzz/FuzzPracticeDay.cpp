@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a practice day file. Reading never fails, the
-// figures derived from what was read stay within their ranges, and once a text
+// figures derived from what was read (whose counts may be negative, as a file
+// may hold them) stay within their ranges, and once a text
 // has been through one read and write, reading and writing it again is stable.
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Practice/PracticeDay.hpp"
 #include "QuorlCore/Practice/PracticeRules.hpp"
 
@@ -15,7 +17,6 @@ namespace {
 void checkFigures(const quorl::PracticeDay& day) {
     const quorl::PracticeRules rules;
     for (const auto& [letter, stats] : day.letters) {
-        if (stats.presses < 0 || stats.misses < 0 || stats.timed < 0 || stats.milliseconds < 0) std::abort();
         const double accuracy = stats.accuracy();
         const double progress = rules.progress(stats);
         if (!(accuracy >= 0 && accuracy <= 1) || !(progress >= 0 && progress <= 1)) std::abort();
@@ -23,7 +24,7 @@ void checkFigures(const quorl::PracticeDay& day) {
     }
     quorl::PracticeDay doubled = day;
     doubled.merge(day);
-    if (doubled.seconds < day.seconds) std::abort();
+    if (doubled.seconds != quorl::addSaturating(day.seconds, day.seconds)) std::abort();
 }
 
 }  // namespace

@@ -15,4 +15,8 @@ std::uint64_t allocations();
 /// free large buffers measure the call and not the allocator's trimming.
 void keepHeap();
 
+/// True once `keepHeap` has run in this process: from then on every benchmark
+/// runs with the kept heap, which a host with the default allocator does not.
+bool heapKept();
+
 }  // namespace quorl::bench

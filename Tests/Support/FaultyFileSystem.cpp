@@ -48,9 +48,9 @@ void FaultyFileSystem::createDirectory(const fs::path& folder) const {
     inner_->createDirectory(folder);
 }
 
-void FaultyFileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t maximumSize) const {
+void FaultyFileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
     check(Operation::read, "read", path);
-    inner_->readBytes(path, bytes, maximumSize);
+    inner_->readBytes(path, bytes, limit);
 }
 
 void FaultyFileSystem::writeAtomically(const fs::path& path, std::string_view bytes) const {

@@ -49,7 +49,7 @@ public:
     void createDirectories(const std::filesystem::path& folder) const override;
     void createDirectory(const std::filesystem::path& folder) const override;
     using FileSystem::readBytes;
-    void readBytes(const std::filesystem::path& path, std::string& bytes, std::size_t maximumSize) const override;
+    void readBytes(const std::filesystem::path& path, std::string& bytes, std::size_t limit) const override;
     void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const override;
     void move(const std::filesystem::path& from, const std::filesystem::path& to) const override;
     void copy(const std::filesystem::path& from, const std::filesystem::path& to) const override;

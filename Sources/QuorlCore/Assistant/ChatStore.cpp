@@ -1,12 +1,20 @@
 #include "QuorlCore/Assistant/ChatStore.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+
+#include "QuorlCore/Folder/FileCopies.hpp"
 
 namespace quorl {
 namespace fs = std::filesystem;
 namespace {
+
+/// The largest chat that is read: 64 MiB. A long chat of a thousand turns
+/// is a few megabytes; a file far past that is an unreadable copy rather
+/// than an allocation of its size.
+constexpr std::size_t chatLimit = std::size_t{64} << 20;
 
 fs::path chatFolder(const Store& store) {
     return store.root() / "assistant";
@@ -16,12 +24,10 @@ const FileSystem& filesOf(const Store& store) {
     return *store.services().files;
 }
 
-void removeIgnoringErrors(const Store& store, const fs::path& path) {
-    try {
-        if (filesOf(store).exists(path)) filesOf(store).remove(path);
-    } catch (const FileError&) {
-        // A copy left behind is read after the written one, never in its place.
-    }
+/// The current chat's copies: chat.<format's extension>, then the other format's.
+FileCopies chatCopies(const Store& store) {
+    return FileCopies(filesOf(store), *store.services().cloud, chatFolder(store), "chat", store.format(),
+                      FileCopies::Legacy::ignored, chatLimit);
 }
 
 std::string shelfStem(const Store& store, Instant at) {
@@ -45,31 +51,30 @@ bool isChatName(std::string_view name) {
 }  // namespace
 
 fs::path chatURL(const Store& store) {
-    return chatFolder(store) / ("chat." + std::string(store.format().fileExtension()));
+    return chatCopies(store).own();
 }
 
 ChatFile readChat(const Store& store) {
-    for (auto extension : {store.format().fileExtension(), store.format().other().fileExtension()}) {
-        try {
-            return ChatFile::fromText(
-                filesOf(store).readText(chatFolder(store) / ("chat." + std::string(extension))));
-        } catch (const FileError&) {
-            continue;
-        }
-    }
-    return ChatFile{};
+    const FileCopies::Reading reading = chatCopies(store).read();
+    return reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
 }
 
 void writeChat(const Store& store, const ChatFile& chat) {
-    filesOf(store).createDirectories(chatFolder(store));
-    filesOf(store).writeAtomically(chatURL(store), chat.text(store.format()));
-    removeIgnoringErrors(store,
-                         chatFolder(store) / ("chat." + std::string(store.format().other().fileExtension())));
+    const FileCopies copies = chatCopies(store);
+    const FileCopies::Reading reading = copies.read();
+    // The chat was read past a copy the cloud has not delivered: writing would lose its turns.
+    reading.textToRewrite();
+    // A copy left behind is read after the written one, never in its place.
+    copies.replace(reading, chat.text(store.format()), FileCopies::CleanUp::ignoreFailure);
 }
 
 std::optional<fs::path> shelveChat(const Store& store, Instant at) {
-    const ChatFile chat = readChat(store);
+    const FileCopies copies = chatCopies(store);
+    const FileCopies::Reading reading = copies.read();
+    const ChatFile chat = reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
     if (chat.turns.empty()) return std::nullopt;
+    // A newer copy that could not be read is kept, set aside, not removed with the rest.
+    copies.setAside(reading);
     const fs::path history = chatFolder(store) / "history";
     filesOf(store).createDirectories(history);
     const std::string stem = shelfStem(store, at);
@@ -87,8 +92,7 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
     }
     const fs::path target = history / (name + "." + extension);
     filesOf(store).writeAtomically(target, chat.text(store.format()));
-    removeIgnoringErrors(store, chatFolder(store) / "chat.org");
-    removeIgnoringErrors(store, chatFolder(store) / "chat.md");
+    copies.removeAll();
     return target;
 }
 

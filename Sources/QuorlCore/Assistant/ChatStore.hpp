@@ -17,13 +17,19 @@ namespace quorl {
 std::filesystem::path chatURL(const Store& store);
 
 /// The current chat: the first of chat.<format's extension> and chat.<other
-/// extension> that reads as UTF-8 text; a chat without turns when neither
-/// does. Never throws; starts no download.
+/// extension> that can be read (bytes that are not UTF-8 read as U+FFFD,
+/// a file past 64 MiB cannot be read); a chat without turns when neither
+/// can. Never throws; requests the download of a copy that is only a
+/// placeholder.
 ChatFile readChat(const Store& store);
 
 /// Writes `chat` as the current chat in the store's format, whole and
 /// atomically after creating the chat folder, then removes the copy in the
-/// other format, ignoring a failed removal. Throws `FileError` when the
+/// other format, ignoring a failed removal. A chat file that cannot be read
+/// is set aside first (see `FileCopies`), never replaced or removed. Throws
+/// `UnreadableCopy` when a chat file is still only a placeholder (its
+/// download is requested; keep the chat and write it again once it is
+/// there) or an unreadable one cannot be set aside, and `FileError` when the
 /// folder cannot be created or the file written; the chat files are then
 /// unchanged.
 void writeChat(const Store& store, const ChatFile& chat);
@@ -31,7 +37,9 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// Moves the current chat into the history folder as a file named by `at`
 /// ("yyyy-MM-dd HHmmss" in the store's calendar, the current one when it has
 /// none) in the store's format, then removes both current chat files,
-/// ignoring failed removals. A chat shelved in a second that already has a
+/// ignoring failed removals; a chat file that could not be read is set aside
+/// instead (throwing `UnreadableCopy`, with nothing changed, when it cannot
+/// be). A chat shelved in a second that already has a
 /// shelved chat gets the name with "_02", "_03" ... added, so no chat is
 /// replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder

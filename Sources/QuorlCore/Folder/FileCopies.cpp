@@ -1,6 +1,12 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
+
+#include "QuorlCore/Counting/Day.hpp"
+#include "QuorlCore/Platform/Calendar.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -10,12 +16,27 @@ namespace {
 
 std::string unreadableMessage(UnreadableCopy::Kind kind, const fs::path& path, std::error_code code) {
     std::string message = "cannot rewrite the file: ";
-    if (kind == UnreadableCopy::Kind::notDownloaded) {
-        message += "a copy is not downloaded yet";
-    } else {
-        message += "a copy cannot be read: " + code.message();
+    switch (kind) {
+        case UnreadableCopy::Kind::notDownloaded:
+            message += "a copy is not downloaded yet";
+            break;
+        case UnreadableCopy::Kind::unreadable:
+            message += "a copy cannot be read: " + code.message();
+            break;
+        case UnreadableCopy::Kind::notSetAside:
+            message += "a copy that cannot be read cannot be set aside: " + code.message();
+            break;
     }
     return message + " [" + path.string() + "]";
+}
+
+/// The current UTC time as "2026-09-20T181502Z".
+std::string utcStamp() {
+    const DateParts parts = Calendar::utc().components(Clock::system().now());
+    char time[32];
+    std::snprintf(time, sizeof time, "T%02lld%02lld%02lldZ", static_cast<long long>(parts.hour),
+                  static_cast<long long>(parts.minute), static_cast<long long>(parts.second));
+    return Day{parts.year, parts.month, parts.day}.description() + time;
 }
 
 }  // namespace
@@ -26,31 +47,69 @@ UnreadableCopy::UnreadableCopy(Kind kind, fs::path path, std::error_code code)
       path_(std::move(path)),
       code_(code) {}
 
+void FileCopies::decode(std::string& bytes) {
+    if (!text::isValidUTF8(bytes)) bytes = text::encode(text::codePoints(bytes));
+}
+
+void FileCopies::readText(const FileSystem& files, const fs::path& url, std::size_t limit,
+                          std::string& text) {
+    files.readBytes(url, text, limit);
+    decode(text);
+}
+
 const std::optional<std::string>& FileCopies::Reading::textToRewrite() const {
-    if (problem) throw *problem;
+    if (notDownloaded) throw *notDownloaded;
     return text;
 }
 
+std::optional<UnreadableCopy> FileCopies::Reading::problem() const {
+    if (!unreadable.empty()) return unreadable.front();
+    return notDownloaded;
+}
+
+void FileCopies::Reading::refuseText(std::error_code code) {
+    if (!text) return;
+    unreadable.emplace_back(UnreadableCopy::Kind::unreadable, std::move(url), code);
+    text.reset();
+    url.clear();
+}
+
 FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, fs::path folder, std::string stem,
-                       FileFormat format, Legacy legacy)
+                       FileFormat format, Legacy legacy, std::size_t limit)
     : files_(&files),
       cloud_(&cloud),
       folder_(std::move(folder)),
       stem_(std::move(stem)),
       order_(format.readOrder()),
-      count_(legacy == Legacy::included ? order_.size() : order_.size() - 1) {}
+      count_(legacy == Legacy::included ? order_.size() : order_.size() - 1),
+      limit_(limit) {}
+
+FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, const fs::path& file,
+                       std::size_t limit)
+    : files_(&files),
+      cloud_(&cloud),
+      folder_(file.parent_path()),
+      stem_(file.filename().string()),
+      order_{std::string_view()},
+      count_(1),
+      limit_(limit) {}
 
 fs::path FileCopies::url(std::string_view extension) const {
+    // A file alone is named by its stem.
+    if (extension.empty()) return folder_ / stem_;
     return folder_ / FileFormat::fileName(stem_, extension);
 }
 
-void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, const CloudDrive& cloud) {
-    if (!files.exists(cloud::placeholderPath(url))) return;
+void FileCopies::requestDownload(const fs::path& url, const CloudDrive& cloud) {
     try {
         cloud.startDownloading(url);
     } catch (const std::exception&) {
         // A refused request is dropped: the file stays a placeholder for now.
     }
+}
+
+void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, const CloudDrive& cloud) {
+    if (files.exists(cloud::placeholderPath(url))) requestDownload(url, cloud);
 }
 
 std::vector<FileCopies::Copy> FileCopies::list() const {
@@ -60,7 +119,7 @@ std::vector<FileCopies::Copy> FileCopies::list() const {
         if (files_->exists(candidate)) {
             result.push_back(Copy{std::move(candidate), true});
         } else if (files_->exists(cloud::placeholderPath(candidate))) {
-            fetchIfInCloud(candidate, *files_, *cloud_);
+            requestDownload(candidate, *cloud_);
             result.push_back(Copy{std::move(candidate), false});
         }
     }
@@ -77,31 +136,77 @@ std::vector<fs::path> FileCopies::local() const {
 
 FileCopies::Reading FileCopies::read() const {
     Reading reading;
-    for (Copy& copy : list()) {
+    reading.copies = list();
+    std::string text;
+    for (const Copy& copy : reading.copies) {
         if (!copy.downloaded) {
-            if (!reading.problem) reading.problem.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
+            if (!reading.notDownloaded)
+                reading.notDownloaded.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
             continue;
         }
         try {
-            reading.text = files_->readText(copy.url);
-            reading.url = std::move(copy.url);
+            readText(*files_, copy.url, limit_, text);
+            reading.text = std::move(text);
+            reading.url = copy.url;
             return reading;
         } catch (const fs::filesystem_error& error) {
-            if (!reading.problem)
-                reading.problem.emplace(UnreadableCopy::Kind::unreadable, copy.url, error.code());
+            reading.unreadable.emplace_back(UnreadableCopy::Kind::unreadable, copy.url, error.code());
         }
     }
     return reading;
 }
 
-void FileCopies::replace(std::string_view text, CleanUp cleanUp) const {
+std::string FileCopies::setAsideName(std::string_view name, std::string_view stamp) {
+    std::string result = ".";
+    result.append(name).append(".unreadable-").append(stamp);
+    return result;
+}
+
+void FileCopies::setAside(const Reading& reading) const {
+    if (reading.unreadable.empty()) return;
+    const std::string stamp = utcStamp();
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    for (const UnreadableCopy& copy : reading.unreadable) {
+        const fs::path& from = copy.path();
+        const std::string base = setAsideName(from.filename().string(), stamp);
+        for (int attempt = 1;; ++attempt) {
+            const fs::path to =
+                from.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+            try {
+                // A move never replaces: an earlier set-aside copy of the same name stays.
+                files_->move(from, to);
+                moved.emplace_back(from, to);
+                break;
+            } catch (const fs::filesystem_error& error) {
+                if (error.code() == std::errc::file_exists && attempt < 100) continue;
+                // Nothing is changed: the copies already moved go back.
+                for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                    try {
+                        files_->move(it->second, it->first);
+                    } catch (const fs::filesystem_error&) {
+                        // Left set aside, where no reader takes it and nothing writes over it.
+                    }
+                }
+                throw UnreadableCopy(UnreadableCopy::Kind::notSetAside, from, error.code());
+            }
+        }
+    }
+}
+
+void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cleanUp) const {
     const fs::path target = own();
-    files_->createDirectories(folder_);
+    // A folder in which a copy was found exists; only a first copy needs it made.
+    if (from.copies.empty()) files_->createDirectories(folder_);
+    setAside(from);
     files_->writeAtomically(target, text);
-    for (const fs::path& copy : local()) {
-        if (copy == target) continue;
+    for (const Copy& copy : from.copies) {
+        if (!copy.downloaded || copy.url == target) continue;
+        const bool setAside =
+            std::any_of(from.unreadable.begin(), from.unreadable.end(),
+                        [&](const UnreadableCopy& unreadable) { return unreadable.path() == copy.url; });
+        if (setAside) continue;
         try {
-            files_->remove(copy);
+            files_->remove(copy.url);
         } catch (const fs::filesystem_error&) {
             // The new copy is read first; one left behind is removed by the next replace.
             if (cleanUp == CleanUp::reportFailure) throw;

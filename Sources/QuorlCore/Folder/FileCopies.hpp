@@ -1,10 +1,19 @@
 #pragma once
-// The copies of one data file in one folder: one stem with each extension of
-// the read order (the writing format's, the other format's, then the legacy
-// "tsv"), some of them perhaps only iCloud Drive's placeholders. This is the
-// one place where copies are found, read and replaced, so that every rewrite
-// of a day file, month roll-up or practice day keeps the same guard: a file
-// is never written over a copy whose content was not read.
+// The copies of one file of the data folder in one folder: one stem with each
+// extension of the read order (the writing format's, the other format's, then
+// the legacy "tsv"), or one file alone, some of them perhaps only iCloud
+// Drive's placeholders. This is the one place where copies are found, read
+// and replaced, so that every rewrite of a day file, month roll-up, practice
+// day, chat or settings file keeps the same rule:
+// - bytes that are not UTF-8 never make a copy unreadable: they read as U+FFFD;
+// - a copy that cannot be read (a read error, a size far past any real file,
+//   content its reader cannot parse) is never replaced or removed unread: a
+//   write first sets it aside in its folder, byte for byte, under the hidden
+//   name ".<name>.unreadable-<UTC stamp>", which no reader of the folder takes,
+//   and then goes on from the other copies;
+// - a rewrite that starts from what it read (recording, practice, the chat,
+//   the settings) does not start while a copy before the one read is only a
+//   placeholder (`Reading::textToRewrite`).
 
 #include <array>
 #include <cstddef>
@@ -23,20 +32,24 @@
 
 namespace quorl {
 
-/// Thrown when a file would be rewritten while one of its copies could not be
-/// read, or is still only iCloud Drive's placeholder, before (in read order)
-/// the copy that was read: writing would lose the counts that copy holds.
+/// Thrown when a file is not rewritten because of one of its copies: it is
+/// still only iCloud Drive's placeholder (writing would lose what the cloud
+/// has not delivered; its download has been requested), it could not be read
+/// and setting it aside failed, or (for the resets, after every other file
+/// was done) it could not be read. That file was not written or removed.
 class UnreadableCopy : public std::runtime_error {
 public:
     enum class Kind {
         unreadable,     ///< the copy exists but reading it failed (`code()` says why)
         notDownloaded,  ///< the copy is still only iCloud Drive's placeholder
+        notSetAside,    ///< the copy could not be read, nor set aside (`code()` says why)
     };
     UnreadableCopy(Kind kind, std::filesystem::path path, std::error_code code = {});
     Kind kind() const noexcept { return kind_; }
-    /// The copy that could not be read.
+    /// The copy concerned.
     const std::filesystem::path& path() const noexcept { return path_; }
-    /// The read error for `Kind::unreadable`; empty otherwise.
+    /// The read error for `Kind::unreadable`, the error of setting the copy
+    /// aside for `Kind::notSetAside`; empty otherwise.
     std::error_code code() const noexcept { return code_; }
 
 private:
@@ -47,14 +60,31 @@ private:
 
 class FileCopies {
 public:
-    /// Whether a legacy "tsv" copy is one of the copies (practice days are
-    /// never read from one, so for them it is no copy at all).
+    /// Whether a legacy "tsv" copy is one of the copies (practice days and
+    /// chats are never read from one, so for them it is no copy at all).
     enum class Legacy { included, ignored };
     /// What `replace` does when a copy it should remove cannot be removed.
     enum class CleanUp {
         reportFailure,  ///< the first failed removal is thrown
         ignoreFailure,  ///< failed removals are dropped; the next replace tries again
     };
+
+    /// The largest day file, month roll-up, practice day or settings file
+    /// that is read: 16 MiB. A dense day file is about 80 KB and the others
+    /// are smaller, so this is some 200 times any real file, while a file far
+    /// past it (a sparse or runaway file) is an unreadable copy rather than an
+    /// allocation of its size.
+    static constexpr std::size_t dataFileLimit = std::size_t{16} << 20;
+
+    /// Turns the bytes of a copy into the text it reads as: unchanged when
+    /// they are UTF-8, else with every invalid sequence read as U+FFFD.
+    static void decode(std::string& bytes);
+    /// Reads the copy at `url` into `text` by the rule of copies: at most
+    /// `limit` bytes (a longer file throws `FileError` with
+    /// `std::errc::file_too_large`), bytes that are not UTF-8 read as U+FFFD.
+    /// Throws `FileError`.
+    static void readText(const FileSystem& files, const std::filesystem::path& url, std::size_t limit,
+                         std::string& text);
 
     /// One copy: on disk, or only as its placeholder.
     struct Copy {
@@ -65,23 +95,42 @@ public:
 
     /// What reading the copies found.
     struct Reading {
-        /// The content of the first copy in read order that read as UTF-8 text.
+        /// The copies as `read` listed them, in read order.
+        std::vector<Copy> copies;
+        /// The content of the first copy in read order that could be read.
         std::optional<std::string> text;
         /// That copy; empty when none was read.
         std::filesystem::path url;
-        /// The first copy before it (or of all, when none was read) that could
-        /// not be read or is only a placeholder.
-        std::optional<UnreadableCopy> problem;
+        /// The copies before it (or all, when none was read), in read order,
+        /// that exist but could not be read: `replace` sets them aside.
+        std::vector<UnreadableCopy> unreadable;
+        /// The first copy before it (or of all) that is only a placeholder.
+        std::optional<UnreadableCopy> notDownloaded;
 
-        /// The text a rewrite starts from: `text`, none when the file has no
-        /// copy at all. Throws `problem` when there is one, so that a rewrite
-        /// never replaces counts it did not see.
+        /// True when every copy before the one read was read: nothing
+        /// newer may have been missed.
+        bool isWhole() const { return unreadable.empty() && !notDownloaded; }
+        /// The first copy that could not be read, else the placeholder; none
+        /// when the reading is whole.
+        std::optional<UnreadableCopy> problem() const;
+        /// The text a rewrite starts from: `text`, none when no copy could be
+        /// read. Throws `notDownloaded` when there is one, so that a rewrite
+        /// never replaces what the cloud has not delivered yet.
         const std::optional<std::string>& textToRewrite() const;
+        /// Counts the copy read as unreadable after all (its reader could not
+        /// parse it, `code` says how): it joins `unreadable` and `text` is
+        /// dropped, so that `replace` sets it aside instead of writing over it.
+        void refuseText(std::error_code code);
     };
 
-    /// The copies of `stem` in `folder`, written in `format`. Looks at nothing yet.
+    /// The copies of `stem` in `folder`, written in `format`, each read up to
+    /// `limit` bytes. Looks at nothing yet.
     FileCopies(const FileSystem& files, const CloudDrive& cloud, std::filesystem::path folder,
-               std::string stem, FileFormat format, Legacy legacy = Legacy::included);
+               std::string stem, FileFormat format, Legacy legacy = Legacy::included,
+               std::size_t limit = dataFileLimit);
+    /// The one file `file`, which has no copies in other formats.
+    FileCopies(const FileSystem& files, const CloudDrive& cloud, const std::filesystem::path& file,
+               std::size_t limit = dataFileLimit);
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& stem() const { return stem_; }
@@ -97,18 +146,35 @@ public:
     std::vector<Copy> list() const;
     /// The copies on disk, in read order (downloads requested as by `list`).
     std::vector<std::filesystem::path> local() const;
-    /// Reads the copies in read order up to the first that reads as UTF-8
-    /// text. Never fails; may request downloads.
+    /// Reads the copies in read order up to the first that can be read (see
+    /// `readText`). Never fails; may request downloads.
     Reading read() const;
-    /// Writes `text` as the own copy, whole and atomically, after creating the
-    /// folder, then removes every other copy on disk (a placeholder stays
-    /// until it is downloaded). Throws `FileError` when the folder cannot be
-    /// created or the write fails, and then removes nothing. A failed removal
-    /// is thrown with `CleanUp::reportFailure` (the copies after it stay) and
-    /// dropped with `CleanUp::ignoreFailure`; the new copy is in place either way.
-    void replace(std::string_view text, CleanUp cleanUp) const;
+    /// Sets aside every copy of `reading.unreadable` (see the rule above).
+    /// When one cannot be moved, those already moved are put back and
+    /// `UnreadableCopy` of `Kind::notSetAside` is thrown.
+    void setAside(const Reading& reading) const;
+    /// Sets aside the unreadable copies of `from` (the reading the text was
+    /// made from), writes `text` as the own copy, whole and atomically, after
+    /// creating the folder when `from` found no copy in it, then removes every
+    /// other copy `from` found on disk (a placeholder stays until it is
+    /// downloaded, and a copy that appeared since is removed by the next
+    /// replace, once it has been read). Throws `UnreadableCopy`
+    /// when a copy cannot be set aside and `FileError` when the folder cannot
+    /// be created or the write fails; then nothing is removed. A failed
+    /// removal is thrown with `CleanUp::reportFailure` (the copies after it
+    /// stay) and dropped with `CleanUp::ignoreFailure`; the new copy is in
+    /// place either way.
+    void replace(const Reading& from, std::string_view text, CleanUp cleanUp) const;
     /// Removes every copy on disk, dropping failures. Never fails.
     void removeAll() const;
+
+    /// The name a copy named `name` is set aside under at `stamp` (a UTC
+    /// time "2026-09-20T181502Z"): ".<name>.unreadable-<stamp>". It is hidden
+    /// and ends in no extension that a reader takes.
+    static std::string setAsideName(std::string_view name, std::string_view stamp);
+    /// True for a name that `setAsideName` makes (with or without the
+    /// "-<n>" added when a name was taken).
+    static bool isSetAsideName(std::string_view name);
 
     /// When the placeholder of the file at `url` exists, asks `cloud` to start
     /// downloading the file, without waiting. Never fails: a refused request
@@ -117,12 +183,16 @@ public:
                                const CloudDrive& cloud);
 
 private:
+    /// Asks `cloud` to start downloading the file at `url`, dropping a refusal.
+    static void requestDownload(const std::filesystem::path& url, const CloudDrive& cloud);
+
     const FileSystem* files_;
     const CloudDrive* cloud_;
     std::filesystem::path folder_;
     std::string stem_;
     std::array<std::string_view, 3> order_;
     std::size_t count_;
+    std::size_t limit_;
 };
 
 }  // namespace quorl

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "QuorlCore/Platform/Cloud.hpp"
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -75,24 +75,37 @@ std::filesystem::path FolderConfig::url(const std::filesystem::path& folder) {
     return folder / settingsFolder / settingsFile;
 }
 
-FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileSystem& files) {
-    std::string bytes;
-    try {
-        bytes = files.readBytes(url(folder));
-    } catch (const FileError&) {
-        return FolderConfig();
+namespace {
+
+/// The settings file's copy, and the settings it holds when it can be read
+/// and parsed; a copy that parses as no settings object counts as unreadable.
+std::optional<FolderConfig> readSettings(FileCopies::Reading& reading) {
+    if (!reading.text) return std::nullopt;
+    std::optional<json::Value> value = json::tryParse(*reading.text);
+    if (!value || !value->is_object()) {
+        reading.refuseText(std::make_error_code(std::errc::bad_message));
+        return std::nullopt;
     }
-    std::optional<json::Value> value = json::tryParse(bytes);
-    if (!value || !value->is_object()) return FolderConfig();
-    return fromJSON(*value);
+    return FolderConfig::fromJSON(*value);
 }
 
-void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& files) const {
-    const std::filesystem::path file = url(folder);
+}  // namespace
+
+FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileSystem& files,
+                                const CloudDrive& cloud) {
+    FileCopies::Reading reading = FileCopies(files, cloud, url(folder)).read();
+    return readSettings(reading).value_or(FolderConfig());
+}
+
+void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& files,
+                         const CloudDrive& cloud) const {
+    const FileCopies copies(files, cloud, url(folder));
+    FileCopies::Reading reading = copies.read();
     // The settings read from a placeholder were the defaults, not the folder's.
-    if (!files.exists(file) && files.exists(cloud::placeholderPath(file))) throw NotDownloaded(file);
-    files.createDirectories(file.parent_path());
-    files.writeAtomically(file, encoded());
+    if (reading.notDownloaded) throw NotDownloaded(reading.notDownloaded->path());
+    // A file that does not parse is set aside, not written over.
+    readSettings(reading);
+    copies.replace(reading, encoded(), FileCopies::CleanUp::reportFailure);
 }
 
 json::Value FolderConfig::toJSON() const {

@@ -13,6 +13,7 @@
 
 #include "QuorlCore/Counting/FileFormat.hpp"
 #include "QuorlCore/Folder/Learned.hpp"
+#include "QuorlCore/Platform/Cloud.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/JsonFwd.hpp"
 
@@ -33,14 +34,17 @@ struct FolderConfig {
     /// not look at the disk.
     static std::filesystem::path url(const std::filesystem::path& folder);
     /// The settings of a data folder. Never fails: a file that cannot be read
-    /// (missing, unreadable, only an iCloud Drive placeholder) or is not a JSON
-    /// object gives the defaults; no download is requested.
+    /// (missing, unreadable, past 16 MiB, only an iCloud Drive placeholder,
+    /// whose download is then requested) or is not a JSON object gives the
+    /// defaults; bytes that are not UTF-8 read as U+FFFD.
     static FolderConfig read(const std::filesystem::path& folder,
-                             const FileSystem& files = FileSystem::real());
+                             const FileSystem& files = FileSystem::real(),
+                             const CloudDrive& cloud = CloudDrive::real());
     /// Thrown by `write` when the settings file is there only as iCloud
     /// Drive's placeholder: `read` gave the defaults, and replacing the file
     /// would erase the settings the cloud has not delivered yet. Nothing was
-    /// written; once the file is downloaded, read it again and write.
+    /// written, and the file's download was requested; once it is
+    /// downloaded, read it again and write.
     class NotDownloaded : public std::runtime_error {
     public:
         explicit NotDownloaded(std::filesystem::path path);
@@ -52,10 +56,15 @@ struct FolderConfig {
     };
 
     /// Creates folder/".quorl" when missing and writes the settings file
-    /// atomically. Throws `NotDownloaded` when the file is only a placeholder,
+    /// atomically. A settings file that cannot be read or is not a JSON
+    /// object (which `read` took as the defaults) is first set aside as
+    /// ".config.json.unreadable-<UTC stamp>" beside it, never written over.
+    /// Throws `NotDownloaded` when the file is only a placeholder,
+    /// `UnreadableCopy` when an unreadable file cannot be set aside,
     /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a
     /// failure the earlier file is intact.
-    void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real()) const;
+    void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real(),
+               const CloudDrive& cloud = CloudDrive::real()) const;
 
     /// The settings object: "board", "format" and "layout" always; "labels"
     /// and "learned" only when not empty; "named_keys" only when true.

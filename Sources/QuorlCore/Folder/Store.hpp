@@ -181,8 +181,9 @@ public:
     // recorded into in this Mac's own part.
 
     /// Thrown by `add` (and by the resets, after the rest) when a copy of a
-    /// file could not be read, or is still only a placeholder, before the
-    /// copy that was read: rewriting it would lose counts never seen.
+    /// file is still only a placeholder before the copy that was read
+    /// (rewriting it would lose counts never seen), and by every write when a
+    /// copy that cannot be read cannot be set aside either.
     using UnreadableCopy = quorl::UnreadableCopy;
 
     /// The day over all parts: the first readable copy of each part, folded
@@ -193,16 +194,21 @@ public:
     /// The day in this Mac's own part alone. Never fails.
     DayFile readOwn(const Day& day) const;
     /// Writes the day file into `base()` in the store's format, then removes
-    /// the day's other downloaded copies there. Throws `FileError` (nothing is
-    /// removed when the write fails; the first failed removal is thrown).
+    /// the day's other downloaded copies there; a copy that cannot be read is
+    /// set aside first (see `FileCopies`). Throws `UnreadableCopy` when it
+    /// cannot be, and `FileError` (nothing is removed when the write fails;
+    /// the first failed removal is thrown).
     void write(const DayFile& file, const Day& day) const;
     /// Records counts into this Mac's copy of the day: the tally is merged,
     /// the peak is the larger one, positive paused minutes are added, a given
     /// board or layout replaces the file's. Writes the whole file unless there
-    /// is nothing to record and no copy exists, and returns the day. Throws
-    /// `UnreadableCopy` and writes nothing when a copy of the day in this
-    /// Mac's folder could not be read (or is still only a placeholder) before
-    /// a readable one was found; throws `FileError` when writing fails. Once
+    /// is nothing to record and no copy exists, and returns the day. A copy
+    /// that cannot be read is set aside and the day goes on from the rest.
+    /// Throws `UnreadableCopy` and writes nothing when a copy of the day in
+    /// this Mac's folder is still only a placeholder before a readable one
+    /// (its download is requested; the caller keeps the counts and adds them
+    /// again later) or an unreadable one cannot be set aside; throws
+    /// `FileError` when writing fails. Once
     /// the file is written the counts are recorded: a failure to remove the
     /// day's other copies is not thrown (the next write removes them).
     DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -374,7 +380,7 @@ private:
     Store(std::filesystem::path root, FileFormat format, Services services);
 
     const FileSystem& files() const { return *services_.files; }
-    /// Reads the first copy of `stem` in base/`folder` that reads as UTF-8 text, in read order.
+    /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
     void write(std::string_view text, const std::filesystem::path& target) const;

@@ -59,8 +59,8 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         // A day none of whose copies reads would be written back empty over
         // them, and one read past a newer copy over that copy's counts.
         const Reading reading = copies.read();
-        if (!reading.text || reading.problem) continue;
-        copies.replace(DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
+        if (!reading.text || !reading.isWhole()) continue;
+        copies.replace(reading, DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
                        FileCopies::CleanUp::reportFailure);
         ++count;
     }
@@ -68,8 +68,9 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         const FileCopies copies = conversionCopies("months", stem);
         if (!outOfOrder(copies.list()) || !isMonthStem(stem)) continue;
         const Reading reading = copies.read();
-        if (!reading.text || reading.problem) continue;
-        writeRollup(MonthRollup::fromText(*reading.text), stem);
+        if (!reading.text || !reading.isWhole()) continue;
+        copies.replace(reading, MonthRollup::fromText(*reading.text).text(format_, stem),
+                       FileCopies::CleanUp::reportFailure);
         ++count;
     }
     for (const std::string& stem : names("practice")) {

@@ -43,8 +43,8 @@ void Store::write(const DayFile& file, const Day& day) const {
         ownPart().write(file, day);
         return;
     }
-    fileCopies("days", day.description())
-        .replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);
+    const FileCopies copies = fileCopies("days", day.description());
+    copies.replace(copies.read(), file.text(format_, day), FileCopies::CleanUp::reportFailure);
 }
 
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -52,7 +52,7 @@ DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t 
                    const Day& day) const {
     if (!single_) return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
     const FileCopies copies = fileCopies("days", day.description());
-    // Writing over a copy this call could not read would lose the counts it holds.
+    // Writing over a copy the cloud has not delivered would lose the counts it holds.
     const Reading reading = copies.read();
     const std::optional<std::string>& text = reading.textToRewrite();
     DayFile file = text ? DayFile::fromText(*text) : DayFile{};
@@ -62,7 +62,7 @@ DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t 
     if (!text && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout) return file;
     // Once the file is written the hour is recorded: a copy left behind must
     // not make a caller record it again.
-    copies.replace(file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
+    copies.replace(reading, file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
     return file;
 }
 

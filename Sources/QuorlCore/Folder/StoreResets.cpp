@@ -65,8 +65,8 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
     // A file is rewritten only from its newest copy: one read past a copy
     // that failed would write over that copy's counts.
     auto readable = [&left](const Reading& reading) {
-        if (reading.problem && !left) left = reading.problem;
-        return reading.text && !reading.problem;
+        if (!left) left = reading.problem();
+        return reading.text && reading.isWhole();
     };
     for (const Day& day : days()) {
         const FileCopies copies = fileCopies("days", day.description());
@@ -80,11 +80,12 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
-        copies.replace(file.text(format_, day), FileCopies::CleanUp::reportFailure);
+        copies.replace(reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
     }
     for (const std::string& stem : names("months")) {
         if (!isMonthStem(stem)) continue;
-        const Reading reading = readFirst("months", stem);
+        const FileCopies copies = fileCopies("months", stem);
+        const Reading reading = copies.read();
         if (!readable(reading)) continue;
         MonthRollup rollup = MonthRollup::fromText(*reading.text);
         if (what == Forget::keys) {
@@ -94,7 +95,7 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (rollup.chords.empty()) continue;
             rollup.chords.clear();
         }
-        writeRollup(rollup, stem);
+        copies.replace(reading, rollup.text(format_, stem), FileCopies::CleanUp::reportFailure);
     }
 }
 

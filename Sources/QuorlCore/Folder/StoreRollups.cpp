@@ -49,7 +49,7 @@ MonthRollup Store::rebuildRollup(std::string_view month, const Day& before) cons
         Reading reading = readFirst("days", day.description());
         // A day still in the cloud, or one that failed to read, would be
         // missing or empty: keep the roll-up as it is until it reads.
-        if (reading.problem) return readRollup(month).value_or(MonthRollup{});
+        if (!reading.isWhole()) return readRollup(month).value_or(MonthRollup{});
         dayFiles.emplace(day, reading.text ? DayFile::fromText(*reading.text) : DayFile{});
     }
     MonthRollup rollup(dayFiles);
@@ -94,7 +94,8 @@ void Store::refreshRollups(const Day& today) const {
 }
 
 void Store::writeRollup(const MonthRollup& rollup, std::string_view month) const {
-    fileCopies("months", month).replace(rollup.text(format_, month), FileCopies::CleanUp::reportFailure);
+    const FileCopies copies = fileCopies("months", month);
+    copies.replace(copies.read(), rollup.text(format_, month), FileCopies::CleanUp::reportFailure);
 }
 
 }  // namespace quorl

@@ -8,7 +8,6 @@
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
-#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -204,11 +203,10 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
         for (const PartListing& listing : listings) {
             listing.read(stem, services_, [&](const fs::path& copy) {
                 try {
-                    files().readBytes(copy, bytes);
+                    FileCopies::readText(files(), copy, FileCopies::dataFileLimit, bytes);
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }
-                if (!text::isValidUTF8(bytes)) return false;
                 sums.copyPeak = 0;
                 DayFile::read(bytes, sums);
                 dayPeak = std::max(dayPeak, sums.copyPeak);

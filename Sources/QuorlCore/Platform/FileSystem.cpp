@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -105,14 +106,20 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-/// A random suffix of letters and digits for temporary names.
+/// A random suffix of letters and digits for temporary names. Each thread
+/// seeds its own generator once from the system's random source, so that no
+/// call builds a source of its own and no two threads share one.
 std::string randomSuffix() {
     static constexpr std::string_view alphabet =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device device;
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string suffix(12, ' ');
-    for (char& c : suffix) c = alphabet[pick(device)];
+    for (char& c : suffix) c = alphabet[pick(generator)];
     return suffix;
 }
 
@@ -233,28 +240,26 @@ void FileSystem::createDirectory(const fs::path& folder) const {
     if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
 }
 
-void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t maximumSize) const {
+void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
     struct stat status;
     Descriptor fd(openRegularFile(path, status));
     if (!fd.valid()) fail("read", path);
-    const std::size_t fileSize = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
-    if (fileSize > maximumSize) {
+    // A file longer than the bound is refused before any of it is allocated.
+    const auto fileSize = static_cast<std::uintmax_t>(status.st_size > 0 ? status.st_size : 0);
+    if (fileSize > limit) {
         bytes.clear();
         fail("read", path, EFBIG);
     }
     // Straight into the buffer: room for the size the file has now and one
     // byte more, so that a file that grew meanwhile is seen to go on; never
-    // more than one byte past the bound, which is enough to refuse it.
-    const std::size_t limit = maximumSize == unbounded ? unbounded : maximumSize + 1;
+    // more than one byte past the bound, which is how a growing file is caught.
+    const std::size_t most = limit == unbounded ? limit : limit + 1;
     std::size_t size = 0;
-    bytes.resize(std::min(fileSize > 0 ? fileSize + 1 : std::size_t{4096}, limit));
+    bytes.resize(std::min<std::size_t>(fileSize > 0 ? static_cast<std::size_t>(fileSize) + 1 : 4096, most));
     for (;;) {
         if (size == bytes.size()) {
-            if (size == limit) {
-                bytes.clear();
-                fail("read", path, EFBIG);
-            }
-            bytes.resize(std::min(bytes.size() * 2, limit));
+            if (size == most) break;
+            bytes.resize(size > most / 2 ? most : std::max<std::size_t>(size * 2, 1));
         }
         const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0) {
@@ -264,6 +269,10 @@ void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t
         }
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
+    }
+    if (size > limit) {
+        bytes.clear();
+        fail("read", path, EFBIG);
     }
     bytes.resize(size);
 }

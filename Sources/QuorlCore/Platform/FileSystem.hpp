@@ -2,7 +2,9 @@
 // The file system the library works through. `FileSystem::real()` is the
 // operating system's; tests derive from `FileSystem` to fail chosen operations.
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,13 +50,20 @@ public:
     /// an existing item (folder or file) makes it throw `FileError` with
     /// `std::errc::file_exists`, so that two callers never both take one name.
     virtual void createDirectory(const std::filesystem::path& folder) const;
+    /// No bound on the size of a file read.
+    static constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+
     /// The whole file as bytes. Only a regular file (or a link to one) is
     /// read, and opening never blocks: a folder throws `FileError` with
     /// `std::errc::is_a_directory`, a FIFO, socket or device one with
-    /// `std::errc::operation_not_supported`. Throws `FileError`.
-    std::string readBytes(const std::filesystem::path& path) const {
+    /// `std::errc::operation_not_supported`. A file of more than `limit`
+    /// bytes throws `FileError` with `std::errc::file_too_large`: its size is
+    /// checked on the opened file before anything is allocated, and no more
+    /// than `limit` + 1 bytes are read, so a file that grows meanwhile is
+    /// caught too. Throws `FileError`.
+    std::string readBytes(const std::filesystem::path& path, std::size_t limit = unbounded) const {
         std::string bytes;
-        readBytes(path, bytes);
+        readBytes(path, bytes, limit);
         return bytes;
     }
     /// The same reading into `bytes`, whose storage is reused (callers that
@@ -63,14 +72,8 @@ public:
     void readBytes(const std::filesystem::path& path, std::string& bytes) const {
         readBytes(path, bytes, unbounded);
     }
-    /// No bound on the size of a file read.
-    static constexpr std::size_t unbounded = static_cast<std::size_t>(-1);
-    /// The same reading of a file of at most `maximumSize` bytes: a larger
-    /// one throws `FileError` with `std::errc::file_too_large`, seen from the
-    /// opened file's size before anything is read; and no more than
-    /// `maximumSize` + 1 bytes are ever read, so that a file that grows past
-    /// the bound meanwhile is refused too.
-    virtual void readBytes(const std::filesystem::path& path, std::string& bytes, std::size_t maximumSize) const;
+    /// The same reading with a bound of `limit` bytes, as above.
+    virtual void readBytes(const std::filesystem::path& path, std::string& bytes, std::size_t limit) const;
     /// The whole file as UTF-8 text. Throws `FileError`, with
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
     std::string readText(const std::filesystem::path& path) const;

@@ -36,13 +36,6 @@ std::vector<typename Map::const_iterator> canonicalOrder(const Map& map) {
     return result;
 }
 
-/// A count cell: a decimal integer of at least 0; none for anything else.
-std::optional<std::int64_t> count(std::string_view cell) {
-    auto value = parseInteger(cell);
-    if (!value || *value < 0) return std::nullopt;
-    return value;
-}
-
 void mergeInto(LetterTable& into, const std::string& letter, const LetterStats& stats) {
     auto [it, inserted] = into.try_emplace(letter, stats);
     if (inserted) return;
@@ -187,7 +180,7 @@ PracticeDay PracticeDay::fromText(std::string_view document) {
                 if (text::characterCount(letter) != 1) return;
                 std::int64_t numbers[4] = {};
                 for (std::size_t i = 0; i < 4; ++i) {
-                    auto value = count(cells[cells.size() - 4 + i]);
+                    auto value = parseInteger(cells[cells.size() - 4 + i]);
                     if (!value) return;  // fewer than four numbers remain
                     numbers[i] = *value;
                 }
@@ -205,15 +198,15 @@ PracticeDay PracticeDay::fromText(std::string_view document) {
                 const std::string_view key = cells[0];
                 const std::string_view value = cells[1];
                 if (key == "seconds") {
-                    day.seconds = count(value).value_or(0);
+                    day.seconds = parseInteger(value).value_or(0);
                 } else if (key == "lessons") {
-                    day.lessons = count(value).value_or(0);
+                    day.lessons = parseInteger(value).value_or(0);
                 } else if (key == "best") {
-                    day.best = count(value).value_or(0);
+                    day.best = parseInteger(value).value_or(0);
                 } else if (key == "layout") {
                     day.layout = std::string(value);
                 } else if (key.starts_with("best:")) {
-                    day.bests[layoutKey(key.substr(5))] = count(value).value_or(0);
+                    day.bests[layoutKey(key.substr(5))] = parseInteger(value).value_or(0);
                 }
             }
         });

@@ -74,8 +74,10 @@ struct PracticeDay {
     std::string text(FileFormat format, const Day& day) const;
 
     /// Reads a practice day file in either format. Never fails: rows that do
-    /// not fit, negative counts among them, are skipped; a foreign text gives
-    /// the empty day. A letter read has `days` 1 when it has presses, else 0.
+    /// not fit are skipped; a foreign text gives the empty day. Counts are
+    /// decimal integers with an optional sign, summed as signed 64-bit
+    /// values (held at their limits). A letter read has `days` 1 when it has
+    /// presses above 0, else 0.
     static PracticeDay fromText(std::string_view text);
 };
 

@@ -38,7 +38,7 @@ std::set<Day> practiceStems(const Store& store) {
 /// newest copy can be read; any other day is left as it is.
 bool rewritePractice(const Store& single, const Day& day) {
     const FileCopies::Reading reading = copiesOf(single, day).read();
-    if (!reading.text || reading.problem) return false;
+    if (!reading.text || !reading.isWhole()) return false;
     addPractice(single, PracticeDay{}, day);
     return true;
 }
@@ -65,7 +65,7 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     // Every write goes to this Mac's own part: root/mac, or the root when unshared.
     if (!store.isSingle()) return addPractice(store.ownPart(), practice, day);
     const FileCopies copies = copiesOf(store, day);
-    // Writing over a copy this call could not read would lose the practice it holds.
+    // Writing over a copy the cloud has not delivered would lose the practice it holds.
     const FileCopies::Reading reading = copies.read();
     const std::optional<std::string>& text = reading.textToRewrite();
     PracticeDay current = text ? PracticeDay::fromText(*text) : PracticeDay{};
@@ -75,7 +75,7 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
     // A copy left behind is read after the new file and removed by the next write.
-    copies.replace(current.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
+    copies.replace(reading, current.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
     return current;
 }
 

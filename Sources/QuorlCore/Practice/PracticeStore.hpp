@@ -21,8 +21,9 @@ namespace quorl {
 std::filesystem::path practiceURL(const Store& store, const Day& day);
 
 /// The day's practice over every part in parts order (merged), or for a
-/// store of one folder its first copy that reads as UTF-8 text, in the
-/// store's format first, then the other; a legacy "tsv" copy is never read.
+/// store of one folder its first copy that can be read (bytes that are not
+/// UTF-8 read as U+FFFD), in the store's format first, then the other; a
+/// legacy "tsv" copy is never read.
 /// No readable copy gives the empty day. Never fails; may start downloads.
 PracticeDay readPractice(const Store& store, const Day& day);
 
@@ -31,9 +32,11 @@ PracticeDay readPractice(const Store& store, const Day& day);
 /// `PracticeDay::canHold` tells): reads that part's copy, merges, writes the whole file
 /// atomically in the store's format (creating its folder), then removes the
 /// copy in the other format, ignoring a failed removal. Other Macs' copies
-/// are neither read nor touched. Throws `Store::UnreadableCopy` and writes
-/// nothing when a copy of the day in this part could not be read (or is
-/// still only a placeholder) before a readable one was found; throws
+/// are neither read nor touched. A copy that cannot be read is set aside
+/// first and the day goes on from the rest (see `FileCopies`). Throws
+/// `Store::UnreadableCopy` and writes nothing when a copy of the day in this
+/// part is still only a placeholder before a readable one (its download is
+/// requested) or an unreadable one cannot be set aside; throws
 /// `FileError` when the folder cannot be created or the file cannot be
 /// written; the previous file then stays.
 PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day);

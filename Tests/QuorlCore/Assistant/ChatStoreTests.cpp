@@ -45,8 +45,49 @@ TEST_F(ChatStoreTest, WriteAndRead) {
     // A transcript saved with CRLF line ends reads as its text.
     test::writeFile(folder / "assistant/chat.md", "# Ask AI\r\n\r\n## You\r\nfrom Windows\r\n");
     EXPECT_EQ(readChat(markdown), chat("from Windows"));
-    test::writeFile(folder / "assistant/chat.md", "not \xff UTF-8");
-    EXPECT_EQ(readChat(markdown), ChatFile{});
+    test::writeFile(folder / "assistant/chat.md", "## You\nnot \xff UTF-8");
+    EXPECT_EQ(readChat(markdown), chat("not \xef\xbf\xbd UTF-8"));
+}
+
+TEST_F(ChatStoreTest, ANewerChatThatIsHardToReadIsNeverLostToAnOlderOne) {
+    const Store org = store(FileFormat::org);
+    const fs::path newer = folder / "assistant/chat.org";
+    auto setAside = [&] {
+        std::vector<std::string> names;
+        for (const auto& name : test::entryNames(folder / "assistant"))
+            if (name.starts_with(".chat.org.unreadable-")) names.push_back(name);
+        return names;
+    };
+    // A Latin-1 byte in the newer chat: it is the one read, and the one written on.
+    test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
+    test::writeFile(newer, "* You\nnew question about caf\xe9\n");
+    ChatFile current = readChat(org);
+    EXPECT_EQ(current, chat("new question about caf\xef\xbf\xbd"));
+    current.turns.push_back({Role::assistant, "new answer", {}});
+    writeChat(org, current);
+    EXPECT_EQ(readChat(org), current);
+    EXPECT_EQ(test::entryNames(folder / "assistant"), std::set<std::string>{"chat.org"});
+    const auto shelved = shelveChat(org, moment());
+    ASSERT_TRUE(shelved);
+    EXPECT_EQ(ChatFile::fromText(test::readFile(*shelved)), current);
+
+    // A newer chat that cannot be read at all is set aside, byte for byte, not written over or shelved away.
+    test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
+    test::writeFile(newer, "* You\nnewest question\n");
+    test::FaultyFileSystem faulty;
+    faulty.fail(test::FaultyFileSystem::Operation::read, newer, std::errc::io_error);
+    Store::Services services;
+    services.files = &faulty;
+    services.calendar = Calendar::inZone("Europe/Berlin");
+    const Store failing(folder.path(), FileFormat::org, std::nullopt, services);
+    EXPECT_EQ(readChat(failing), chat("old question"));
+    writeChat(failing, readChat(failing));
+    ASSERT_EQ(setAside().size(), 1u);
+    EXPECT_EQ(test::readFile(folder / "assistant" / setAside()[0]), "* You\nnewest question\n");
+    test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
+    ASSERT_TRUE(shelveChat(failing, moment(1)));
+    EXPECT_EQ(setAside().size(), 2u);
+    EXPECT_FALSE(fs::exists(newer));
 }
 
 TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {

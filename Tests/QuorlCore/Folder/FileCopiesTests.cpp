@@ -1,7 +1,16 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
+#include "QuorlCore/Assistant/ChatStore.hpp"
+#include "QuorlCore/Folder/FolderConfig.hpp"
+#include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
+#include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
@@ -28,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(FileCopiesTest, ReadsTheFirstReadableCopyAndNamesTheFirstThatFailedBeforeIt) {
+TEST_F(FileCopiesTest, ReadsTheFirstReadableCopyAndNamesThoseThatFailedBeforeIt) {
     writeFile(file("org"), "org");
     writeFile(file("md"), "md");
     writeFile(file("tsv"), "tsv");
@@ -40,20 +49,21 @@ TEST_F(FileCopiesTest, ReadsTheFirstReadableCopyAndNamesTheFirstThatFailedBefore
     const FileCopies::Reading reading = copies(FileFormat::org).read();
     EXPECT_EQ(reading.text, "tsv");
     EXPECT_EQ(reading.url, file("tsv"));
-    ASSERT_TRUE(reading.problem);
-    EXPECT_EQ(reading.problem->kind(), UnreadableCopy::Kind::unreadable);
-    EXPECT_EQ(reading.problem->path(), file("org"));
+    ASSERT_EQ(reading.unreadable.size(), 1u);
+    EXPECT_EQ(reading.unreadable[0].path(), file("org"));
+    EXPECT_EQ(reading.unreadable[0].code(), std::errc::io_error);
+    ASSERT_TRUE(reading.notDownloaded);
+    EXPECT_EQ(reading.notDownloaded->path(), file("md"));
     EXPECT_THROW(reading.textToRewrite(), UnreadableCopy);
 
     // Without the legacy copy nothing reads; the placeholder's download was asked for.
     const FileCopies::Reading practice = copies(FileFormat::markdown, FileCopies::Legacy::ignored).read();
     EXPECT_EQ(practice.text, std::nullopt);
-    EXPECT_EQ(practice.problem->kind(), UnreadableCopy::Kind::notDownloaded);
-    EXPECT_EQ(practice.problem->path(), file("md"));
+    EXPECT_EQ(practice.notDownloaded->kind(), UnreadableCopy::Kind::notDownloaded);
     EXPECT_EQ(cloud.requests().back(), file("md"));
 
     // In the writer's own order the md placeholder is first: nothing read past it may be rewritten.
-    EXPECT_EQ(copies(FileFormat::markdown).read().problem->path(), file("md"));
+    EXPECT_EQ(copies(FileFormat::markdown).read().notDownloaded->path(), file("md"));
     files.heal();
     EXPECT_EQ(copies(FileFormat::org).read().textToRewrite(), "org");
 }
@@ -62,18 +72,183 @@ TEST_F(FileCopiesTest, ReplaceWritesTheOwnCopyThenRemovesTheOthersAsAsked) {
     writeFile(file("md"), "md");
     writeFile(file("tsv"), "tsv");
     files.fail(Operation::remove, file("md"));
-    EXPECT_THROW(copies(FileFormat::org).replace("new", FileCopies::CleanUp::reportFailure), FileError);
+    auto replace = [&](FileFormat format, std::string_view text, FileCopies::CleanUp cleanUp,
+                       FileCopies::Legacy legacy = FileCopies::Legacy::included) {
+        const FileCopies all = copies(format, legacy);
+        all.replace(all.read(), text, cleanUp);
+    };
+    EXPECT_THROW(replace(FileFormat::org, "new", FileCopies::CleanUp::reportFailure), FileError);
     EXPECT_EQ(test::readFile(file("org")), "new");
-    EXPECT_NO_THROW(copies(FileFormat::org).replace("newer", FileCopies::CleanUp::ignoreFailure));
+    EXPECT_NO_THROW(replace(FileFormat::org, "newer", FileCopies::CleanUp::ignoreFailure));
     EXPECT_EQ(entryNames(folder.path()), (std::set<std::string>{"2024-05-01.md", "2024-05-01.org"}));
     EXPECT_EQ(copies(FileFormat::org).read().text, "newer");
 
     // Practice days leave a legacy copy alone.
     files.heal();
     writeFile(file("tsv"), "tsv");
-    copies(FileFormat::org, FileCopies::Legacy::ignored)
-        .replace("newest", FileCopies::CleanUp::reportFailure);
+    replace(FileFormat::org, "newest", FileCopies::CleanUp::reportFailure, FileCopies::Legacy::ignored);
     EXPECT_EQ(entryNames(folder.path()), (std::set<std::string>{"2024-05-01.org", "2024-05-01.tsv"}));
+}
+
+// Every file the store rewrites follows the one rule of copies, whatever state
+// its copy is in. Each kind is read as a number and written the way the host
+// writes it: read, add one, write.
+TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
+    const Day day{2024, 5, 1};
+    // Replaces the marker word "cafe" of a copy's text with a Latin-1 byte.
+    auto stray = [](std::string text) {
+        for (std::size_t at = text.find("cafe"); at != std::string::npos; at = text.find("cafe", at))
+            text.replace(at, 4, "caf\xe9");
+        return text;
+    };
+    struct Kind {
+        const char* name;
+        fs::path file;  // relative to the data folder
+        std::function<std::string(std::int64_t)> content;
+        std::function<std::int64_t(const Store&)> read;
+        std::function<void(const Store&)> write;
+    };
+    const Kind kinds[] = {
+        {"day file", "days/2024-05-01.org",
+         [&](std::int64_t n) {
+             DayFile file;
+             file.tally.add(0, 9, n);
+             file.layout = "cafe";
+             return file.text(FileFormat::org, day);
+         },
+         [&](const Store& store) {
+             const std::int64_t summed = store.summary(1, day).keystrokes;
+             EXPECT_EQ(summed, store.read(day).tally.total());
+             return summed;
+         },
+         [&](const Store& store) {
+             Tally hour;
+             hour.add(0, 9, 1);
+             store.add(hour, 0, 0, std::nullopt, std::nullopt, day);
+         }},
+        {"practice day", "practice/2024-05-01.org",
+         [&](std::int64_t n) {
+             PracticeDay practice;
+             practice.seconds = n;
+             practice.layout = "cafe";
+             return practice.text(FileFormat::org, day);
+         },
+         [&](const Store& store) { return readPractice(store, day).seconds; },
+         [&](const Store& store) {
+             PracticeDay lesson;
+             lesson.seconds = 1;
+             addPractice(store, lesson, day);
+         }},
+        {"chat", "assistant/chat.org",
+         [](std::int64_t n) {
+             ChatFile chat;
+             for (std::int64_t i = 0; i < n; ++i)
+                 chat.turns.push_back({ChatFile::Turn::Role::user, "cafe", {}});
+             return chat.text(FileFormat::org);
+         },
+         [](const Store& store) { return static_cast<std::int64_t>(readChat(store).turns.size()); },
+         [](const Store& store) {
+             ChatFile chat = readChat(store);
+             chat.turns.push_back({ChatFile::Turn::Role::assistant, "answer", {}});
+             writeChat(store, chat);
+         }},
+        {"settings", ".quorl/config.json",
+         [](std::int64_t n) {
+             FolderConfig config;
+             config.board = std::to_string(n);
+             config.layout = "cafe";
+             return config.encoded();
+         },
+         [](const Store& store) {
+             const auto config =
+                 FolderConfig::read(store.root(), *store.services().files, *store.services().cloud);
+             return parseInteger(config.board).value_or(0);
+         },
+         [](const Store& store) {
+             auto config = FolderConfig::read(store.root(), *store.services().files, *store.services().cloud);
+             config.board = std::to_string(parseInteger(config.board).value_or(0) + 1);
+             config.write(store.root(), *store.services().files, *store.services().cloud);
+         }},
+    };
+    enum class State { placeholder, strayByte, unreadable, farTooLarge, unparsable, notSetAside };
+    struct Case {
+        const char* name;
+        State state;
+        std::int64_t readBefore;  // what readers take from the copy
+        std::int64_t readAfter;   // after the write; -1: the write refuses and changes nothing
+    };
+    const Case cases[] = {
+        {"only a placeholder", State::placeholder, 0, -1},
+        {"a stray byte", State::strayByte, 7, 8},
+        {"a read error", State::unreadable, 0, 1},
+        {"a sparse file of 1 TiB", State::farTooLarge, 0, 1},
+        {"settings that do not parse", State::unparsable, 0, 1},
+        {"a read error, and no way to set it aside", State::notSetAside, 0, -1},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Case& c : cases) {
+            if (c.state == State::unparsable && kind.file.extension() != ".json") continue;
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+            test::TempFolder root;
+            test::FaultyFileSystem files;
+            test::FakeCloud cloud;
+            const fs::path own = root / kind.file;
+            const std::string bytes =
+                c.state == State::unparsable ? std::string("{\"board\": \"7\",,}") : stray(kind.content(7));
+            writeFile(own, bytes);
+            if (c.state == State::placeholder) cloud.evict(own);
+            if (c.state == State::unreadable || c.state == State::notSetAside)
+                files.fail(Operation::read, own, std::errc::io_error);
+            if (c.state == State::notSetAside) files.failEverywhere(Operation::move);
+            if (c.state == State::farTooLarge) fs::resize_file(own, std::uintmax_t{1} << 40);
+            const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files, cloud));
+            // The folder's files by name, a file past 1 MiB by its size alone.
+            auto snapshot = [&] {
+                std::map<std::string, std::string> result;
+                for (const std::string& name : entryNames(own.parent_path())) {
+                    const fs::path path = own.parent_path() / name;
+                    const auto size = fs::file_size(path);
+                    result[name] = size > (1u << 20) ? std::to_string(size) + " bytes" : test::readFile(path);
+                }
+                return result;
+            };
+
+            EXPECT_EQ(kind.read(store), c.readBefore);
+            const bool placeholder = c.state == State::placeholder;
+            if (placeholder) {
+                ASSERT_FALSE(cloud.requests().empty());
+                EXPECT_EQ(cloud.requests().back(), own);
+            }
+            const auto before = snapshot();
+            if (c.readAfter < 0) {
+                const std::size_t asked = cloud.requests().size();
+                EXPECT_ANY_THROW(kind.write(store));
+                EXPECT_EQ(snapshot(), before);
+                // Every refusal asks for the download again.
+                if (placeholder) {
+                    EXPECT_GT(cloud.requests().size(), asked);
+                }
+                continue;
+            }
+            ASSERT_NO_THROW(kind.write(store));
+            files.heal();
+            EXPECT_EQ(kind.read(store), c.readAfter);
+            EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
+            // The copy that could not be read is kept beside it, byte for byte, under a hidden name.
+            std::vector<std::string> setAside;
+            for (const auto& [name, content] : snapshot()) {
+                if (name.starts_with("." + own.filename().string() + ".unreadable-")) {
+                    setAside.push_back(name);
+                    EXPECT_EQ(content, c.state == State::farTooLarge ? "1099511627776 bytes" : bytes);
+                }
+            }
+            EXPECT_EQ(setAside.size(), c.state == State::strayByte ? 0u : 1u);
+            // No reader takes it.
+            fs::remove(own);
+            EXPECT_EQ(kind.read(store), 0);
+            EXPECT_TRUE(store.names(own.parent_path().filename().string()).empty());
+        }
+    }
 }
 
 }  // namespace

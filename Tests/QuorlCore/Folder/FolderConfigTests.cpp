@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QuorlCore/Platform/Json.hpp"
+#include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
@@ -198,4 +199,19 @@ TEST(FolderConfigFile, RefusesToReplaceAFileTheCloudHasNotDeliveredYet) {
 }
 
 }  // namespace
+TEST(FolderConfigFile, SettingsThatDoNotParseAreSetAsideNotWrittenOver) {
+    TempFolder folder;
+    const std::string broken = full().encoded() + "} left over from an editor";
+    test::writeFile(FolderConfig::url(folder.path()), broken);
+    FolderConfig read = FolderConfig::read(folder.path());
+    EXPECT_EQ(read, FolderConfig());
+    read.board = "b";
+    read.write(folder.path());
+    EXPECT_EQ(FolderConfig::read(folder.path()).board, "b");
+    const auto names = test::entryNames(folder.path() / ".quorl");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.begin()->starts_with(".config.json.unreadable-"));
+    EXPECT_EQ(test::readFile(folder.path() / ".quorl" / *names.begin()), broken);
+}
+
 }  // namespace quorl

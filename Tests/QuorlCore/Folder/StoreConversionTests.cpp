@@ -144,6 +144,8 @@ TEST_F(StoreConversionTest, AStemNoCopyOfWhichReadsIsLeftAsItIs) {
     put("months/2026-03.md", "\xc3\x28");
     put("practice/2026-03-04.md", "\x80");
     test::FaultyFileSystem files;
+    for (const char* name : {"days/2026-03-04.md", "months/2026-03.md", "practice/2026-03-04.md"})
+        files.fail(Operation::read, root() / name, std::errc::io_error);
     files.fail(Operation::read, root() / "days/2026-03-05.org");
     put("days/2026-03-05.org", dayText(dayFile(1, 5), march5, FileFormat::org));
     put("days/2026-03-05.tsv", "legacy");  // the copy after it is only legacy, and unreadable too
@@ -152,6 +154,22 @@ TEST_F(StoreConversionTest, AStemNoCopyOfWhichReadsIsLeftAsItIs) {
     const Store store(root(), FileFormat::org, std::nullopt, test::services(files));
     EXPECT_EQ(convert(store), 0u);
     EXPECT_EQ(tree(root()), before);
+}
+
+TEST_F(StoreConversionTest, AStrayByteNeitherHidesAFileFromConversionNorFromAReset) {
+    DayFile day = dayFile(1, 30);
+    day.layout = "caf\xe9";  // written as U+FFFD; put the raw byte back below
+    std::string text = dayText(day, march4, FileFormat::markdown);
+    text.replace(text.find("caf\xef\xbf\xbd"), 6, "caf\xe9");
+    put("days/2026-03-04.md", text);
+    const Store store(root(), FileFormat::org);
+    EXPECT_EQ(convert(store), 1u);
+    EXPECT_EQ(store.read(march4).tally.total(), 32);
+    EXPECT_EQ(store.read(march4).layout, "caf\xef\xbf\xbd");
+    put("days/2026-03-04.org", text);  // a stray byte in the own copy too
+    store.resetHeatmap();
+    EXPECT_FALSE(store.read(march4).tally.hasKeys());
+    EXPECT_EQ(store.read(march4).tally.total(), 32);
 }
 
 TEST_F(StoreConversionTest, ACopyBeforeTheReadableOneKeepsItsStemUntilItReads) {

@@ -113,11 +113,11 @@ TEST_F(StoreDayFileTest, AddReadsTheOtherFormatAndRemovesEveryOtherCopy) {
     EXPECT_EQ(readFile(day("org")), dayWith(8).text(FileFormat::org, may1));
 }
 
-TEST_F(StoreDayFileTest, ABrokenOwnCopyFallsBackOnReadAndIsReplacedByWrite) {
+TEST_F(StoreDayFileTest, AStrayByteInTheOwnCopyHidesNoneOfItsCounts) {
     writeFile(day("org"), "* Keys\n| 9 | 0 | 5 |\n\xff\xfe\n");
     writeFile(day("md"), dayWith(3).text(FileFormat::markdown, may1));
     Store store(root(), FileFormat::org);
-    EXPECT_EQ(store.read(may1), dayWith(3));
+    EXPECT_EQ(store.read(may1), dayWith(5));
     store.write(dayWith(4), may1);
     EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
     EXPECT_EQ(store.read(may1), dayWith(4));
@@ -167,7 +167,6 @@ TEST_F(StoreDayFileTest, WriteFailuresLeaveTheOldFilesInPlace) {
     const std::string old = dayWith(1).text(FileFormat::org, may1);
     const std::string fresh = dayWith(9).text(FileFormat::org, may1);
     const Case cases[] = {
-        {"folder creation", Operation::createDirectories, "days", old.c_str(), true},
         {"atomic write", Operation::write, "days/2024-05-01.org", old.c_str(), true},
         {"removal of the md copy", Operation::remove, "days/2024-05-01.md", fresh.c_str(), true},
     };
@@ -188,47 +187,62 @@ TEST_F(StoreDayFileTest, WriteFailuresLeaveTheOldFilesInPlace) {
         EXPECT_EQ(readFile(scratch / "days/2024-05-01.org"), c.expectedOrg);
         EXPECT_EQ(fs::exists(scratch / "days/2024-05-01.md"), c.mdRemains);
     }
+    // The folder is made for a day's first copy; when that fails nothing is written.
+    test::TempFolder scratch;
+    test::FaultyFileSystem files;
+    files.fail(Operation::createDirectories, scratch / "days");
+    Store store(scratch.path(), FileFormat::org, std::nullopt, test::services(files));
+    EXPECT_THROW(store.write(dayWith(9), may1), FileError);
+    EXPECT_FALSE(fs::exists(scratch / "days"));
 }
 
-TEST_F(StoreDayFileTest, AddRefusesToWriteOverACopyItCouldNotRead) {
+TEST_F(StoreDayFileTest, AddRefusesOnlyWhileACopyIsInTheCloudAndSetsAsideOneItCannotRead) {
     struct Case {
         const char* name;
-        Store::UnreadableCopy::Kind kind;
+        std::optional<Store::UnreadableCopy::Kind> refusal;
         std::function<void(test::FaultyFileSystem&, test::FakeCloud&)> setUp;
-        const char* broken;
+        const char* broken;     // the copy refused or set aside
+        std::int64_t recorded;  // presses of the hour after the add
     };
     const fs::path desk = "Desk";
     const Case cases[] = {
-        {"own copy cannot be read", Store::UnreadableCopy::Kind::unreadable,
+        {"own copy cannot be read", std::nullopt,
          [&](test::FaultyFileSystem& files, test::FakeCloud&) {
              writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
              files.fail(Operation::read, day("org", desk));
          },
-         "org"},
-        {"own copy is not UTF-8", Store::UnreadableCopy::Kind::unreadable,
+         "org", 1},
+        {"own copy cannot be read, an older md copy on disk", std::nullopt,
+         [&](test::FaultyFileSystem& files, test::FakeCloud&) {
+             writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
+             files.fail(Operation::read, day("org", desk));
+             writeFile(day("md", desk), dayWith(4).text(FileFormat::markdown, may1));
+         },
+         "org", 5},
+        {"own copy is not UTF-8", std::nullopt,
          [&](test::FaultyFileSystem&, test::FakeCloud&) {
              writeFile(day("org", desk), "* Keys\n| 9 | 0 | 50 |\n\xc3");
          },
-         "org"},
+         nullptr, 51},
         {"own copy is still in the cloud", Store::UnreadableCopy::Kind::notDownloaded,
          [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
              writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
              cloud.evict(day("org", desk));
          },
-         "org"},
+         "org", 0},
         {"own copy in the cloud, an older md copy on disk", Store::UnreadableCopy::Kind::notDownloaded,
          [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
              writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));
              cloud.evict(day("org", desk));
              writeFile(day("md", desk), dayWith(1).text(FileFormat::markdown, may1));
          },
-         "org"},
-        {"only copy is an unreadable tsv", Store::UnreadableCopy::Kind::unreadable,
+         "org", 0},
+        {"only copy is an unreadable tsv", std::nullopt,
          [&](test::FaultyFileSystem& files, test::FakeCloud&) {
              writeFile(day("tsv", desk), "# keys\n9\t0\t50\n");
              files.fail(Operation::read, day("tsv", desk));
          },
-         "tsv"},
+         "tsv", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,22 +250,54 @@ TEST_F(StoreDayFileTest, AddRefusesToWriteOverACopyItCouldNotRead) {
         test::FaultyFileSystem files;
         test::FakeCloud cloud;
         c.setUp(files, cloud);
-        const auto before = entryNames(root() / desk / "days");
-        std::map<std::string, std::string> contents;
-        for (const auto& name : before) contents[name] = readFile(root() / desk / "days" / name);
+        const fs::path daysFolder = root() / desk / "days";
+        std::map<std::string, std::string> before;
+        for (const auto& name : entryNames(daysFolder)) before[name] = readFile(daysFolder / name);
         Store store(root(), FileFormat::org, "Desk", test::services(files, cloud));
-        try {
-            store.add(keys(0, 9, 1), 5, 0, std::nullopt, std::nullopt, may1);
-            ADD_FAILURE() << "no error";
-        } catch (const Store::UnreadableCopy& error) {
-            EXPECT_EQ(error.kind(), c.kind);
-            EXPECT_EQ(error.path(), day(c.broken, desk));
+        if (c.refusal) {
+            try {
+                store.add(keys(0, 9, 1), 5, 0, std::nullopt, std::nullopt, may1);
+                ADD_FAILURE() << "no error";
+            } catch (const Store::UnreadableCopy& error) {
+                EXPECT_EQ(error.kind(), *c.refusal);
+                EXPECT_EQ(error.path(), day(c.broken, desk));
+            }
+            std::map<std::string, std::string> after;
+            for (const auto& name : entryNames(daysFolder)) after[name] = readFile(daysFolder / name);
+            EXPECT_EQ(after, before);
+            // `read` keeps its contract and never fails.
+            EXPECT_NO_THROW(store.read(may1));
+            continue;
         }
-        EXPECT_EQ(entryNames(root() / desk / "days"), before);
-        for (const auto& [name, text] : contents) EXPECT_EQ(readFile(root() / desk / "days" / name), text);
-        // `read` keeps its contract and never fails.
-        EXPECT_NO_THROW(store.read(may1));
+        EXPECT_EQ(store.add(keys(0, 9, 1), 5, 0, std::nullopt, std::nullopt, may1).tally.total(), c.recorded);
+        files.heal();
+        EXPECT_EQ(store.read(may1).tally.total(), c.recorded);
+        std::set<std::string> expected{"2024-05-01.org"};
+        for (const auto& name : entryNames(daysFolder)) {
+            if (!name.starts_with(".")) continue;
+            EXPECT_TRUE(c.broken && name.starts_with(".2024-05-01." + std::string(c.broken) + ".unreadable-"))
+                << name;
+            EXPECT_EQ(readFile(daysFolder / name), before.at("2024-05-01." + std::string(c.broken)));
+            expected.insert(name);
+        }
+        EXPECT_EQ(entryNames(daysFolder), expected);
+        EXPECT_EQ(expected.size(), c.broken ? 2u : 1u);
     }
+}
+
+TEST_F(StoreDayFileTest, ADayFileFarLargerThanAnyDayIsAnUnreadableCopy) {
+    // A sparse 1 TiB file costs no disk; reading it whole would allocate its size.
+    writeFile(day("org"), dayWith(50).text(FileFormat::org, may1));
+    fs::resize_file(day("org"), std::uintmax_t{1} << 40);
+    writeFile(day("md"), dayWith(3).text(FileFormat::markdown, may1));
+    Store store(root(), FileFormat::org);
+    EXPECT_EQ(store.read(may1), dayWith(3));
+    EXPECT_EQ(store.summary(1, may1).keystrokes, 3);
+    EXPECT_EQ(store.add(keys(0, 9, 1), 0, 0, std::nullopt, std::nullopt, may1), dayWith(4));
+    const auto names = entryNames(root() / "days");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.begin()->starts_with(".2024-05-01.org.unreadable-"));
+    EXPECT_EQ(fs::file_size(root() / "days" / *names.begin()), std::uintmax_t{1} << 40);
 }
 
 TEST_F(StoreDayFileTest, AddGoesOnOnceThePlaceholderIsDownloaded) {

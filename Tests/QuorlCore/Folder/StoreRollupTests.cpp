@@ -122,10 +122,25 @@ TEST_F(StoreRollupTest, ADayThatFailsToReadLeavesTheRollupAsItWas) {
     faulty.refreshRollups(Day{2024, 5, 11});
     EXPECT_EQ(readFile(root() / "months/2024-05.org"), good);
     EXPECT_EQ(faulty.rebuildRollup("2024-05", Day{2024, 5, 11}), MonthRollup::fromText(good));
-    // The same for a day whose only copy is not text.
+    // A stray byte is no failure: that day is rolled up with its counts.
     writeFile(root() / "days/2024-05-04.org", "* Keys\n| 9 | 0 | 4 |\n\xff");
     store().refreshRollups(Day{2024, 5, 11});
-    EXPECT_EQ(readFile(root() / "months/2024-05.org"), good);
+    EXPECT_EQ(
+        store().readRollup("2024-05")->days,
+        (std::vector<Line>{lineWith({2024, 5, 2}, 2), lineWith({2024, 5, 3}, 3), lineWith({2024, 5, 4}, 4)}));
+}
+
+TEST_F(StoreRollupTest, ARollupThatCannotBeReadIsSetAsideBeforeItIsRebuilt) {
+    record(store(), Day{2024, 5, 2}, 2);
+    writeFile(root() / "months/2024-05.org", "unreadable roll-up");
+    test::FaultyFileSystem files;
+    files.fail(Operation::read, root() / "months/2024-05.org", std::errc::io_error);
+    store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 5, 10});
+    EXPECT_EQ(store().readRollup("2024-05")->days, std::vector<Line>{lineWith({2024, 5, 2}, 2)});
+    const auto names = test::entryNames(root() / "months");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.begin()->starts_with(".2024-05.org.unreadable-"));
+    EXPECT_EQ(readFile(root() / "months" / *names.begin()), "unreadable roll-up");
 }
 
 TEST_F(StoreRollupTest, ADayChangedAfterItsMonthWasRolledUpIsRolledUpAgain) {

@@ -158,7 +158,7 @@ TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
     put(root / "Ann", Day{2024, 5, 1}, FileFormat::markdown, rich(2));
     put(root / "Zed", Day{2024, 5, 1}, FileFormat::org, rich(3));
     put(root / "Desk", Day{2024, 5, 2}, FileFormat::org, rich(4));
-    // Own format unreadable (not UTF-8): the Markdown copy counts instead.
+    // A stray byte in the own format: that copy counts, not the Markdown one.
     test::writeFile(root / "Ann/days/2024-05-03.org", "* Keys\n| 9 | 0 | 5 |\n\xff\n");
     put(root / "Ann", Day{2024, 5, 3}, FileFormat::markdown, rich(5));
     // Only a placeholder for the own format, and a legacy copy after it.

@@ -268,36 +268,37 @@ TEST(FileSystemTest, ReadBytesReadsLargeFilesWhole) {
     EXPECT_THROW(files.readBytes(temp / "missing", buffer), FileError);
 }
 
-TEST(FileSystemTest, BoundedReadRefusesAFileBeyondTheBoundBeforeAndWhileReading) {
+TEST(FileSystemTest, ReadBytesRefusesAFileOverItsBoundWithoutAllocatingIt) {
     TempFolder temp;
-    files.writeAtomically(temp / "ten", "0123456789");
-    std::string buffer;
+    // A sparse file of 1 TiB costs no disk; reading it whole would allocate its size.
+    files.writeAtomically(temp / "sparse", "* Keys\n");
+    std::filesystem::resize_file(temp / "sparse", std::uintmax_t{1} << 40);
+    files.writeAtomically(temp / "bound", std::string(1000, 'x'));
     struct Case {
-        fs::path path;
-        std::size_t bound;
-        bool refused;
+        const char* name;
+        std::filesystem::path path;
+        std::size_t limit;
+        bool reads;
     };
     const Case cases[] = {
-        {temp / "ten", 10, false},
-        {temp / "ten", 9, true},
-        {temp / "ten", 0, true},
-        // Its size reads as 0 but it holds more: it is refused once the
-        // read passes the bound.
-        {"/proc/version", 10, true},
-        {"/proc/version", 1 << 20, false},
+        {"1 TiB against 16 MiB", temp / "sparse", std::size_t{16} << 20, false},
+        {"exactly the bound", temp / "bound", 1000, true},
+        {"one byte past it", temp / "bound", 999, false},
+        // No size beforehand, as for a file that grows while it is read: no more than bound + 1 is read.
+        {"a file of unknown size", "/proc/self/status", 10, false},
     };
+    std::string buffer;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.string() + " at most " + std::to_string(c.bound));
-        if (!c.refused) {
-            files.readBytes(c.path, buffer, c.bound);
-            EXPECT_EQ(buffer, files.readBytes(c.path));
+        SCOPED_TRACE(c.name);
+        if (c.reads) {
+            files.readBytes(c.path, buffer, c.limit);
+            EXPECT_EQ(buffer.size(), c.limit);
             continue;
         }
-        const FileError error = errorOf([&] { files.readBytes(c.path, buffer, c.bound); });
-        EXPECT_EQ(error.operation(), "read");
-        EXPECT_EQ(error.path1(), c.path);
+        const FileError error = errorOf([&] { files.readBytes(c.path, buffer, c.limit); });
         EXPECT_EQ(error.code(), std::errc::file_too_large);
-        EXPECT_EQ(buffer, "");
+        EXPECT_EQ(error.path1(), c.path);
+        EXPECT_LE(buffer.capacity(), std::max<std::size_t>(c.limit + 1, 4096));
     }
 }
 

@@ -64,9 +64,9 @@ TEST_F(PracticeStoreTest, ReadsTheOwnFormatFirstAndNeverTsv) {
     EXPECT_EQ(practiceTotals(store(), std::nullopt).at("a").presses, 1);
 }
 
-TEST_F(PracticeStoreTest, ReadsTheOtherFormatWhenTheOwnCopyIsNotText) {
-    writeFile(root() / "practice" / "2026-09-20.org", "\xff\xfe not text");
-    put(root(), today, practice(70), FileFormat::markdown);
+TEST_F(PracticeStoreTest, AStrayByteKeepsTheOwnCopyTheOneRead) {
+    writeFile(root() / "practice" / "2026-09-20.org", "* Day\n| seconds | 70 |\n\xff\xfe not text\n");
+    put(root(), today, practice(5), FileFormat::markdown);
     EXPECT_EQ(readPractice(store(), today).seconds, 70);
 }
 
@@ -146,31 +146,39 @@ TEST_F(PracticeStoreTest, FailedWritesThrowAndLeaveThePreviousFile) {
     EXPECT_EQ(readPractice(store(), today).seconds, 51);
 }
 
-TEST_F(PracticeStoreTest, AddRefusesToWriteOverACopyItCouldNotRead) {
-    using Kind = Store::UnreadableCopy::Kind;
+TEST_F(PracticeStoreTest, AddRefusesOnlyWhileACopyIsInTheCloud) {
     const fs::path org = root() / "Desk" / "practice" / "2026-09-20.org";
     const fs::path md = root() / "Desk" / "practice" / "2026-09-20.md";
     struct Case {
         const char* name;
-        Kind kind;
         std::function<void(test::FaultyFileSystem&, test::FakeCloud&)> setUp;
+        std::int64_t seconds;  // after adding a lesson of 10 s; 0: refused
+        bool setAside;
     };
     const Case cases[] = {
-        {"own copy cannot be read", Kind::unreadable,
+        {"own copy cannot be read",
          [&](test::FaultyFileSystem& files, test::FakeCloud&) {
              writeFile(org, practice(500).text(FileFormat::org, today));
              files.fail(test::FaultyFileSystem::Operation::read, org, std::errc::io_error);
-         }},
-        {"own copy is not UTF-8", Kind::unreadable,
-         [&](test::FaultyFileSystem&, test::FakeCloud&) {
-             writeFile(org, "* Day\n| seconds | 500 |\n\xc3");
-         }},
-        {"own copy in the cloud, an older md copy on disk", Kind::notDownloaded,
+             writeFile(md, practice(5).text(FileFormat::markdown, today));
+         },
+         15, true},
+        {"own copy is not UTF-8",
+         [&](test::FaultyFileSystem&, test::FakeCloud&) { writeFile(org, "* Day\n| seconds | 500 |\n\xc3"); },
+         510, false},
+        {"own copy in the cloud, an older md copy on disk",
          [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
              writeFile(org, practice(500).text(FileFormat::org, today));
              cloud.evict(org);
              writeFile(md, practice(5).text(FileFormat::markdown, today));
-         }},
+         },
+         0, false},
+    };
+    auto contents = [&] {
+        std::map<std::string, std::string> result;
+        for (const auto& name : test::entryNames(org.parent_path()))
+            result[name] = readFile(org.parent_path() / name);
+        return result;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,24 +186,32 @@ TEST_F(PracticeStoreTest, AddRefusesToWriteOverACopyItCouldNotRead) {
         test::FaultyFileSystem files;
         test::FakeCloud cloud;
         c.setUp(files, cloud);
-        std::map<std::string, std::string> before;
-        for (const auto& name : test::entryNames(org.parent_path()))
-            before[name] = readFile(org.parent_path() / name);
+        const auto before = contents();
         const Store desk(root(), FileFormat::org, "Desk", services(files, cloud));
-        try {
-            addPractice(desk, practice(10), today);
-            ADD_FAILURE() << "no error";
-        } catch (const Store::UnreadableCopy& error) {
-            EXPECT_EQ(error.kind(), c.kind);
-            EXPECT_EQ(error.path(), org);
+        if (c.seconds == 0) {
+            try {
+                addPractice(desk, practice(10), today);
+                ADD_FAILURE() << "no error";
+            } catch (const Store::UnreadableCopy& error) {
+                EXPECT_EQ(error.kind(), Store::UnreadableCopy::Kind::notDownloaded);
+                EXPECT_EQ(error.path(), org);
+            }
+            EXPECT_EQ(contents(), before);
+            // Converting the folder leaves the day as it is too.
+            EXPECT_EQ(convert(desk), 0u);
+            EXPECT_NO_THROW(readPractice(desk, today));
+            continue;
         }
-        std::map<std::string, std::string> after;
-        for (const auto& name : test::entryNames(org.parent_path()))
-            after[name] = readFile(org.parent_path() / name);
-        EXPECT_EQ(after, before);
-        // Converting the folder leaves the day as it is too.
-        EXPECT_EQ(convert(desk), 0u);
-        EXPECT_NO_THROW(readPractice(desk, today));
+        EXPECT_EQ(addPractice(desk, practice(10), today).seconds, c.seconds);
+        files.heal();
+        EXPECT_EQ(readPractice(desk, today).seconds, c.seconds);
+        const auto after = contents();
+        const auto hidden = std::count_if(after.begin(), after.end(), [&](const auto& entry) {
+            return entry.first.starts_with(".2026-09-20.org.unreadable-") &&
+                   entry.second == before.at("2026-09-20.org");
+        });
+        EXPECT_EQ(hidden, c.setAside ? 1 : 0);
+        EXPECT_EQ(after.size(), c.setAside ? 2u : 1u);
     }
     // Once the copy is downloaded, the lesson is added to what it holds.
     test::FakeCloud cloud;
