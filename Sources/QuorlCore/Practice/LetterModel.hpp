@@ -81,6 +81,13 @@ public:
                                     SeededRandom& rng) const;
 
 private:
+    /// Marks transitions whose next-character keys are each the first
+    /// character of a key, in NFC; their contexts may still need NFC.
+    struct KeysInNFC {};
+    LetterModel(std::string language, std::vector<std::string> order, Transitions transitions, KeysInNFC);
+    static std::vector<std::string> normalLetters(std::vector<std::string> letters);
+    static Transitions keysInNFC(Transitions transitions);
+
     using Symbol = std::uint32_t;
     static constexpr Symbol startSymbol = 0;  // "^"
     static constexpr Symbol endSymbol = 1;    // "$"
