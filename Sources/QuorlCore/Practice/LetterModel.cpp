@@ -31,16 +31,22 @@ std::string firstCharacter(std::string_view key) {
     return characters.empty() ? std::string() : std::move(characters.front());
 }
 
+/// A text of up to seven bytes as one number (its bytes and its length).
+std::optional<std::uint64_t> packed(std::string_view text) {
+    if (text.size() >= 8) return std::nullopt;
+    std::uint64_t number = std::uint64_t{text.size()} << 56;
+    std::memcpy(&number, text.data(), text.size());
+    return number;
+}
+
 /// `firstCharacter` of each next-character key, worked out once per distinct
 /// key: a model's tens of thousands of keys are a few dozen letters.
 class FirstCharacters {
 public:
     const std::string& operator()(const std::string& key) {
         // Keys of up to seven bytes (every letter's) are looked up as one number.
-        if (key.size() < 8) {
-            std::uint64_t packed = std::uint64_t{key.size()} << 56;
-            std::memcpy(&packed, key.data(), key.size());
-            auto [found, added] = short_.try_emplace(packed);
+        if (const auto number = packed(key)) {
+            auto [found, added] = short_.try_emplace(*number);
             if (added) found->second = firstCharacter(key);
             return found->second;
         }
@@ -64,9 +70,12 @@ class ModelFileReader {
 public:
     using Value = json::Value;
 
+    /// Context as the file writes it → its next characters (each the first
+    /// character of a key, in NFC), distinct and in code-point order.
+    using Rows = std::map<std::string, std::vector<std::pair<std::string, std::int64_t>>>;
     struct Read {
-        std::vector<std::string> order;
-        LetterModel::Transitions transitions;  ///< keys already first characters in NFC
+        std::vector<std::string> order;  ///< letters in NFC
+        Rows rows;
     };
 
     /// The model's parts once the whole text was read; none when it is no model.
@@ -172,7 +181,7 @@ private:
     }
 
     void contextIsBad(const std::string& context) {
-        table_.erase(context);
+        if (!table_.empty()) table_.erase(context);
         badContexts_.insert(context);
     }
 
@@ -186,7 +195,8 @@ private:
                                     [](const Entry& a, const Entry& b) { return a.key == b.key; });
             entries_.erase(entries_.begin(), last.base());
         }
-        LetterModel::Counts counts;
+        std::vector<std::pair<std::string, std::int64_t>> row;
+        row.reserve(entries_.size());
         std::int64_t total = 0;
         for (const Entry& entry : entries_) {
             if (!entry.count || *entry.count < 0 || __builtin_add_overflow(total, *entry.count, &total)) {
@@ -194,17 +204,25 @@ private:
                 return;
             }
             const std::string& character = firstOf_(entry.key);
-            if (character.empty()) continue;
-            // Sorted keys give sorted first characters: each goes at the end.
-            const std::size_t before = counts.size();
-            counts.emplace_hint(counts.end(), character, *entry.count);
-            if (counts.size() == before) {
-                contextIsBad(context_);
+            if (!character.empty()) row.emplace_back(character, *entry.count);
+        }
+        // Keys in NFC and of one character each (a file's) keep their order.
+        const auto notBeforeNext = [](const auto& a, const auto& b) { return !(a.first < b.first); };
+        if (std::adjacent_find(row.begin(), row.end(), notBeforeNext) != row.end()) {
+            std::sort(row.begin(), row.end());
+            const auto same = [](const auto& a, const auto& b) { return a.first == b.first; };
+            if (std::adjacent_find(row.begin(), row.end(), same) != row.end()) {
+                contextIsBad(context_);  // two keys stand for one character
                 return;
             }
         }
-        badContexts_.erase(context_);
-        table_.insert_or_assign(context_, std::move(counts));
+        if (!badContexts_.empty()) badContexts_.erase(context_);
+        // A file's contexts come sorted: each goes at the end.
+        if (table_.empty() || table_.rbegin()->first < context_) {
+            table_.emplace_hint(table_.end(), context_, std::move(row));
+        } else {
+            table_.insert_or_assign(context_, std::move(row));
+        }
     }
 
     std::size_t depth_ = 0;
@@ -218,7 +236,7 @@ private:
     bool orderRead_ = false;
     std::string order_;
     bool transitionsRead_ = false;
-    LetterModel::Transitions table_;
+    Rows table_;
     std::set<std::string> badContexts_;
     FirstCharacters firstOf_;
 };
@@ -250,8 +268,34 @@ std::optional<std::size_t> weightedIndex(const Entries& entries, CountOf countOf
 }  // namespace
 
 LetterModel::LetterModel(std::string language, std::vector<std::string> order, Transitions transitions)
-    : LetterModel(std::move(language), normalLetters(std::move(order)), keysInNFC(std::move(transitions)),
-                  KeysInNFC{}) {}
+    : LetterModel(std::move(language), normalLetters(std::move(order)), inNFC(std::move(transitions)), InNFC{}) {
+}
+
+LetterModel::LetterModel(std::string language, std::vector<std::string> order, Transitions transitions, InNFC)
+    : language_(std::move(language)), order_(std::move(order)) {
+    index(transitions);
+    keep(std::move(transitions));
+}
+
+LetterModel::LetterModel(std::string language, std::vector<std::string> order, Rows rows, FromFile)
+    : language_(std::move(language)), order_(std::move(order)) {
+    // Contexts in NFC already (a file's) are indexed as they are; others are
+    // taken in NFC, and contexts that become one add up.
+    if (std::all_of(rows.begin(), rows.end(), [](const auto& row) { return text::plainCharacters(row.first); })) {
+        index(rows);
+        return;
+    }
+    Transitions transitions;
+    for (const auto& [context, row] : rows) {
+        Counts& counts = transitions[text::normalizedNFC(context)];
+        for (const auto& [character, count] : row) {
+            std::int64_t& slot = counts[character];
+            slot = addSaturating(slot, count);
+        }
+    }
+    index(transitions);
+    keep(std::move(transitions));
+}
 
 std::vector<std::string> LetterModel::normalLetters(std::vector<std::string> letters) {
     for (std::string& letter : letters) {
@@ -260,7 +304,7 @@ std::vector<std::string> LetterModel::normalLetters(std::vector<std::string> let
     return letters;
 }
 
-LetterModel::Transitions LetterModel::keysInNFC(Transitions transitions) {
+LetterModel::Transitions LetterModel::inNFC(Transitions transitions) {
     Transitions normal;
     FirstCharacters firstOf;
     for (const auto& [context, counts] : transitions) {
@@ -275,57 +319,70 @@ LetterModel::Transitions LetterModel::keysInNFC(Transitions transitions) {
     return normal;
 }
 
-LetterModel::LetterModel(std::string language, std::vector<std::string> order, Transitions transitions,
-                         KeysInNFC)
-    : language_(std::move(language)), order_(std::move(order)) {
-    // Contexts in NFC already (as a model file's are) stay as they are;
-    // others are taken in NFC, and contexts that become one add up.
-    const bool normal = std::all_of(transitions.begin(), transitions.end(),
-                                    [](const auto& context) { return text::plainCharacters(context.first); });
-    if (normal) {
-        transitions_ = std::move(transitions);
-    } else {
-        for (const auto& [context, counts] : transitions) {
-            Counts& normalCounts = transitions_[text::normalizedNFC(context)];
-            for (const auto& [character, count] : counts) {
-                std::int64_t& slot = normalCounts[character];
-                slot = addSaturating(slot, count);
-            }
-        }
-    }
-
+template <class Table>
+void LetterModel::index(const Table& table) {
     symbolOf("^");
     symbolOf("$");
+    std::size_t entries = 0;
+    for (const auto& context : table) entries += context.second.size();
+    entries_.reserve(entries);
+    // The symbols of short characters (every letter's), looked up as numbers.
+    std::unordered_map<std::uint64_t, Symbol> shortSymbols;
+    const auto symbolOfCharacter = [&](const std::string& character) {
+        const auto number = packed(character);
+        if (!number) return symbolOf(character);
+        auto [found, added] = shortSymbols.try_emplace(*number);
+        if (added) found->second = symbolOf(character);
+        return found->second;
+    };
     std::unordered_map<std::uint64_t, std::uint32_t> contextIds;
-    std::vector<std::pair<Symbol, Symbol>> pairs;
-    for (const auto& [context, counts] : transitions_) {
+    for (const auto& [context, counts] : table) {
         const auto pair = normalCharacters(context);
-        if (pair.size() != 2) continue;  // never reached by a draw
+        if (pair.size() != 2) {  // never reached by a draw
+            unreachable_.emplace(context, Counts(counts.begin(), counts.end()));
+            continue;
+        }
         const Symbol first = symbolOf(pair[0]);
         const Symbol second = symbolOf(pair[1]);
-        // The keys are NFC and the map orders them by their UTF-8 bytes,
-        // which is code-point order: the order in which `pick` walks them.
         Span span{static_cast<std::uint32_t>(entries_.size()), 0};
         for (const auto& [character, count] : counts) {
-            entries_.push_back(Entry{symbolOf(character), count, noContext});
+            entries_.push_back(Entry{symbolOfCharacter(character), count, noContext});
         }
         span.end = static_cast<std::uint32_t>(entries_.size());
         contextIds[contextKey(first, second)] = static_cast<std::uint32_t>(spans_.size());
         spans_.push_back(span);
-        pairs.emplace_back(first, second);
+        contexts_.emplace_back(first, second);
     }
     // Each entry knows the context it leads to: no lookup while drawing.
     for (std::size_t id = 0; id < spans_.size(); ++id) {
         for (std::uint32_t i = spans_[id].begin; i < spans_[id].end; ++i) {
             Entry& entry = entries_[i];
             if (entry.symbol == endSymbol) continue;
-            auto found = contextIds.find(contextKey(pairs[id].second, entry.symbol));
+            auto found = contextIds.find(contextKey(contexts_[id].second, entry.symbol));
             if (found != contextIds.end()) entry.next = found->second;
         }
     }
     if (auto found = contextIds.find(contextKey(startSymbol, startSymbol)); found != contextIds.end()) {
         startContext_ = found->second;
     }
+}
+
+void LetterModel::keep(Transitions transitions) {
+    std::call_once(made_->once, [&] { made_->transitions = std::move(transitions); });
+}
+
+const LetterModel::Transitions& LetterModel::transitions() const {
+    std::call_once(made_->once, [this] {
+        Transitions made = unreachable_;
+        for (std::size_t id = 0; id < spans_.size(); ++id) {
+            Counts& counts = made[symbols_[contexts_[id].first] + symbols_[contexts_[id].second]];
+            for (std::uint32_t i = spans_[id].begin; i < spans_[id].end; ++i) {
+                counts.emplace_hint(counts.end(), symbols_[entries_[i].symbol], entries_[i].count);
+            }
+        }
+        made_->transitions = std::move(made);
+    });
+    return made_->transitions;
 }
 
 LetterModel::Symbol LetterModel::symbolOf(const std::string& character) {
@@ -345,8 +402,7 @@ std::optional<LetterModel> LetterModel::fromJSON(std::string_view language, std:
     if (!json::Value::sax_parse(bytes.begin(), bytes.end(), &reader)) return std::nullopt;
     auto read = reader.result();
     if (!read) return std::nullopt;
-    return LetterModel(std::string(language), std::move(read->order), std::move(read->transitions),
-                       KeysInNFC{});
+    return LetterModel(std::string(language), std::move(read->order), std::move(read->rows), FromFile{});
 }
 
 std::shared_ptr<const LetterModel> LetterModel::load(std::string_view language) {
