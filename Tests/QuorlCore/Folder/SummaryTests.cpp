@@ -27,6 +27,13 @@ protected:
         services.calendar = calendar;
         return Store(folder.path(), FileFormat::org, std::move(mac), services);
     }
+    /// The store of the Mac "Desk" in UTC, whose placeholders `cloud` downloads.
+    Store deskWith(const CloudDrive& cloud) const {
+        Store::Services services;
+        services.calendar = Calendar::utc();
+        services.cloud = &cloud;
+        return Store(folder.path(), FileFormat::org, "Desk", services);
+    }
 };
 
 std::vector<Day> rowDays(const Summary& summary) {
@@ -130,10 +137,7 @@ TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
     test::markMac(folder.path(), "Ann");
     test::markMac(folder.path(), "Zed");
     test::FakeCloud cloud;
-    Store::Services services;
-    services.calendar = Calendar::utc();
-    services.cloud = &cloud;
-    const Store desk(folder.path(), FileFormat::org, "Desk", services);
+    const Store desk = deskWith(cloud);
     const Day end{2024, 5, 6};
     auto rich = [](std::int64_t seed) {
         DayFile file;
@@ -189,10 +193,7 @@ TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
 TEST_F(SummaryStoreTest, LookingNamesUpEqualsListing) {
     test::markMac(folder.path(), "Ann");
     test::FakeCloud cloud;
-    Store::Services services;
-    services.calendar = Calendar::utc();
-    services.cloud = &cloud;
-    const Store desk(folder.path(), FileFormat::org, "Desk", services);
+    const Store desk = deskWith(cloud);
     const fs::path root = folder.path();
     auto put = [&](const fs::path& part, const std::string& name, std::int64_t count) {
         const Day day = *Day::parse(name.substr(0, 10));
