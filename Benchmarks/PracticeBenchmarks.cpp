@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Counting/Words.hpp"
+#include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
 #include "QuorlCore/Practice/PracticeRecord.hpp"
 #include "QuorlCore/Practice/PracticeRules.hpp"

@@ -77,7 +77,9 @@ namespace fs = std::filesystem;
 class PartDays {
 public:
     PartDays(const Store& part, Store::DayLookup lookup)
-        : files_(part.services().files), folder_(part.base() / "days"), order_(part.format().readOrder()),
+        : files_(part.services().files),
+          folder_(part.base() / "days"),
+          order_(part.format().readOrder()),
           lookup_(lookup) {
         if (lookup == Store::DayLookup::names) return;
         std::vector<std::string> entries;

@@ -201,11 +201,10 @@ std::optional<std::vector<std::string_view>> plainCharacters(std::string_view s)
         // Quick check Yes with combining class 0 throughout means the text is
         // in NFC; break property Other on both sides of a boundary means the
         // boundary separates two characters.
-        const bool plain =
-            c < 0x80 ? c >= 0x20 && c < 0x7F
-                     : u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER &&
-                           u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_YES &&
-                           u_getCombiningClass(c) == 0;
+        const bool plain = c < 0x80 ? c >= 0x20 && c < 0x7F
+                                    : u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER &&
+                                          u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_YES &&
+                                          u_getCombiningClass(c) == 0;
         if (!plain) return std::nullopt;
         out.push_back(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }

@@ -109,7 +109,9 @@ public:
 
     bool key(Value::string_t& name) {
         if (depth_ == 1) {
-            member_ = name == "order" ? Member::order : name == "transitions" ? Member::transitions : Member::other;
+            member_ = name == "order"         ? Member::order
+                      : name == "transitions" ? Member::transitions
+                                              : Member::other;
         } else if (depth_ == 2 && inTransitions_) {
             context_ = name;
         } else if (depth_ == 3 && inContext_) {
@@ -268,8 +270,8 @@ std::optional<std::size_t> weightedIndex(const Entries& entries, CountOf countOf
 }  // namespace
 
 LetterModel::LetterModel(std::string language, std::vector<std::string> order, Transitions transitions)
-    : LetterModel(std::move(language), normalLetters(std::move(order)), inNFC(std::move(transitions)), InNFC{}) {
-}
+    : LetterModel(std::move(language), normalLetters(std::move(order)), inNFC(std::move(transitions)),
+                  InNFC{}) {}
 
 LetterModel::LetterModel(std::string language, std::vector<std::string> order, Transitions transitions, InNFC)
     : language_(std::move(language)), order_(std::move(order)) {
@@ -281,7 +283,8 @@ LetterModel::LetterModel(std::string language, std::vector<std::string> order, R
     : language_(std::move(language)), order_(std::move(order)) {
     // Contexts in NFC already (a file's) are indexed as they are; others are
     // taken in NFC, and contexts that become one add up.
-    if (std::all_of(rows.begin(), rows.end(), [](const auto& row) { return text::plainCharacters(row.first); })) {
+    if (std::all_of(rows.begin(), rows.end(),
+                    [](const auto& row) { return text::plainCharacters(row.first); })) {
         index(rows);
         return;
     }

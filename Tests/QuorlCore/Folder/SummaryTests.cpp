@@ -218,7 +218,8 @@ TEST_F(SummaryStoreTest, LookingNamesUpEqualsListing) {
     put(root / "Desk", "2024-05-10.org", 31);  // a copy beside a placeholder of its own name
     test::writeFile(root / "Desk/days/.2024-05-10.org.icloud", "");
     test::writeFile(root / "Ann/days/.2024-05-10.md.icloud", "");  // a placeholder with no file behind it
-    put(root, "2024-05-11.org", 37);  // after the period
+    // After the period.
+    put(root, "2024-05-11.org", 37);
     // Stray names around the days'.
     for (const char* stray : {"2024-05-05.txt", "2024-05-05.org.bak", "2024-05-05", "x.org", "2024-05-07.ORG",
                               ".2024-05-06.org.icloud.tmp", "..2024-05-09.org.icloud", "2024-05-09.org.md"}) {

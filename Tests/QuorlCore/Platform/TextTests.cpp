@@ -34,17 +34,17 @@ TEST(TextTest, PlainCharactersAreWhatNormalizingAndSplittingGive) {
         {"їж", true},
         {"ßéñ", true},
         {"👍", true},
-        {"e\u0301", false},        // combines with what precedes it
-        {"\u212b", false},         // Angstrom sign: NFC makes it another letter
-        {"\u0958", false},         // composition exclusion: NFC decomposes it
-        {"\ud55c", false},         // a Hangul syllable joins the jamo around it
+        {"e\u0301", false},       // combines with what precedes it
+        {"\u212b", false},        // Angstrom sign: NFC makes it another letter
+        {"\u0958", false},        // composition exclusion: NFC decomposes it
+        {"\ud55c", false},        // a Hangul syllable joins the jamo around it
         {"\u1100\u1161", false},  // jamo that NFC composes
-        {"a\u200d", false},        // zero-width joiner
-        {"🇩🇪", false},             // regional indicators pair up
-        {"👍🏽", false},             // a skin-tone modifier extends
+        {"a\u200d", false},       // zero-width joiner
+        {"🇩🇪", false},            // regional indicators pair up
+        {"👍🏽", false},      // a skin-tone modifier extends
         {"\r\n", false},
         {"a\tb", false},
-        {"\xff", false},           // not UTF-8
+        {"\xff", false},  // not UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

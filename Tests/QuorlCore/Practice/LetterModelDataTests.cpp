@@ -146,7 +146,6 @@ TEST(LetterModelDataTest, WordsLookLikeTheLanguage) {
     }
 }
 
-
 /// The model a file gives read the plain way: every context and letter in NFC,
 /// each next-character key standing for its first character.
 LetterModel::Transitions referenceTransitions(std::string_view bytes) {
@@ -171,8 +170,9 @@ TEST(LetterModelDataTest, ModelsHoldWhatTheFilesSay) {
         auto model = LetterModel::load(language.code);
         ASSERT_TRUE(model);
         const auto document = json::tryParse(*bytes);
-        EXPECT_EQ(model->order(),
-                  text::characters(text::normalizedNFC(json::member(*document, "order")->get<std::string>())));
+        EXPECT_EQ(
+            model->order(),
+            text::characters(text::normalizedNFC(json::member(*document, "order")->get<std::string>())));
         EXPECT_EQ(model->transitions(), referenceTransitions(*bytes));
     }
 }

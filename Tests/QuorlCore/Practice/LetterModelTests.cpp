@@ -62,10 +62,10 @@ TEST(LetterModelTest, FileForms) {
         {"order null", R"({"order":null,"transitions":{}})", false},
         {"transitions an array", R"({"order":"ab","transitions":[{}]})", false},
         {"count an object", R"({"order":"ab","transitions":{"^^":{"a":{"b":1}}}})", false},
-        {"names nested in other members", R"({"x":{"order":1,"transitions":2},"order":"ab","transitions":{}})",
-         true},
-        {"nested too deep", R"({"order":"ab","transitions":{},"x":)" + std::string(600, '[') +
-                                std::string(600, ']') + "}",
+        {"names nested in other members",
+         R"({"x":{"order":1,"transitions":2},"order":"ab","transitions":{}})", true},
+        {"nested too deep",
+         R"({"order":"ab","transitions":{},"x":)" + std::string(600, '[') + std::string(600, ']') + "}",
          false},
         // Of members with one name the last counts.
         {"order repeated", R"({"order":1,"order":"ab","transitions":{}})", true},
@@ -90,7 +90,8 @@ TEST(LetterModelTest, FileForms) {
     EXPECT_EQ(model->transitions().at("^^"), (LetterModel::Counts{{"b", 2}, {"\u00e9", 1}}));
     // The last of repeated members counts; contexts that are one in NFC add up.
     model = LetterModel::fromJSON(
-        "xx", R"({"order":"a","transitions":{"^^":{"a":1,"b":2,"a":5},"e\u0301a":{"a":1},"\u00e9a":{"a":2}}})");
+        "xx",
+        R"({"order":"a","transitions":{"^^":{"a":1,"b":2,"a":5},"e\u0301a":{"a":1},"\u00e9a":{"a":2}}})");
     ASSERT_TRUE(model);
     EXPECT_EQ(model->transitions(),
               (LetterModel::Transitions{{"^^", {{"a", 5}, {"b", 2}}}, {"\u00e9a", {{"a", 3}}}}));
