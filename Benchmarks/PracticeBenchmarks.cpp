@@ -1,16 +1,22 @@
 // Lessons on the main roads: the worst lesson the rules allow (the longest
 // length, a rare focus letter among few open letters, on the largest model),
-// a letter-model cache hit and miss, and key-click synthesis against the
-// sounds' own playing time; the practice record over three years of days.
+// a letter-model cache hit and miss, the first lesson of each language in a
+// process, and key-click synthesis against the sounds' own playing time; the
+// practice record over three years of days.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
+#include "QuorlCore/Counting/Words.hpp"
 #include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
 #include "QuorlCore/Practice/PracticeRecord.hpp"
+#include "QuorlCore/Practice/PracticeRules.hpp"
 
 namespace quorl {
 namespace {
@@ -82,6 +88,61 @@ void modelCacheMiss(benchmark::State& state) {
     }
 }
 BENCHMARK(modelCacheMiss)->Unit(benchmark::kMillisecond);
+
+/// The first lesson of `language` with nothing cached: the bundle located,
+/// the model read into an empty cache, then the opening lesson (the letters
+/// the rules open first, the last of them the focus, the usual length).
+/// Gives the seconds it took.
+double timedFirstLesson(std::string_view language) {
+    const auto start = std::chrono::steady_clock::now();
+    LetterModelCache cache(ResourceBundle::located());
+    const auto model = cache.load(language);
+    const auto& order = model->order();
+    const auto opened = static_cast<std::ptrdiff_t>(PracticeRules().start);
+    const std::set<std::string> open(order.begin(), order.begin() + opened);
+    SeededRandom rng(1);
+    benchmark::DoNotOptimize(model->lesson(open, order[opened - 1], LessonLength::usual, rng));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The first lesson of each shipped language, every cache cleared before each one.
+void firstLesson(benchmark::State& state) {
+    const std::string_view language = Words::supportedLocales[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) state.SetIterationTime(timedFirstLesson(language));
+    state.SetLabel(std::string(language));
+}
+BENCHMARK(firstLesson)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The same in a process forked for each lesson, whose heap starts out as
+/// the parent's (run it alone for a parent that has read no model yet).
+void firstLessonInNewProcess(benchmark::State& state) {
+    const std::string_view language = Words::supportedLocales[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const double seconds = timedFirstLesson(language);
+            const bool written = ::write(ends[1], &seconds, sizeof seconds) == sizeof seconds;
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(ends[1]);
+        double seconds = 0;
+        const bool read = child > 0 && ::read(ends[0], &seconds, sizeof seconds) == sizeof seconds;
+        ::close(ends[0]);
+        if (child > 0) ::waitpid(child, nullptr, 0);
+        if (!read) {
+            state.SkipWithError("the child gave no time");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetLabel(std::string(language));
+}
+BENCHMARK(firstLessonInNewProcess)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// One synthesised sound per style and kind. "realtime" is playing time over
 /// synthesis time: how many times faster than it plays a sound is made.

@@ -1,6 +1,7 @@
 // The store on the main roads: a year's summary over a shared folder of three
-// Macs (against merely reading the same files' bytes), recording one hour into
-// a dense day, and refreshing three years of month roll-ups.
+// Macs (against merely reading the same files' bytes), a week's summary in
+// folders of a week's to eight years' days, recording one hour into a dense
+// day, and refreshing three years of month roll-ups.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,48 @@ void BM_StoreSummaryYear(benchmark::State& state) {
     state.counters["x_read_bytes"] = perCall / bytesSeconds;
 }
 BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// A folder of one Mac with a day file (a working day of some 40 keys an
+/// hour) on each of the `days` days ending on `yearEnd`, made once per size.
+const BenchFolder& daysFolder(std::int64_t days) {
+    static std::map<std::int64_t, std::unique_ptr<BenchFolder>> made;
+    auto& folder = made[days];
+    if (folder) return *folder;
+    folder = std::make_unique<BenchFolder>();
+    DayFile file;
+    for (std::int64_t hour = 8; hour < 18; ++hour) {
+        for (std::uint16_t code = 0; code < 40; ++code) file.tally.add(code, hour, 3 + code % 11);
+        file.tally.add(Tally::Chord{Modifiers::command, 8}, hour, 4);
+        file.tally.add(Tally::MouseHour{40, 2, 0, 60, 9000}, hour);
+    }
+    file.peakPerMinute = 300;
+    for (std::int64_t offset = 0; offset < days; ++offset) {
+        const Day day = yearEnd.adding(-offset, Calendar::utc());
+        writePlain(folder->path() / "days" / (day.description() + ".org"), file.text(FileFormat::org, day));
+    }
+    return *folder;
+}
+
+/// A week's summary, as the snapshot builder asks for it every hour, in a
+/// folder of 7, 1,000 and 3,000 days: it should cost what the week does.
+void BM_StoreSummaryWeek(benchmark::State& state) {
+    const Store store(daysFolder(state.range(0)).path(), FileFormat::org, std::nullopt, utcServices());
+    for (auto _ : state) benchmark::DoNotOptimize(store.summary(7, yearEnd));
+    state.counters["folder_days"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StoreSummaryWeek)->Arg(7)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+/// Both ways of finding the copies, over periods of a week to a year in a
+/// young and an old folder: where looking names up stops paying.
+void BM_StoreSummaryByWay(benchmark::State& state) {
+    const Store store(daysFolder(state.range(0)).path(), FileFormat::org, std::nullopt, utcServices());
+    const auto lookup = state.range(2) == 0 ? Store::DayLookup::listing : Store::DayLookup::names;
+    for (auto _ : state) benchmark::DoNotOptimize(store.summary(state.range(1), yearEnd, lookup));
+    state.SetLabel(lookup == Store::DayLookup::listing ? "listing" : "names");
+}
+BENCHMARK(BM_StoreSummaryByWay)
+    ->ArgsProduct({{7, 3000}, {7, 30, 60, 120, 365}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 /// Which heap an add benchmark runs with: the kept one of `bench::keepHeap`,
 /// which shows the store's own work, or the default allocator's, whose

@@ -324,6 +324,15 @@ public:
     /// first, each day read over all parts (computed once per call). Zero or
     /// fewer days give the empty summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
+    /// How a summary finds each part's copies of its days.
+    enum class DayLookup {
+        listing,  ///< from one listing of each part's days/ folder
+        names,    ///< by looking up the name of each copy and of its placeholder
+    };
+    /// The same summary, its copies found the given way; both ways give the
+    /// same sums and the same download requests. `summary` looks names up
+    /// for a short period, whose cost then follows the period, not the folder.
+    Summary summary(std::int64_t days, const Day& endingOn, DayLookup lookup) const;
 
     // Reports (Report.cpp).
 

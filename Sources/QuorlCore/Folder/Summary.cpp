@@ -69,15 +69,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The day files of one part as its days/ folder listed them: per stem, which
-// extensions of the read order are there as files and which only as
-// placeholders.
-class PartListing {
+// The day files of one part: per stem, which extensions of the read order
+// are there as files and which only as placeholders. Found from one listing
+// of the part's days/ folder, or by looking up each copy's and each
+// placeholder's name when the period is short against the folder.
+class PartDays {
 public:
-    PartListing(const Store& part) : folder_(part.base() / "days"), order_(part.format().readOrder()) {
+    PartDays(const Store& part, Store::DayLookup lookup)
+        : files_(part.services().files),
+          folder_(part.base() / "days"),
+          order_(part.format().readOrder()),
+          lookup_(lookup) {
+        if (lookup == Store::DayLookup::names) return;
         std::vector<std::string> entries;
         try {
-            entries = part.services().files->entries(folder_);
+            entries = files_->entries(folder_);
         } catch (const fs::filesystem_error&) {
             return;
         }
@@ -99,14 +105,21 @@ public:
     // returns true; a copy that is only a placeholder gets a download request.
     template <class Read>
     void read(std::string_view stem, const Store::Services& services, Read&& read) const {
-        auto found = stems_.find(stem);
-        if (found == stems_.end()) return;
-        const std::uint8_t flags = found->second;
+        std::uint8_t flags = 0;
+        if (lookup_ == Store::DayLookup::listing) {
+            auto found = stems_.find(stem);
+            if (found == stems_.end()) return;
+            flags = found->second;
+        }
         for (std::size_t i = 0; i < order_.size(); ++i) {
-            const bool file = (flags & (1u << i)) != 0;
-            const bool placeholder = (flags & (1u << (i + 3))) != 0;
-            if (!file && !placeholder) continue;
             const fs::path copy = folder_ / FileFormat::fileName(stem, order_[i]);
+            bool file = (flags & (1u << i)) != 0;
+            bool placeholder = (flags & (1u << (i + 3))) != 0;
+            if (lookup_ == Store::DayLookup::names) {
+                file = files_->exists(copy);
+                placeholder = !file && files_->exists(cloud::placeholderPath(copy));
+            }
+            if (!file && !placeholder) continue;
             if (!file) {
                 Store::fetchIfInCloud(copy, services);
                 continue;
@@ -116,8 +129,10 @@ public:
     }
 
 private:
+    const FileSystem* files_;
     fs::path folder_;
     std::array<std::string_view, 3> order_;
+    Store::DayLookup lookup_;
     std::map<std::string, std::uint8_t, std::less<>> stems_;
 };
 
@@ -184,12 +199,23 @@ struct PeriodSums {
 }  // namespace
 
 Summary Store::summary(std::int64_t days, const Day& endingOn) const {
+    // Up to a month, the names of the period's copies are looked up: at most
+    // six a day (three extensions, each a copy or its placeholder), fewer
+    // where a copy is found, which costs a young folder a fraction of a
+    // millisecond more than its short listing and saves an old one the
+    // listing of years of day files. Longer periods list each part once.
+    constexpr std::int64_t longestLookedUp = 31;
+    const auto lookup = days <= longestLookedUp ? DayLookup::names : DayLookup::listing;
+    return summary(days, endingOn, lookup);
+}
+
+Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup) const {
     Summary result;
     if (days <= 0) return result;
     const std::vector<Store> folded = parts();
-    std::vector<PartListing> listings;
-    listings.reserve(folded.size());
-    for (const Store& part : folded) listings.emplace_back(part);
+    std::vector<PartDays> partDays;
+    partDays.reserve(folded.size());
+    for (const Store& part : folded) partDays.emplace_back(part, lookup);
 
     PeriodSums sums(result.mouse);
     result.byDay.reserve(static_cast<std::size_t>(std::min<std::int64_t>(days, 100000)));
@@ -200,8 +226,8 @@ Summary Store::summary(std::int64_t days, const Day& endingOn) const {
         const std::string stem = day.description();
         sums.dayHours.fill(0);
         std::int64_t dayPeak = 0;
-        for (const PartListing& listing : listings) {
-            listing.read(stem, services_, [&](const fs::path& copy) {
+        for (const PartDays& part : partDays) {
+            part.read(stem, services_, [&](const fs::path& copy) {
                 try {
                     FileCopies::readText(files(), copy, FileCopies::dataFileLimit, bytes);
                 } catch (const fs::filesystem_error&) {

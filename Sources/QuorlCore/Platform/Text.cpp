@@ -189,6 +189,28 @@ std::vector<std::string> characters(std::string_view s) {
     return out;
 }
 
+std::optional<std::vector<std::string_view>> plainCharacters(std::string_view s) {
+    std::vector<std::string_view> out;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+    const auto length = static_cast<std::int32_t>(s.size());
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return std::nullopt;
+        // Quick check Yes with combining class 0 throughout means the text is
+        // in NFC; break property Other on both sides of a boundary means the
+        // boundary separates two characters.
+        const bool plain = c < 0x80 ? c >= 0x20 && c < 0x7F
+                                    : u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER &&
+                                          u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_YES &&
+                                          u_getCombiningClass(c) == 0;
+        if (!plain) return std::nullopt;
+        out.push_back(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    }
+    return out;
+}
+
 bool isLetter(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return u_isalpha(static_cast<UChar32>(c)) != 0 &&

@@ -5,6 +5,7 @@
 // UTF-8: an invalid byte counts as one character of its own (U+FFFD).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ std::string_view prefixCharacters(std::string_view s, std::size_t count);
 
 /// The user-perceived characters of `s`, in order.
 std::vector<std::string> characters(std::string_view s);
+
+/// The characters of `s`, one a code point, when `s` is in NFC already and
+/// each of its code points is a user-perceived character of its own, as the
+/// code points' own properties tell: printable ASCII, or a code point that
+/// joins no neighbour (grapheme break property Other), stays itself under NFC
+/// and combines with nothing before it. They are then what
+/// `characters(normalizedNFC(s))` gives, found without the break iterator or
+/// the normalizer. None otherwise, also for invalid UTF-8.
+std::optional<std::vector<std::string_view>> plainCharacters(std::string_view s);
 
 /// True for a code point of Unicode general category L (any letter).
 bool isLetter(char32_t c);

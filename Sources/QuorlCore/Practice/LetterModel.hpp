@@ -22,7 +22,8 @@
 namespace quorl {
 
 /// A language's teaching order and letter transitions. Immutable once made:
-/// the constructor indexes the transitions for drawing.
+/// the constructor indexes the transitions for drawing, and the table of
+/// them is made from the index when it is first asked for.
 class LetterModel {
 public:
     /// Next character → how often it followed a context.
@@ -38,10 +39,11 @@ public:
 
     const std::string& language() const { return language_; }
     const std::vector<std::string>& order() const { return order_; }
-    const Transitions& transitions() const { return transitions_; }
+    /// The transitions with contexts and letters in NFC. Safe from any thread.
+    const Transitions& transitions() const;
 
     bool operator==(const LetterModel& other) const {
-        return language_ == other.language_ && order_ == other.order_ && transitions_ == other.transitions_;
+        return language_ == other.language_ && order_ == other.order_ && transitions() == other.transitions();
     }
 
     /// The model in a letter-model file: a JSON object with "order" (a string,
@@ -81,6 +83,27 @@ public:
                                     SeededRandom& rng) const;
 
 private:
+    /// A model file's context: its next characters (each the first character
+    /// of a key, in NFC), distinct and in code-point order, with their counts.
+    using Row = std::vector<std::pair<std::string, std::int64_t>>;
+    /// Context as the file writes it → its row.
+    using Rows = std::map<std::string, Row>;
+    /// Marks transitions whose contexts and keys are in NFC already.
+    struct InNFC {};
+    /// Marks the rows of a model file.
+    struct FromFile {};
+
+    /// The model of a file's `order` (letters in NFC) and `rows`.
+    LetterModel(std::string language, std::vector<std::string> order, Rows rows, FromFile);
+    LetterModel(std::string language, std::vector<std::string> order, Transitions transitions, InNFC);
+    static std::vector<std::string> normalLetters(std::vector<std::string> letters);
+    static Transitions inNFC(Transitions transitions);
+    /// Indexes `table` (context in NFC → its next characters in code-point order).
+    template <class Table>
+    void index(const Table& table);
+    /// Keeps `transitions` as the table that `transitions()` gives.
+    void keep(Transitions transitions);
+
     using Symbol = std::uint32_t;
     static constexpr Symbol startSymbol = 0;  // "^"
     static constexpr Symbol endSymbol = 1;    // "$"
@@ -118,15 +141,23 @@ private:
 
     std::string language_;
     std::vector<std::string> order_;
-    Transitions transitions_;
 
     // The index: every character as a number, each context's next characters
     // in code-point order.
     std::vector<std::string> symbols_;
     std::unordered_map<std::string, Symbol> symbolIds_;
     std::vector<Span> spans_;
+    std::vector<std::pair<Symbol, Symbol>> contexts_;  ///< the characters of each span's context
+    Transitions unreachable_;                          ///< contexts of other than two characters
     std::vector<Entry> entries_;
     std::uint32_t startContext_ = noContext;
+
+    /// The table of transitions, made once; copies of a model share it.
+    struct Made {
+        std::once_flag once;
+        Transitions transitions;
+    };
+    std::shared_ptr<Made> made_ = std::make_shared<Made>();
 };
 
 /// The cache of loaded letter models behind the library's one lock. A lookup

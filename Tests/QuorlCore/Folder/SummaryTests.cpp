@@ -27,6 +27,13 @@ protected:
         services.calendar = calendar;
         return Store(folder.path(), FileFormat::org, std::move(mac), services);
     }
+    /// The store of the Mac "Desk" in UTC, whose placeholders `cloud` downloads.
+    Store deskWith(const CloudDrive& cloud) const {
+        Store::Services services;
+        services.calendar = Calendar::utc();
+        services.cloud = &cloud;
+        return Store(folder.path(), FileFormat::org, "Desk", services);
+    }
 };
 
 std::vector<Day> rowDays(const Summary& summary) {
@@ -130,10 +137,7 @@ TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
     test::markMac(folder.path(), "Ann");
     test::markMac(folder.path(), "Zed");
     test::FakeCloud cloud;
-    Store::Services services;
-    services.calendar = Calendar::utc();
-    services.cloud = &cloud;
-    const Store desk(folder.path(), FileFormat::org, "Desk", services);
+    const Store desk = deskWith(cloud);
     const Day end{2024, 5, 6};
     auto rich = [](std::int64_t seed) {
         DayFile file;
@@ -182,6 +186,75 @@ TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
     EXPECT_EQ(expected.byDay.size(), 7u);
     EXPECT_GT(expected.byKey.at(65535), 0);
     EXPECT_EQ(expected.peakPerMinute, 77);
+}
+
+// A short period looks up the names of its days' copies instead of listing
+// each part: both ways must read the same copies and ask for the same downloads.
+TEST_F(SummaryStoreTest, LookingNamesUpEqualsListing) {
+    test::markMac(folder.path(), "Ann");
+    test::FakeCloud cloud;
+    const Store desk = deskWith(cloud);
+    const fs::path root = folder.path();
+    auto put = [&](const fs::path& part, const std::string& name, std::int64_t count) {
+        const Day day = *Day::parse(name.substr(0, 10));
+        const FileFormat format = name.ends_with(".md") ? FileFormat::markdown : FileFormat::org;
+        test::writeFile(part / "days" / name, dayWith(count, 9, count).text(format, day));
+    };
+    put(root, "2024-05-03.org", 1);  // before every period but the longest
+    put(root, "2024-05-04.org", 2);  // both formats: the own one is read
+    put(root, "2024-05-04.md", 3);
+    put(root / "Ann", "2024-05-05.md", 5);
+    test::writeFile(root / "Ann/days/2024-05-06.org", "* Keys\n| 9 | 0 | 5 |\n\xff\n");  // a stray byte: still read first
+    put(root / "Ann", "2024-05-06.md", 7);
+    put(root / "Desk", "2024-05-07.org", 11);  // only a placeholder; the other format is read
+    cloud.evict(root / "Desk/days/2024-05-07.org");
+    put(root / "Desk", "2024-05-07.md", 13);
+    put(root / "Desk", "2024-05-08.org", 17);  // read before the other format's placeholder
+    put(root / "Desk", "2024-05-08.md", 19);
+    cloud.evict(root / "Desk/days/2024-05-08.md");
+    test::writeFile(root / "days/2024-05-08.tsv", "# keys\n9\t0\t23\n");  // a legacy copy, only a placeholder
+    cloud.evict(root / "days/2024-05-08.tsv");
+    test::writeFile(root / "days/2024-05-09.tsv", "# keys\n9\t0\t29\n");
+    put(root / "Desk", "2024-05-10.org", 31);  // a copy beside a placeholder of its own name
+    test::writeFile(root / "Desk/days/.2024-05-10.org.icloud", "");
+    test::writeFile(root / "Ann/days/.2024-05-10.md.icloud", "");  // a placeholder with no file behind it
+    // After the period.
+    put(root, "2024-05-11.org", 37);
+    // Stray names around the days'.
+    for (const char* stray : {"2024-05-05.txt", "2024-05-05.org.bak", "2024-05-05", "x.org", "2024-05-07.ORG",
+                              ".2024-05-06.org.icloud.tmp", "..2024-05-09.org.icloud", "2024-05-09.org.md"}) {
+        test::writeFile(root / "days" / stray, "* Keys\n| 9 | 0 | 1000 |\n");
+    }
+    fs::create_directories(root / "Ann/days/2024-05-09.org");  // a folder named as a copy
+
+    struct Case {
+        std::int64_t days;
+        Day end;
+    };
+    const Case cases[] = {{7, {2024, 5, 10}}, {1, {2024, 5, 8}}, {12, {2024, 5, 13}}, {40, {2024, 5, 11}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        auto requestsOf = [&](Store::DayLookup lookup, Summary& summary) {
+            const std::size_t before = cloud.requests().size();
+            summary = desk.summary(c.days, c.end, lookup);
+            const auto all = cloud.requests();
+            return std::vector<fs::path>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        };
+        Summary listed;
+        Summary looked;
+        const auto listingRequests = requestsOf(Store::DayLookup::listing, listed);
+        const auto lookupRequests = requestsOf(Store::DayLookup::names, looked);
+        EXPECT_EQ(looked, listed);
+        EXPECT_EQ(lookupRequests, listingRequests);
+        EXPECT_EQ(desk.summary(c.days, c.end), listed);
+    }
+    const std::size_t before = cloud.requests().size();
+    const Summary week = desk.summary(7, Day{2024, 5, 10}, Store::DayLookup::names);
+    EXPECT_EQ(week.keystrokes, 2 + 5 + 5 + 13 + 17 + 29 + 31);
+    const auto requests = cloud.requests();
+    EXPECT_EQ(std::vector<fs::path>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
+              (std::vector<fs::path>{root / "Desk/days/2024-05-07.org", root / "days/2024-05-08.tsv",
+                                     root / "Ann/days/2024-05-10.md"}));
 }
 
 TEST(SummaryTest, AddingCountsEveryDayAsGiven) {

@@ -22,6 +22,41 @@ TEST(TextTest, CountsUserPerceivedCharacters) {
     EXPECT_EQ(text::characters("e\u0301x"), (std::vector<std::string>{"e\u0301", "x"}));
 }
 
+TEST(TextTest, PlainCharactersAreWhatNormalizingAndSplittingGive) {
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"^a", true},
+        {"ab$", true},
+        {"їж", true},
+        {"ßéñ", true},
+        {"👍", true},
+        {"e\u0301", false},       // combines with what precedes it
+        {"\u212b", false},        // Angstrom sign: NFC makes it another letter
+        {"\u0958", false},        // composition exclusion: NFC decomposes it
+        {"\ud55c", false},        // a Hangul syllable joins the jamo around it
+        {"\u1100\u1161", false},  // jamo that NFC composes
+        {"a\u200d", false},       // zero-width joiner
+        {"🇩🇪", false},            // regional indicators pair up
+        {"👍🏽", false},      // a skin-tone modifier extends
+        {"\r\n", false},
+        {"a\tb", false},
+        {"\xff", false},  // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto plain = text::plainCharacters(c.text);
+        ASSERT_EQ(plain.has_value(), c.plain);
+        if (!plain) continue;
+        EXPECT_EQ(std::vector<std::string>(plain->begin(), plain->end()),
+                  text::characters(text::normalizedNFC(c.text)));
+        EXPECT_EQ(text::characters(c.text).size(), text::codePoints(c.text).size());
+    }
+}
+
 TEST(TextTest, ClassesAndTrimming) {
     EXPECT_TRUE(text::isLetter(U'ж'));
     EXPECT_TRUE(text::isLetter(U'中'));

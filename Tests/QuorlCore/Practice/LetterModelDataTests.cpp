@@ -9,9 +9,12 @@
 #include <string>
 
 #include "QuorlCore/Keyboard/Catalog.hpp"
+#include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Platform/ResourceBundle.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
 #include "QuorlCore/Practice/PracticeLayout.hpp"
+#include "Support/Golden.hpp"
 
 namespace quorl {
 namespace {
@@ -141,6 +144,77 @@ TEST(LetterModelDataTest, WordsLookLikeTheLanguage) {
         SeededRandom lessonRng(7);
         EXPECT_EQ(model->lesson(first, model->order()[5], 30, lessonRng).size(), 30u);
     }
+}
+
+/// The model a file gives read the plain way: every context and letter in NFC,
+/// each next-character key standing for its first character.
+LetterModel::Transitions referenceTransitions(std::string_view bytes) {
+    LetterModel::Transitions table;
+    const auto document = json::tryParse(bytes);
+    for (const auto& [context, nexts] : json::member(*document, "transitions")->items()) {
+        auto& counts = table[text::normalizedNFC(context)];
+        for (const auto& [key, count] : nexts.items()) {
+            const auto characters = text::characters(text::normalizedNFC(key));
+            if (!characters.empty()) counts[characters.front()] += count.get<std::int64_t>();
+        }
+    }
+    return table;
+}
+
+TEST(LetterModelDataTest, ModelsHoldWhatTheFilesSay) {
+    const ResourceBundle bundle = ResourceBundle::located();
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.code);
+        const auto bytes = bundle.read(language.code, "json", "Practice");
+        ASSERT_TRUE(bytes);
+        auto model = LetterModel::load(language.code);
+        ASSERT_TRUE(model);
+        const auto document = json::tryParse(*bytes);
+        EXPECT_EQ(
+            model->order(),
+            text::characters(text::normalizedNFC(json::member(*document, "order")->get<std::string>())));
+        EXPECT_EQ(model->transitions(), referenceTransitions(*bytes));
+    }
+}
+
+/// Lessons of every shipped language, as the models gave them when the
+/// golden file was written: the same seeds must keep giving the same words.
+TEST(LetterModelDataTest, LessonsStayTheSame) {
+    std::string out;
+    for (const Language& language : languages) {
+        auto model = LetterModel::load(language.code);
+        ASSERT_TRUE(model);
+        const auto& order = model->order();
+        struct Case {
+            const char* name;
+            std::size_t open;
+            std::optional<std::size_t> focus;  // index into the order
+            std::int64_t count;
+        };
+        const Case cases[] = {
+            {"first six", 6, std::nullopt, 30},
+            {"first six, focus sixth", 6, 5, 30},
+            {"first ten, focus rarest", 10, order.size() - 1, 15},
+            {"all letters", order.size(), std::nullopt, 60},
+            {"all letters, focus third", order.size(), 2, 30},
+        };
+        for (const Case& c : cases) {
+            std::set<std::string> open(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(c.open));
+            std::optional<std::string> focus;
+            if (c.focus) {
+                focus = order[*c.focus];
+                open.insert(*focus);
+            }
+            for (std::uint64_t seed : {1u, 2u, 3u, 2026u}) {
+                SeededRandom rng(seed);
+                const auto words = model->lesson(open, focus, c.count, rng);
+                out += std::string(language.code) + " | " + c.name + " | seed " + std::to_string(seed) + " |";
+                for (const std::string& word : words) out += " " + word;
+                out += " | " + std::to_string(rng.state) + "\n";
+            }
+        }
+    }
+    test::expectGolden(out, "QuorlCore/Practice/Golden/lessons.txt");
 }
 
 }  // namespace

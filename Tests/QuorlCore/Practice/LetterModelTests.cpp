@@ -41,7 +41,7 @@ TEST(LetterModelTest, ReadsTheFixture) {
 TEST(LetterModelTest, FileForms) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         bool loads;
     };
     const Case cases[] = {
@@ -59,6 +59,23 @@ TEST(LetterModelTest, FileForms) {
         {"counts overflow", R"({"order":"ab","transitions":{"^^":{"a":9223372036854775807,"b":1}}})", false},
         {"count past int64", R"({"order":"ab","transitions":{"^^":{"a":9223372036854775808}}})", false},
         {"keys share a first character", R"({"order":"ab","transitions":{"^^":{"a":1,"ab":1}}})", false},
+        {"order null", R"({"order":null,"transitions":{}})", false},
+        {"transitions an array", R"({"order":"ab","transitions":[{}]})", false},
+        {"count an object", R"({"order":"ab","transitions":{"^^":{"a":{"b":1}}}})", false},
+        {"names nested in other members",
+         R"({"x":{"order":1,"transitions":2},"order":"ab","transitions":{}})", true},
+        {"nested too deep",
+         R"({"order":"ab","transitions":{},"x":)" + std::string(600, '[') + std::string(600, ']') + "}",
+         false},
+        // Of members with one name the last counts.
+        {"order repeated", R"({"order":1,"order":"ab","transitions":{}})", true},
+        {"order repeated, last bad", R"({"order":"ab","order":1,"transitions":{}})", false},
+        {"transitions repeated", R"({"order":"ab","transitions":{"^^":3},"transitions":{}})", true},
+        {"transitions repeated, last bad", R"({"order":"ab","transitions":{},"transitions":3})", false},
+        {"context repeated", R"({"order":"ab","transitions":{"^^":{"a":-1},"^^":{"a":1}}})", true},
+        {"context repeated, last bad", R"({"order":"ab","transitions":{"^^":{"a":1},"^^":[]}})", false},
+        {"count repeated", R"({"order":"ab","transitions":{"^^":{"a":-1,"b":1,"a":2}}})", true},
+        {"count repeated, last bad", R"({"order":"ab","transitions":{"^^":{"a":1,"a":1.5}}})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +88,13 @@ TEST(LetterModelTest, FileForms) {
     ASSERT_TRUE(model);
     EXPECT_EQ(model->order(), (Words{"\u00e9", "a"}));
     EXPECT_EQ(model->transitions().at("^^"), (LetterModel::Counts{{"b", 2}, {"\u00e9", 1}}));
+    // The last of repeated members counts; contexts that are one in NFC add up.
+    model = LetterModel::fromJSON(
+        "xx",
+        R"({"order":"a","transitions":{"^^":{"a":1,"b":2,"a":5},"e\u0301a":{"a":1},"\u00e9a":{"a":2}}})");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->transitions(),
+              (LetterModel::Transitions{{"^^", {{"a", 5}, {"b", 2}}}, {"\u00e9a", {{"a", 3}}}}));
 }
 
 TEST(LetterModelTest, Pick) {
