@@ -8,21 +8,17 @@
 #include <emmintrin.h>
 #endif
 
+#include "QuorlCore/Counting/ByteWords.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 namespace {
 
-constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t highs = 0x8080808080808080u;
 constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7Fu;
-constexpr bool littleEndian = std::endian::native == std::endian::little;
-
-std::uint64_t load(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
+using bytewords::littleEndian;
+using bytewords::load;
+using bytewords::ones;
 
 // True when every byte of `line` is printable ASCII or DEL (0x20 to 0x7F):
 // no tab, no line break, no other control, nothing beyond ASCII.

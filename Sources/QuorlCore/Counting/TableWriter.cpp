@@ -11,19 +11,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "QuorlCore/Counting/ByteWords.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 namespace {
 
-constexpr std::uint64_t ones = 0x0101010101010101u;
-constexpr bool littleEndian = std::endian::native == std::endian::little;
-
-std::uint64_t load(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
+using bytewords::littleEndian;
+using bytewords::load;
+using bytewords::ones;
 
 // Spare bytes at the end of a rendered buffer, so that short padding can be
 // written sixteen bytes at a time.
