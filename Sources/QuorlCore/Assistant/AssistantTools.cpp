@@ -61,27 +61,9 @@ bool isListedName(std::string_view name) {
     return !name.empty() && name.front() != '.' && hasDataExtension(name);
 }
 
-// The longest start of `text` made of whole characters, at most `count` of
-// them and at most `bytes` bytes.
-std::string_view prefixWithin(std::string_view text, std::size_t count, std::size_t bytes) {
-    if (text.size() <= bytes && text.size() <= count) return text;  // never more characters than bytes
-    // Whether a character ends at a byte depends on the code point after
-    // it: the window reaches one whole code point past the bound.
-    std::size_t end = std::min(text.size(), bytes + 4);
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    std::size_t size = 0;
-    std::size_t taken = 0;
-    for (const auto& character : text::characters(text.substr(0, end))) {
-        if (taken == count || size + character.size() > bytes) break;
-        size += character.size();
-        ++taken;
-    }
-    return text.substr(0, size);
-}
-
 // A found line within its bound; a cut one ends in an ellipsis.
 std::string foundLine(std::string_view line) {
-    const auto shown = prefixWithin(line, line.size(), lineByteCap);
+    const auto shown = text::prefixWithin(line, line.size(), lineByteCap);
     if (shown.size() == line.size()) return std::string(line);
     return std::string(shown) + "\u2026";
 }
@@ -305,7 +287,7 @@ std::optional<fs::path> AssistantTools::resolve(std::string_view path) const {
 
 AssistantTools::Output AssistantTools::output(const std::string& path, std::string_view content, bool whole) {
     Output out{std::string(), false, {path}};
-    const auto shown = prefixWithin(content, readCap, readByteCap);
+    const auto shown = text::prefixWithin(content, readCap, readByteCap);
     if (shown.size() < content.size()) {
         out.text = std::string(shown);
         out.text += "\n[The file is longer: " + std::string(whole ? "" : "at least ") +
@@ -372,7 +354,7 @@ AssistantTools::Output AssistantTools::read(std::string_view path) const {
                     out.read.push_back(candidate);
                 }
                 out.text = text::joined(blocks, "\n\n");
-                if (const auto shown = prefixWithin(out.text, readCap, readByteCap);
+                if (const auto shown = text::prefixWithin(out.text, readCap, readByteCap);
                     shown.size() < out.text.size()) {
                     std::string cut(shown);
                     cut += "\n[Longer; this is the first " + std::to_string(text::characterCount(shown)) +

@@ -169,6 +169,18 @@ std::string_view prefixCharacters(std::string_view s, std::size_t count) {
     return s.substr(0, bounds[count]);
 }
 
+std::string_view prefixWithin(std::string_view s, std::size_t count, std::size_t bytes) {
+    if (s.size() <= bytes && s.size() <= count) return s;  // never more characters than bytes
+    // Whether a character ends at a byte depends on the code point after
+    // it: the window reaches one whole code point past the bound.
+    std::size_t end = std::min(s.size(), bytes + 4);
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+    const auto bounds = characterBoundaries(s.substr(0, end));
+    std::size_t size = 0;
+    for (std::size_t i = 1; i < bounds.size() && i <= count && bounds[i] <= bytes; ++i) size = bounds[i];
+    return s.substr(0, size);
+}
+
 std::size_t characterCount(std::string_view s) {
     // ASCII text is one character a byte, except CR LF.
     std::size_t count = s.size();

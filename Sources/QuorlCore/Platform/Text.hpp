@@ -34,6 +34,11 @@ std::size_t characterCount(std::string_view s);
 /// has no more).
 std::string_view prefixCharacters(std::string_view s, std::size_t count);
 
+/// The longest start of `s` made of whole user-perceived characters, at
+/// most `count` of them and at most `bytes` bytes; it looks at no more of `s`
+/// than those bytes (and one code point after them), however long `s` is.
+std::string_view prefixWithin(std::string_view s, std::size_t count, std::size_t bytes);
+
 /// The user-perceived characters of `s`, in order.
 std::vector<std::string> characters(std::string_view s);
 

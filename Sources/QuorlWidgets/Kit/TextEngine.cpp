@@ -15,6 +15,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "QuorlCore/Platform/Text.hpp"
 #include "QuorlWidgets/Kit/Metrics.hpp"
 
 namespace quorl::kit::text {
@@ -192,6 +193,17 @@ double naturalWidth(Engine& e, PangoLayout* layout, std::string_view text, const
 
 TextLayout layout(std::string_view text, const FontSpec& font, std::optional<double> width,
                   std::optional<int> lineLimit, double minimumScale, TextAlignment alignment) {
+    // A widget shows a few dozen characters a line and a few dozen lines:
+    // of a longer text only its start is laid out, ending in "…". Breaking
+    // or cutting one long word takes time that grows with the square of its
+    // length.
+    const std::size_t most =
+        lineLimit && *lineLimit > 0 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine : maxCharactersOfText;
+    std::string shortened;
+    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4); shown.size() < text.size()) {
+        shortened = std::string(shown) + "\u2026";
+        text = shortened;
+    }
     Engine& e = engine();
     std::lock_guard guard(e.lock);
     if (e.files.empty())

@@ -57,11 +57,19 @@ public:
 
 namespace text {
 
+/// The most characters a line of a widget's text can need, and a text
+/// without a line limit.
+inline constexpr std::size_t maxCharactersPerLine = 400;
+inline constexpr std::size_t maxCharactersOfText = 4000;
+
 /// Lays out `text` in `font`. `width` is the width on offer (none for the
 /// text's ideal width). With `lineLimit` 1 and a `minimumScale` below 1, a
 /// line too wide for `width` is shrunk down to that factor before it is cut
 /// with an ellipsis; with a limit of n lines, lines past n are cut. Throws
-/// `FontError` when no font file of the kit is installed.
+/// `FontError` when no font file of the kit is installed. Of a longer text,
+/// no more than `maxCharactersPerLine` characters a line of its limit (or
+/// `maxCharactersOfText` without one), and four bytes a character, are laid
+/// out, the cut text ending in "…".
 TextLayout layout(std::string_view text, const FontSpec& font, std::optional<double> width,
                   std::optional<int> lineLimit, double minimumScale, TextAlignment alignment);
 

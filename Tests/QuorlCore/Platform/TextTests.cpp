@@ -118,5 +118,33 @@ TEST(TextFoldingTest, CaseFoldingAndCharacterPrefixes) {
     EXPECT_EQ(prefixCharacters("abc", 0), "");
 }
 
+TEST(TextFoldingTest, PrefixesWithinACountAndABoundOfBytes) {
+    std::string cluster = "e";
+    for (int i = 0; i < 1000; ++i) cluster += "\u0301";  // one character of 2,001 bytes
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::size_t bytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"abcdef", 3, 100, "abc"},
+        {"abcdef", 100, 4, "abcd"},
+        {"a\u00e9b", 100, 2, "a"},          // never half a code point
+        {"e\u0301x", 100, 2, ""},           // never half a character: "e" + U+0301 is three bytes
+        {"e\u0301x", 100, 3, "e\u0301"},
+        {"e\u0301x", 1, 100, "e\u0301"},
+        {"ab\r\ncd", 3, 100, "ab\r\n"},
+        {cluster + "x", 100, 2000, ""},      // one character larger than the bound
+        {cluster + "x", 100, 2001, cluster},
+        {"abc", 0, 100, ""},
+        {"abc", 100, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        EXPECT_EQ(prefixWithin(c.text, c.count, c.bytes), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace quorl::text

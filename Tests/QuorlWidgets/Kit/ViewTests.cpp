@@ -171,6 +171,34 @@ TEST(Text, TabularFiguresGiveEveryDigitTheSameAdvanceInBothFaces) {
     }
 }
 
+TEST(Text, ATextFarLongerThanAWidgetShowsIsCutBeforeItIsLaidOut) {
+    // One word of 20,000 letters (a board name in a snapshot can hold one):
+    // only the start a widget can show is laid out, ending in "…".
+    const std::string word(20000, 'W');
+    struct Case {
+        std::optional<int> lines;
+        std::size_t kept;
+    };
+    const Case cases[] = {{1, text::maxCharactersPerLine},
+                          {2, 2 * text::maxCharactersPerLine},
+                          {std::nullopt, text::maxCharactersOfText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.value_or(0));
+        const auto list = laidOut(Text(word).lineLimit(c.lines), {300, 100});
+        ASSERT_EQ(list.items.size(), 1u);
+        const auto& laid = list.items[0].text;
+        EXPECT_EQ(laid.text, word.substr(0, c.kept) + "\u2026");
+        if (c.lines) {
+            EXPECT_LE(laid.lines.size(), static_cast<std::size_t>(*c.lines));
+        }
+        for (const auto& line : laid.lines) EXPECT_LE(line.width, 300 + 1e-6);
+    }
+    // A text a widget can show is laid out whole.
+    const std::string name = "Kinesis Advantage360 Pro";
+    EXPECT_EQ(laidOut(Text(name).lineLimit(1), {300, 100}).items[0].text.text, name);
+    EXPECT_EQ(laidOut(Text(name), {60, 100}).items[0].text.text, name);
+}
+
 TEST(Accessibility, CombineReadsTheChildrenAsOneElementAndLabelsReplace) {
     const View view = VStack(Alignment::leading, 4, {Label("Today", "keyboard"), Text("1,234")})
                           .accessibilityElement(AccessibilityChildren::combine);
