@@ -1,5 +1,6 @@
 #include "QuorlDemo/DemoRun.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <sstream>
@@ -29,6 +30,16 @@ constexpr int maximumSeedTries = 8;
 
 /// Marks a folder as a demo home that a run may fill again.
 constexpr std::string_view homeMarker = ".quorl-demo-home";
+
+/// The languages a run can be in, as the usage text lists them: "en, uk, de, es or ru".
+std::string languageChoices() {
+    std::string text;
+    for (std::size_t i = 0; i < Words::supportedLocales.size(); ++i) {
+        if (i > 0) text += i + 1 == Words::supportedLocales.size() ? " or " : ", ";
+        text += Words::supportedLocales[i];
+    }
+    return text;
+}
 
 /// The process environment with the home folder replaced by the demo home.
 class HomeEnvironment final : public Environment {
@@ -103,7 +114,9 @@ std::string help() {
            "  --home FOLDER       the demo home (new, empty, or made by an earlier run)\n"
            "  --data FOLDER       read this data folder instead (it is never written to)\n"
            "  --seed N            the generator's seed (2026)\n"
-           "  --language CODE     en, uk, de, es or ru (the user's preferred language); the\n"
+           "  --language CODE     " +
+           languageChoices() +
+           " (the user's preferred language); the\n"
            "                      run's weekdays and numbers follow it unless the locale\n"
            "                      ($LC_ALL, $LANG) is already of that language\n"
            "  --hour H            the current hour, 0 to 23 (17 for the demonstration data,\n"
@@ -119,30 +132,44 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
     bool hasHome = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        }
         if (argument.rfind("--", 0) != 0)
             throw std::invalid_argument("unexpected argument \"" + argument + "\"");
         const std::string name = argument.substr(2);
-        if (i + 1 >= arguments.size()) throw std::invalid_argument("option --" + name + " needs a value");
-        const std::string& value = arguments[++i];
+        // The option's value: an unknown option is named as such before a
+        // missing value is.
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw std::invalid_argument("option --" + name + " needs a value");
+            return arguments[++i];
+        };
         if (name == "home") {
-            if (value.empty()) throw std::invalid_argument("--home needs a folder");
-            options.home = value;
+            options.home = value();
+            if (options.home.empty()) throw std::invalid_argument("--home needs a folder");
             hasHome = true;
         } else if (name == "data") {
-            options.data = value;
+            options.data = value();
         } else if (name == "seed") {
-            options.seed = static_cast<std::uint64_t>(number(name, value, 0, INT64_MAX));
+            options.seed = static_cast<std::uint64_t>(number(name, value(), 0, INT64_MAX));
         } else if (name == "language") {
-            options.language = value;
+            const std::string& language = value();
+            if (std::find(Words::supportedLocales.begin(), Words::supportedLocales.end(), language) ==
+                Words::supportedLocales.end())
+                throw std::invalid_argument("--language must be " + languageChoices() + ", not \"" +
+                                            language + "\"");
+            options.language = language;
         } else if (name == "hour") {
-            options.hour = number(name, value, 0, 23);
+            options.hour = number(name, value(), 0, 23);
         } else if (name == "format") {
-            const auto format = FileFormat::fromRawValue(value);
+            const std::string& text = value();
+            const auto format = FileFormat::fromRawValue(text);
             if (!format)
-                throw std::invalid_argument("--format must be org or markdown, not \"" + value + "\"");
+                throw std::invalid_argument("--format must be org or markdown, not \"" + text + "\"");
             options.format = *format;
         } else if (name == "info") {
-            options.infoDictionary = value;
+            options.infoDictionary = value();
         } else {
             throw std::invalid_argument("unknown option --" + name);
         }
@@ -225,8 +252,8 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
         board = *found;
         heatmap = Heatmap(*found, catalog.legends(layoutID), day.tally.byKey());
     }
-    const WidgetSnapshot snapshot = WidgetSnapshot::build(today, day.tally, comparison, week, heatmap, board,
-                                                          locale, language, calendar);
+    const WidgetSnapshot snapshot =
+        WidgetSnapshot::build(today, day.tally, comparison, week, heatmap, board, locale, language, calendar);
     result.keystrokesToday = snapshot.today;
     out << "  " << locale.integer(snapshot.today) << " keystrokes today"
         << (comparison ? " (" + std::string(*comparison >= 0 ? "+" : "") + std::to_string(*comparison) +
@@ -255,11 +282,11 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
 int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors) {
     DemoOptions options;
     try {
-        if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        options = parseOptions(arguments);
+        if (options.help) {
             out << help();
             return 0;
         }
-        options = parseOptions(arguments);
     } catch (const std::invalid_argument& error) {
         errors << "QuorlDemo: " << error.what() << "\nRun 'QuorlDemo --help' for usage.\n";
         return 2;

@@ -35,10 +35,15 @@ struct DemoOptions {
     /// The Info dictionary that names the application group; none means the
     /// one beside the executable, as the widgets read it.
     std::optional<std::filesystem::path> infoDictionary;
+    /// "--help" or "-h" stood where an option may: the usage text is asked
+    /// for, and the options after it are not read.
+    bool help = false;
 };
 
 /// Reads the command line (without the program name). Throws
-/// `std::invalid_argument` with a message for the user on bad arguments.
+/// `std::invalid_argument` with a message for the user on bad arguments: an
+/// unknown option, an option without its value, a language other than
+/// those of `Words::supportedLocales`, a value out of range.
 DemoOptions parseOptions(const std::vector<std::string>& arguments);
 
 /// The usage text.

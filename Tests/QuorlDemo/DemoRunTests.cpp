@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "QuorlCore/Counting/Words.hpp"
 #include "QuorlCore/Services/DemoData.hpp"
 #include "QuorlCore/Widget/WidgetSnapshot.hpp"
 #include "Support/DataFolderFiles.hpp"
@@ -95,7 +96,8 @@ TEST(DemoRunTest, ChoosesTheSeedBeforeWritingAnything) {
     RecordingFileSystem tried;
     std::ostringstream out;
     run(options, clock, out, tried);
-    EXPECT_NE(out.str().find("seed " + std::to_string(options.seed) + " leaves today empty"), std::string::npos)
+    EXPECT_NE(out.str().find("seed " + std::to_string(options.seed) + " leaves today empty"),
+              std::string::npos)
         << out.str();
     EXPECT_EQ(tried.removed, std::vector<fs::path>{});
 
@@ -117,8 +119,10 @@ public:
         ::setenv(name, value, 1);
     }
     ~ScopedVariable() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -180,17 +184,55 @@ TEST(DemoRunTest, RefusesAHomeThatHoldsSomethingElse) {
 }
 
 TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
-    std::ostringstream out, errors;
-    EXPECT_EQ(main({}, out, errors), 2);
-    EXPECT_NE(errors.str().find("--home FOLDER is required"), std::string::npos);
-    EXPECT_EQ(main({"--home", "x", "--hour", "24"}, out, errors), 2);
-    EXPECT_EQ(main({"--home", "x", "--format", "txt"}, out, errors), 2);
-    EXPECT_EQ(main({"--help"}, out, errors), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;  // on stdout for status 0, else on stderr
+    };
+    // A home of its own, should a case ever get as far as a run.
+    test::TempFolder folder;
+    const std::string home = (folder.path() / "home").string();
+    const std::string languages = "en, uk, de, es or ru";
+    const Case cases[] = {
+        {{}, 2, "--home FOLDER is required"},
+        {{"--home", home, "--hour", "24"}, 2, "--hour must be a whole number from 0 to 23"},
+        {{"--home", home, "--format", "txt"}, 2, "--format must be org or markdown"},
+        // A language without word tables is refused, never run in English.
+        {{"--home", home, "--language", "xx"}, 2, "--language must be " + languages + ", not \"xx\""},
+        {{"--home", home, "--language", "ua"}, 2, "--language must be " + languages + ", not \"ua\""},
+        {{"--home", home, "--language", ""}, 2, "--language must be " + languages + ", not \"\""},
+        {{"--home", home, "--language", "uk-UA"}, 2, "--language must be " + languages},
+        {{"--home", home, "--language"}, 2, "option --language needs a value"},
+        // An unknown option is named as such, also when it comes last.
+        {{"--home", home, "--bogus"}, 2, "unknown option --bogus"},
+        {{"--bogus", "1", "--home", home}, 2, "unknown option --bogus"},
+        {{"--help"}, 0, "Usage: QuorlDemo"},
+        {{"--home", home, "--language", "uk", "--help"}, 0, languages},
+        {{"--home", home, "-h"}, 0, "Usage: QuorlDemo"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& argument : c.arguments) joined += " [" + argument + "]";
+        SCOPED_TRACE(joined);
+        std::ostringstream out, errors;
+        EXPECT_EQ(main(c.arguments, out, errors), c.status);
+        const std::string& said = c.status == 0 ? out.str() : errors.str();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ((c.status == 0 ? errors : out).str(), "");
+    }
     const DemoOptions options =
         parseOptions({"--home", "h", "--seed", "7", "--format", "markdown", "--hour", "0"});
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.hour, 0);
     EXPECT_EQ(options.format, FileFormat{FileFormat::markdown});
+    EXPECT_EQ(options.language, std::nullopt);
+    // A value is never taken for an option, "--help" included.
+    EXPECT_EQ(parseOptions({"--data", "--help", "--home", "h"}).data, fs::path("--help"));
+    EXPECT_FALSE(parseOptions({"--data", "--help", "--home", "h"}).help);
+    for (const auto language : Words::supportedLocales) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(parseOptions({"--home", "h", "--language", std::string(language)}).language, language);
+    }
 }
 
 }  // namespace
