@@ -8,6 +8,7 @@
 #include "QuorlWidgets/Kit/Drawing.hpp"
 #include "QuorlWidgets/Kit/Metrics.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
+#include "QuorlWidgets/Kit/ValueLabels.hpp"
 #include "QuorlWidgets/QuorlWidgets.hpp"
 #include "QuorlWidgets/SampleSnapshot.hpp"
 
@@ -216,6 +217,28 @@ TEST(Hours, TheValueAxisStepsByOneTwoOrFiveAndHugeCountsStayWholeOnOneLine) {
             EXPECT_EQ(item.text.text.find("e+"), std::string::npos) << item.text.text;
             EXPECT_LE(item.origin.x + item.text.size.width, 364 - 16 + 1e-6) << item.text.text;
         }
+    }
+}
+
+TEST(Hours, EveryValueLabelStandsLevelWithItsGridLineTheTopOneToo) {
+    struct Case {
+        const char* name;
+        WidgetSnapshot snapshot;
+    };
+    WidgetSnapshot quiet = plainSnapshot(), busy = plainSnapshot(), huge = plainSnapshot();
+    busy.byHour[10] = 14;
+    huge.byHour[10] = std::numeric_limits<std::int64_t>::max();
+    const Case cases[] = {{"a working day", test::sampleSnapshot()},
+                          {"no keystrokes", quiet},
+                          {"a top line of 15", busy},
+                          {"the largest count", huge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DisplayList list =
+            widget(hoursContent(entryWith(c.snapshot), Locale{"en_US"}), WidgetFamily::systemMedium);
+        const auto labels = test::valueLabels(list);
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& label : labels) EXPECT_NEAR(label.centre, label.line, 0.5) << label.text;
     }
 }
 

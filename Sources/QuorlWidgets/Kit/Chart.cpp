@@ -359,13 +359,21 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     const std::vector<Placed> yMarks =
         spec_.yVisibility == Visibility::hidden ? std::vector<Placed>{} : axisMarks(spec_.yAxis, yAutomatic);
 
-    double yLabelWidth = 0;
-    for (const auto& m : yMarks)
-        if (m.content.valueLabel) yLabelWidth = std::max(yLabelWidth, labelWidth(*m.content.valueLabel));
+    double yLabelWidth = 0, yLabelHeight = 0;
+    for (const auto& m : yMarks) {
+        if (!m.content.valueLabel) continue;
+        const TextLayout& laid = measure(*m.content.valueLabel);
+        yLabelWidth = std::max(yLabelWidth, laid.size.width);
+        yLabelHeight = std::max(yLabelHeight, laid.size.height);
+    }
 
     Rect plot = frame;
     if (yLabelWidth > 0) plot.width -= yLabelWidth + metrics::axisLabelGap;
     plot.width = std::max(plot.width, 0.0);
+    // Value labels stand centred on their lines, so the plot leaves half a
+    // label's height above it for the label of its top line.
+    plot.y += yLabelHeight / 2;
+    plot.height -= yLabelHeight / 2;
 
     const double band =
         categorical && categories.size() > 0 ? plot.width / static_cast<double>(categories.size()) : 0;
@@ -404,7 +412,10 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     double xLabelHeight = 0;
     for (std::size_t i = 0; i < xLabels.size(); i += stride)
         xLabelHeight = std::max(xLabelHeight, measure(*xLabels[i].text).size.height);
-    if (xLabelHeight > 0) plot.height -= xLabelHeight + metrics::axisLabelGap;
+    // Under the plot, the x labels or else half a value label's height, for
+    // the label of its bottom line.
+    plot.height -= xLabelHeight > 0 ? std::max(xLabelHeight + metrics::axisLabelGap, yLabelHeight / 2)
+                                    : yLabelHeight / 2;
     plot.height = std::max(plot.height, 0.0);
     const Scale y{yLow, yHigh, plot.maxY(), plot.minY()};
 

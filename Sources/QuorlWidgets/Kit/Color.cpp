@@ -70,10 +70,10 @@ Color fromArray(const std::array<double, 3>& rgb, double opacity = 1) {
     return {rgb[0], rgb[1], rgb[2], opacity};
 }
 
-// The style's own colour in a scheme, as full-colour rendering shows it.
-Color natural(const Style& style, ColorScheme scheme) {
+// The style's own colour in a scheme, as full-colour rendering shows it,
+// with the hierarchical levels at `levels`.
+Color natural(const Style& style, ColorScheme scheme, const std::array<double, 4>& levels) {
     const bool dark = scheme == ColorScheme::dark;
-    const auto& levels = dark ? metrics::darkLevels : metrics::lightLevels;
     const Color label = dark ? Color::white() : Color::black();
     auto level = [&](std::size_t i) { return Color{label.red, label.green, label.blue, levels[i]}; };
     switch (style.kind) {
@@ -95,28 +95,38 @@ Color natural(const Style& style, ColorScheme scheme) {
     return level(0);
 }
 
-Color resolveOwn(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable) {
+// The hierarchical levels that a text is dimmed to beside the primary one.
+bool belowPrimary(const Style& style) {
+    return style.kind == Style::Kind::secondary || style.kind == Style::Kind::tertiary ||
+           style.kind == Style::Kind::quaternary;
+}
+
+Color resolveOwn(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable, Paint paint) {
     switch (mode) {
         case RenderingMode::fullColor:
-            return natural(style, scheme);
+            return natural(style, scheme,
+                           scheme == ColorScheme::dark ? metrics::darkLevels : metrics::lightLevels);
         case RenderingMode::accented: {
-            const Color own = natural(style, ColorScheme::dark);
+            const Color own = natural(style, ColorScheme::dark, metrics::darkLevels);
             if (style.kind == Style::Kind::tertiaryFill) return own;
-            if (accentable) return fromArray(metrics::accentTint, own.opacity);
+            // A dimmed text keeps the white of the unaccented content: the
+            // tint at its opacity would fade into the tinted base.
+            if (accentable && !(paint == Paint::text && belowPrimary(style)))
+                return fromArray(metrics::accentTint, own.opacity);
             return Color::white(own.opacity);
         }
         case RenderingMode::vibrant: {
-            const Color own = natural(style, ColorScheme::dark);
+            const Color own = natural(style, ColorScheme::dark, metrics::vibrantLevels);
             return Color::white(own.opacity * own.lightness());
         }
     }
-    return natural(style, scheme);
+    return natural(style, scheme, metrics::lightLevels);
 }
 
 }  // namespace
 
-Color resolve(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable) {
-    Color color = resolveOwn(style, scheme, mode, accentable);
+Color resolve(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable, Paint paint) {
+    Color color = resolveOwn(style, scheme, mode, accentable, paint);
     color.opacity *= style.opacity;
     return color;
 }

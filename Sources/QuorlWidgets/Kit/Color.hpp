@@ -62,13 +62,19 @@ inline constexpr Style Style::quaternary{Style::Kind::quaternary, {}};
 inline constexpr Style Style::tertiaryFill{Style::Kind::tertiaryFill, {}};
 inline constexpr Style Style::chart{Style::Kind::chart, {}};
 
+/// What is painted: a shape, or a text.
+enum class Paint { shape, text };
+
 /// The colour `style` paints with in `scheme` and `mode`, with `accentable`
 /// telling whether the paint lies in an accent group. Full colour paints
 /// styles as they are; accented paints accent groups in the accent tint (their
-/// own opacity kept) and the rest in the primary colour; vibrant paints
+/// own opacity kept) and the rest in the primary colour, save texts below the
+/// primary level, which keep the primary colour inside accent groups too (the
+/// tint at their opacity would fade into the tinted base); vibrant paints
 /// everything white with the colour's lightness (in the dark scheme) as a
 /// share of its opacity.
-Color resolve(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable);
+Color resolve(const Style& style, ColorScheme scheme, RenderingMode mode, bool accentable,
+              Paint paint = Paint::shape);
 
 /// The colour of the widget's base under its container background.
 Color widgetBase(ColorScheme scheme, RenderingMode mode);

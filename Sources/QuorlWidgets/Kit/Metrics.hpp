@@ -51,9 +51,15 @@ inline constexpr double labelSpacing = 5;         ///< between a label's symbol 
 inline constexpr double defaultShapeSize = 10;    ///< a shape's or geometry reader's ideal size
 inline constexpr double symbolHeightRatio = 0.8;  ///< a symbol's height as a share of its font size
 
-// Hierarchical styles: the opacity of the scheme's label colour for each level.
-inline constexpr std::array<double, 4> lightLevels = {0.85, 0.5, 0.25, 0.1};
+// Hierarchical styles: the opacity of the label colour for each level, per
+// scheme in full colour (the dark levels also serve the accented mode). A
+// secondary text keeps at least 4.5:1 contrast against the widget's
+// background in every scheme and mode.
+inline constexpr std::array<double, 4> lightLevels = {0.85, 0.55, 0.25, 0.1};
 inline constexpr std::array<double, 4> darkLevels = {0.85, 0.55, 0.25, 0.1};
+/// The vibrant mode's levels: its white stands on the lighter backdrop of the
+/// desktop, so the secondary level is stronger.
+inline constexpr std::array<double, 4> vibrantLevels = {0.85, 0.8, 0.25, 0.1};
 // The system fill colour (118, 118, 128) and its tertiary opacity per scheme.
 inline constexpr std::array<double, 3> fillRGB = {118.0 / 255, 118.0 / 255, 128.0 / 255};
 inline constexpr double tertiaryFillLight = 0.12;

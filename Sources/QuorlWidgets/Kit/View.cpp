@@ -15,9 +15,10 @@ namespace quorl::kit {
 DrawContext::DrawContext(EnvironmentValues environment_, DisplayList& list)
     : environment(std::move(environment_)), accessibility(&list.accessibility), list_(&list) {}
 
-DisplayItem DrawContext::item(const Style& style) const {
+DisplayItem DrawContext::item(const Style& style, Paint paint) const {
     DisplayItem item;
-    item.color = resolve(style, environment.colorScheme, environment.renderingMode, environment.accentable);
+    item.color =
+        resolve(style, environment.colorScheme, environment.renderingMode, environment.accentable, paint);
     item.style = std::string(style.name());
     item.opacity = opacity;
     item.accent = environment.accentable;
@@ -51,7 +52,7 @@ void DrawContext::push(DisplayItem out, const Path& path) {
 
 void DrawContext::text(const TextLayout& layout, Point origin, const Style& style) {
     if (layout.text.empty()) return;
-    DisplayItem out = item(style);
+    DisplayItem out = item(style, Paint::text);
     out.kind = DisplayItem::Kind::text;
     out.text = layout;
     if (transform.isTranslation()) {

@@ -48,7 +48,7 @@ public:
 
 private:
     DisplayList* list_;
-    DisplayItem item(const Style& style) const;
+    DisplayItem item(const Style& style, Paint paint = Paint::shape) const;
     // Adds `out` with `path` mapped to widget coordinates (or kept with the transform).
     void push(DisplayItem out, const Path& path);
 };

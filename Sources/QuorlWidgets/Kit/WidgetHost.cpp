@@ -235,27 +235,32 @@ int renderAll(const std::vector<WidgetConfiguration>& widgets, const Options& op
     // (the title, the families, the scheme and mode of each picture) are
     // English and say so.
     const std::string english = language == "en" ? "" : " lang=\"en\"";
+    // Pictures keep their own size where the page has room and scale down to
+    // its width where it has not.
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"" << htmlEscaped(language) << "\"><head><meta charset=\"utf-8\">"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          << "<title" << english << ">Widget gallery</title>\n"
          << "<style>body{font-family:sans-serif;background:#d8d8dc;margin:24px}"
-            "figure{display:inline-block;vertical-align:top;margin:8px}"
-            "figcaption{font-size:11px;max-width:380px;white-space:pre-wrap}</style></head><body>\n";
+            "figure{display:inline-block;vertical-align:top;margin:8px;max-width:calc(100% - 16px)}"
+            "img{max-width:100%;height:auto}"
+            "figcaption{font-size:11px;max-width:380px;white-space:pre-wrap;overflow-wrap:anywhere}"
+            "</style></head><body>\n";
     auto picture = pictures.begin();
     for (const auto& widget : widgets) {
         html << "<h2>" << htmlEscaped(widget.displayName) << " <small>" << htmlEscaped(widget.kind)
              << "</small></h2>\n<p>" << htmlEscaped(widget.descriptionText) << "</p>\n";
         for (auto family : widget.families) {
             html << "<h3" << english << ">" << rawValue(family) << "</h3>\n<div>\n";
-            for (; picture != pictures.end() && picture->widget == &widget && picture->request.family == family;
+            for (;
+                 picture != pictures.end() && picture->widget == &widget && picture->request.family == family;
                  ++picture) {
                 // The picture's one accessible name is its alt text; the
                 // caption shows the same text to the eye only.
                 const std::string spoken = htmlEscaped(picture->spoken);
                 html << "<figure><img src=\"" << picture->name << "\" width=\"" << picture->size.width
-                     << "\" height=\"" << picture->size.height << "\" alt=\"" << spoken << "\"><figcaption><span"
-                     << english << ">" << rawValue(picture->request.scheme) << ", "
+                     << "\" height=\"" << picture->size.height << "\" alt=\"" << spoken
+                     << "\"><figcaption><span" << english << ">" << rawValue(picture->request.scheme) << ", "
                      << rawValue(picture->request.mode) << "</span>\n<span aria-hidden=\"true\">" << spoken
                      << "</span></figcaption></figure>\n";
             }

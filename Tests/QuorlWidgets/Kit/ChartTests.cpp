@@ -5,6 +5,7 @@
 #include "QuorlWidgets/Kit/Drawing.hpp"
 #include "QuorlWidgets/Kit/Metrics.hpp"
 #include "QuorlWidgets/Kit/Renderer.hpp"
+#include "QuorlWidgets/Kit/ValueLabels.hpp"
 
 namespace quorl::kit {
 namespace {
@@ -208,6 +209,31 @@ TEST(ChartAxes, CategoryLabelsThatWouldCollideAreLeftOutEvenlyFromTheFirst) {
             EXPECT_EQ(indices[i] - indices[i - 1], indices[1] - indices[0]);
             const double gap = shown[i]->origin.x - (shown[i - 1]->origin.x + shown[i - 1]->text.size.width);
             EXPECT_GE(gap, metrics::axisLabelMinimumGap - 1e-9) << shown[i]->text.text;
+        }
+    }
+}
+
+TEST(ChartAxes, ValueLabelsStandCentredOnTheirLinesAtBothEndsOfThePlot) {
+    std::vector<Mark> marks;
+    for (int h = 0; h < 24; ++h) marks.push_back(LineMark(value("Hour", h), value("Keystrokes", h * 10)));
+    struct Case {
+        const char* name;
+        ChartView chart;
+    };
+    const Case cases[] = {
+        {"with hour labels", Chart(marks).chartXScale(0, 23)},
+        {"without hour labels", Chart(marks).chartXScale(0, 23).chartXAxis(Visibility::hidden)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = drawn(c.chart, {300, 120});
+        const auto labels = test::valueLabels(list);
+        ASSERT_GE(labels.size(), 2u);
+        for (const auto& label : labels) EXPECT_NEAR(label.centre, label.line, 0.5) << label.text;
+        // The labels of the lowest and the highest line stay inside the chart.
+        for (const auto* item : labelItems(list)) {
+            EXPECT_GE(item->origin.y, -1e-9) << item->text.text;
+            EXPECT_LE(item->origin.y + item->text.size.height, 120 + 1e-9) << item->text.text;
         }
     }
 }

@@ -97,7 +97,7 @@ TEST(DrawingModifiers, OpacityMultipliesAndStylesResolvePerSchemeAndMode) {
          true,
          {metrics::accentTint[0], metrics::accentTint[1], metrics::accentTint[2], metrics::darkLevels[0]}},
         {RenderingMode::accented, false, Color::white(metrics::darkLevels[0])},
-        {RenderingMode::vibrant, false, Color::white(metrics::darkLevels[0])},
+        {RenderingMode::vibrant, false, Color::white(metrics::vibrantLevels[0])},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.mode)));

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -44,8 +45,11 @@ std::vector<WidgetConfiguration> widgets() {
 
 // A widget drawn somewhere no file can say: its display list cannot be written.
 std::vector<WidgetConfiguration> astray() {
-    auto content = [](const FixedEntry&) { return Text("far").offset(std::numeric_limits<double>::infinity(), 0); };
-    return {StaticConfiguration("Astray", FixedProvider{}, content).supportedFamilies({WidgetFamily::systemSmall})};
+    auto content = [](const FixedEntry&) {
+        return Text("far").offset(std::numeric_limits<double>::infinity(), 0);
+    };
+    return {StaticConfiguration("Astray", FixedProvider{}, content)
+                .supportedFamilies({WidgetFamily::systemSmall})};
 }
 
 struct HostRun {
@@ -54,7 +58,7 @@ struct HostRun {
 };
 
 HostRun run(std::vector<std::string> arguments, std::string_view language = "en",
-           const std::vector<WidgetConfiguration>& bundle = widgets()) {
+            const std::vector<WidgetConfiguration>& bundle = widgets()) {
     std::ostringstream out, errors;
     const int status = WidgetBundle::run(bundle, arguments, EnvironmentValues{}, out, errors, language);
     return {status, out.str(), errors.str()};
@@ -166,8 +170,10 @@ std::string readAloud(const std::string& html) {
         }
         const std::size_t end = html.find('>', at);
         const std::string tag = html.substr(at, end - at + 1);
-        if (tag.find("aria-hidden=\"true\"") != std::string::npos) hidden = true;
-        else if (hidden && tag.rfind("</", 0) == 0) hidden = false;
+        if (tag.find("aria-hidden=\"true\"") != std::string::npos)
+            hidden = true;
+        else if (hidden && tag.rfind("</", 0) == 0)
+            hidden = false;
         if (const auto alt = tag.find(" alt=\""); alt != std::string::npos)
             spoken += tag.substr(alt + 6, tag.find('"', alt + 6) - alt - 6) + "\n";
         at = end + 1;
@@ -199,6 +205,48 @@ TEST(WidgetHost, GalleryPageSpeaksItsLanguageAndNamesEachPictureOnce) {
         EXPECT_EQ(std::count(spoken.begin(), spoken.end(), '7'), 12) << spoken;
         EXPECT_NE(index.find("alt=\"7"), std::string::npos);
     }
+}
+
+// The declarations of `selector`'s rule in the page's style sheet, or none.
+std::optional<std::string> cssRule(const std::string& html, const std::string& selector) {
+    const std::size_t open = html.find("<style>"), close = html.find("</style>");
+    if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+    const std::string sheet = html.substr(open + 7, close - open - 7);
+    for (std::size_t at = 0; at < sheet.size();) {
+        const std::size_t brace = sheet.find('{', at), end = sheet.find('}', brace);
+        if (brace == std::string::npos || end == std::string::npos) break;
+        if (sheet.substr(at, brace - at) == selector) return sheet.substr(brace + 1, end - brace - 1);
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+TEST(WidgetHost, GalleryPicturesKeepTheirSizeWhereThereIsRoomAndScaleDownToANarrowPage) {
+    test::TempFolder folder;
+    ASSERT_EQ(run({"render-all", folder.path().string(), "--scale", "1"}).status, 0);
+    const std::string index = test::readFile(folder.path() / "index.html");
+    // Each picture gives its own size, so its proportions hold as it scales.
+    EXPECT_NE(index.find("width=\"364\" height=\"382\""), std::string::npos);
+    struct Case {
+        std::string selector;
+        std::vector<std::string> declarations;
+    };
+    const Case cases[] = {
+        {"img", {"max-width:100%", "height:auto"}},
+        {"figure", {"max-width:calc(100% - 16px)", "margin:8px"}},
+        {"figcaption", {"overflow-wrap:anywhere"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector);
+        const auto rule = cssRule(index, c.selector);
+        ASSERT_TRUE(rule) << index;
+        for (const auto& declaration : c.declarations)
+            EXPECT_NE(rule->find(declaration), std::string::npos) << *rule;
+    }
+    // Nothing holds the page wider than a narrow screen.
+    EXPECT_EQ(index.find("min-width"), std::string::npos);
+    EXPECT_EQ(index.find(";width:"), std::string::npos);
+    EXPECT_EQ(index.find("{width:"), std::string::npos);
 }
 
 }  // namespace
