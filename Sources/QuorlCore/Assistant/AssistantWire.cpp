@@ -139,12 +139,18 @@ BadHeaderValue::BadHeaderValue(std::string header)
       header_(std::move(header)) {}
 
 std::map<std::string, std::string> claudeHeaders(std::string_view key, bool fallbacks) {
-    const bool control = std::any_of(key.begin(), key.end(), [](char c) {
+    // A key is often pasted with the line break or blanks that came with it.
+    constexpr std::string_view around = " \t\r\n";
+    const std::size_t first = key.find_first_not_of(around);
+    const std::string_view value = first == std::string_view::npos
+                                       ? std::string_view()
+                                       : key.substr(first, key.find_last_not_of(around) + 1 - first);
+    const bool control = std::any_of(value.begin(), value.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && byte != '\t') || byte == 0x7F;
     });
     if (control) throw BadHeaderValue("x-api-key");
-    std::map<std::string, std::string> headers{{"x-api-key", std::string(key)},
+    std::map<std::string, std::string> headers{{"x-api-key", std::string(value)},
                                                {"anthropic-version", std::string(anthropicVersion)}};
     if (fallbacks) headers.emplace("anthropic-beta", std::string(fallbackBeta));
     return headers;

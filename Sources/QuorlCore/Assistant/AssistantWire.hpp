@@ -95,7 +95,8 @@ private:
 
 /// The Messages-API headers: the key, the API version and, with `fallbacks`,
 /// the beta that allows the body's "fallbacks". The key appears nowhere else.
-/// Throws `BadHeaderValue` for a key that holds a control character, which
+/// Spaces, tabs, CR and LF around `key` are trimmed off first. Throws
+/// `BadHeaderValue` for a key that still holds a control character, which
 /// could end the header and add others.
 std::map<std::string, std::string> claudeHeaders(std::string_view key, bool fallbacks);
 

@@ -56,14 +56,6 @@ std::optional<std::vector<std::int64_t>> Changelog::versionNumbers(std::string_v
     return numbers;
 }
 
-void Changelog::checkVersion(std::string_view version, std::string_view path) {
-    if (!versionNumbers(version)) {
-        throw json::DecodingError(
-            Kind::valueOutOfRange, std::string(path),
-            "The version \"" + std::string(version) + "\" has a number too large for 64 bits");
-    }
-}
-
 std::strong_ordering Changelog::compare(std::string_view a, std::string_view b) {
     const auto left = text::splitNonEmpty(a, '.');
     const auto right = text::splitNonEmpty(b, '.');
@@ -96,7 +88,6 @@ json::Value Changelog::Release::toJSON() const {
 Changelog::Release Changelog::Release::fromJSON(const json::Value& value, std::string_view path) {
     Release release;
     release.version = json::requiredString(value, "version", path);
-    checkVersion(release.version, json::joinedPath(path, "version"));
     release.date = json::optionalString(value, "date", path);
     const std::string notesPath = json::joinedPath(path, "notes");
     const json::Value& notes = json::asObject(json::requiredMember(value, "notes", path), notesPath);

@@ -34,8 +34,8 @@ struct Changelog {
 
         /// The object "version", "date" (only when present) and "notes".
         json::Value toJSON() const;
-        /// Reads a release strictly: "version" a string that `versionNumbers`
-        /// reads, "date" a string or absent or null, "notes" an object of
+        /// Reads a release strictly: "version" a string (its numbers may be of
+        /// any size), "date" a string or absent or null, "notes" an object of
         /// string arrays. Throws `json::DecodingError`.
         static Release fromJSON(const json::Value& value, std::string_view path = {});
     };
@@ -73,9 +73,6 @@ struct Changelog {
     /// number. None when a piece is a number that 64 bits cannot hold: such a
     /// version is unreadable, never read as holding a 0.
     static std::optional<std::vector<std::int64_t>> versionNumbers(std::string_view version);
-    /// Throws `json::DecodingError` (valueOutOfRange at `path`) when
-    /// `versionNumbers` cannot read `version`.
-    static void checkVersion(std::string_view version, std::string_view path);
 
     /// Reads a release-notes document: this application's entry (the whole
     /// object when it has "releases", else the member whose name equals `app`

@@ -1,6 +1,5 @@
 #include "QuorlCore/Services/SettingsBackup.hpp"
 
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -44,21 +43,13 @@ std::optional<SettingsBackup::Setting> settingOf(const json::Value& value) {
     }
 }
 
-/// True when `setting` has the type of the default of `key`: a Boolean, an
-/// integer or a text; any type for a key without a default.
+/// True when `setting` is of the kind of the default of `key`: a text under
+/// a text default, a Boolean or a number (which the store converts) under a
+/// Boolean or integer default; any value for a key without a default.
 bool fitsItsDefault(std::string_view key, const SettingsBackup::Setting& setting) {
     const std::optional<SettingsReset::Value> usual = SettingsReset::defaultOf(key);
-    if (!usual) return true;
-    return std::visit(
-        [&](const auto& value) {
-            using Type = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Type, SettingsReset::Unset>) {
-                return true;
-            } else {
-                return std::holds_alternative<Type>(setting);
-            }
-        },
-        *usual);
+    if (!usual || std::holds_alternative<SettingsReset::Unset>(*usual)) return true;
+    return std::holds_alternative<std::string>(*usual) == std::holds_alternative<std::string>(setting);
 }
 
 const json::Value& member(const json::Value& object, std::string_view key) {
@@ -73,7 +64,7 @@ std::string stringMember(const json::Value& object, std::string_view key) {
     return value.get<std::string>();
 }
 
-/// Decodes the members; every failure to decode is `notABackup`.
+/// Decodes every member but the settings; every failure to decode is `notABackup`.
 SettingsBackup decoded(const json::Value& document) {
     if (!document.is_object()) throw SettingsBackup::Problem::notABackup();
     SettingsBackup backup;
@@ -116,15 +107,20 @@ SettingsBackup decoded(const json::Value& document) {
     const json::Value& layouts = member(document, "layouts");
     if (!layouts.is_array()) throw SettingsBackup::Problem::notABackup();
     for (const json::Value& layout : layouts) backup.layouts.push_back(Layout::fromJSON(layout));
+    return backup;
+}
 
+/// The settings member: an object of values of the four forms, else `notABackup`.
+std::map<std::string, SettingsBackup::Setting> decodedSettings(const json::Value& document) {
     const json::Value& settings = member(document, "settings");
     if (!settings.is_object()) throw SettingsBackup::Problem::notABackup();
+    std::map<std::string, SettingsBackup::Setting> result;
     for (const auto& [key, value] : settings.items()) {
         auto setting = settingOf(value);
-        if (!setting || !fitsItsDefault(key, *setting)) throw SettingsBackup::Problem::notABackup();
-        backup.settings.emplace(key, std::move(*setting));
+        if (!setting) throw SettingsBackup::Problem::notABackup();
+        result.emplace(key, std::move(*setting));
     }
-    return backup;
+    return result;
 }
 
 }  // namespace
@@ -234,7 +230,9 @@ SettingsBackup SettingsBackup::read(std::string_view bytes) {
         throw Problem::notABackup();
     }
     if (backup.kind != kindName) throw Problem::notABackup();
+    // A later format may hold its settings otherwise.
     if (backup.version > currentVersion) throw Problem::newer(backup.version);
+    backup.settings = decodedSettings(*document);
     for (const Layout& each : backup.layouts) {
         if (!Layout::isSafeID(each.id)) throw Problem::badLayout(each.id);
     }
@@ -256,7 +254,7 @@ void SettingsBackup::restore(SettingsStore& store) const {
     extra.reserve(settings.size());
     for (const auto& [key, setting] : settings) extra.push_back(key);
     for (const std::string& key : keys(store, extra)) {
-        if (auto found = settings.find(key); found != settings.end()) {
+        if (auto found = settings.find(key); found != settings.end() && fitsItsDefault(key, found->second)) {
             store.set(key, found->second);
         } else {
             store.remove(key);

@@ -99,12 +99,13 @@ struct SettingsBackup {
     std::string data() const;
 
     /// Reads a backup file. Throws `Problem`: `notABackup` for bytes that are
-    /// not a JSON object with every member of its type (a setting must be
-    /// true/false, a number or a string, of the type of its key's default
-    /// when the key has one; an integer is never read from a fraction) or of
-    /// another kind, then `newer` for a version above 1, then
-    /// `badLayout` for the first layout whose id breaks `Layout::isSafeID`.
-    /// Members it does not know are ignored.
+    /// not a JSON object with every member but the settings of its type, or
+    /// of another kind; then `newer` for a version above 1, whatever the
+    /// settings hold; then `notABackup` for settings that are not an object
+    /// of bare values (true/false, a number or a string, each kept as it is
+    /// typed: an integer is never read from a fraction); then `badLayout` for
+    /// the first layout whose id breaks `Layout::isSafeID`. Members it does
+    /// not know are ignored.
     static SettingsBackup read(std::string_view bytes);
 
     /// `config` with the backup's board, layout, labels, named keys and
@@ -112,8 +113,13 @@ struct SettingsBackup {
     FolderConfig applied(const FolderConfig& config) const;
 
     /// Writes the backup's settings into `store` and removes every carried key
-    /// (`keys(store, settings' keys)`) that the backup does not hold. Keys of
-    /// `settings` outside that set, and keys of the store outside it, are left alone.
+    /// (`keys(store, settings' keys)`) that the backup does not hold. A setting
+    /// of another kind than its key's default (a text under a Boolean or
+    /// integer default, a Boolean or a number under a text default) is not
+    /// written: its key is removed and so goes back to its default. A
+    /// Boolean or a number under a Boolean or integer default is written as
+    /// it is, for the store to convert. Keys of `settings` outside the
+    /// carried set, and keys of the store outside it, are left alone.
     void restore(SettingsStore& store) const;
 };
 

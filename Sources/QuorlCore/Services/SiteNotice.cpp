@@ -7,6 +7,7 @@
 
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
+#include "QuorlCore/Services/DeepLink.hpp"
 
 namespace quorl {
 namespace {
@@ -45,6 +46,27 @@ std::optional<URL> webAddress(std::string_view text) {
     if (scheme != "http" && scheme != "https") return std::nullopt;
     if (!address->host || address->host->empty() || address->user) return std::nullopt;
     return address;
+}
+
+// A mail address to write to: "mailto:" (any case) without an authority, and
+// a path that holds an "@" with text on both sides.
+std::optional<URL> mailAddress(std::string_view text) {
+    std::optional<URL> address = URL::address(text);
+    if (!address || text::lowercased(address->scheme.value_or("")) != "mailto" || address->host) {
+        return std::nullopt;
+    }
+    const std::size_t at = address->path.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address->path.size()) return std::nullopt;
+    return address;
+}
+
+// A link a notice may offer: a web address, a mail address, or a link to one
+// of the application's own places.
+std::optional<URL> linkAddress(std::string_view text) {
+    if (auto address = webAddress(text)) return address;
+    if (auto address = mailAddress(text)) return address;
+    if (DeepLink::parse(text)) return URL::address(text);
+    return std::nullopt;
 }
 
 MonthDay monthDayOf(const Day& day) {
@@ -107,7 +129,7 @@ SiteNotice SiteNotice::fromJSON(const json::Value& value, std::string_view path)
 }
 
 std::optional<URL> SiteNotice::url() const {
-    return link ? webAddress(*link) : std::nullopt;
+    return link ? linkAddress(*link) : std::nullopt;
 }
 
 std::optional<URL> SiteNotice::imageURL() const {

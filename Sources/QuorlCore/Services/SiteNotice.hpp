@@ -74,11 +74,13 @@ struct SiteNotice {
     /// key absent, null or of its type. Throws `json::DecodingError`.
     static SiteNotice fromJSON(const json::Value& value, std::string_view path = {});
 
-    /// The address of the link, only when it parses, its scheme is http or
-    /// https (any case) and it has a host and no user information: a notice
-    /// never offers a link of another kind.
+    /// The address of the link, kept as given, only when it is one of three
+    /// kinds: a web address (it parses, its scheme is http or https in any
+    /// case, and it has a host and no user information), a "mailto:" address
+    /// (no authority, an "@" with text on both sides), or a link that
+    /// `DeepLink::parse` takes. A notice never offers a link of another kind.
     std::optional<URL> url() const;
-    /// The address of the image, by the same rule as `url`.
+    /// The address of the image, only when it is a web address as for `url`.
     std::optional<URL> imageURL() const;
 
     /// True when a bound is present and every present bound is a yearly day "MM-DD".
@@ -129,8 +131,9 @@ struct SiteLinks {
     /// The site's address for sharing, with its campaign query.
     static const URL& shared();
 
-    /// The feed's address for `name` when it passes `SiteNotice::url`'s rule
-    /// with the scheme "https" exactly; else the site's folder `name`.
+    /// The feed's address for `name` when it is a web address as for
+    /// `SiteNotice::imageURL` with the scheme "https" exactly; else the site's
+    /// folder `name`.
     URL page(std::string_view name) const;
     URL terms() const { return page("terms"); }
     URL privacy() const { return page("privacy"); }

@@ -61,7 +61,6 @@ UpdateInfo UpdateInfo::fromSite(std::string_view bytes) {
 UpdateInfo UpdateInfo::fromJSON(const json::Value& entry) {
     UpdateInfo info;
     info.version = json::requiredString(entry, "version");
-    Changelog::checkVersion(info.version, "version");
     const json::Value& build = json::requiredMember(entry, "build");
     info.build = build.is_string()
                      ? build.get<std::string>()
@@ -72,7 +71,6 @@ UpdateInfo UpdateInfo::fromJSON(const json::Value& entry) {
     info.download = lenientString(entry, "download");
     info.sha256 = lenientString(entry, "sha256");
     info.minimumMacOS = lenientString(entry, "minimum_macos");
-    if (info.minimumMacOS) Changelog::checkVersion(*info.minimumMacOS, "minimum_macos");
     info.appStore = lenientString(entry, "appstore");
     if (const json::Value* links = json::member(entry, "links"); links != nullptr && links->is_object()) {
         std::map<std::string, std::string> named;

@@ -46,11 +46,11 @@ struct UpdateInfo {
     /// This application's entry of the feed. Throws `json::DecodingError`
     /// (dataCorrupted) for bytes that are not JSON, "version.json is not an
     /// object" and "quorl is not an object"; `NotListed`; and the reader's
-    /// error for an entry without a string "version" or a string or integer
-    /// "build", or an entry that is an array; valueOutOfRange for a "version"
-    /// or "minimum_macos" with a number that 64 bits cannot hold
-    /// (`Changelog::versionNumbers`). Other bad optional fields read as none
-    /// or are dropped.
+    /// error for an entry without a string "version" or a string or 64-bit
+    /// integer "build", or an entry that is an array. The version is text to
+    /// show and "minimum_macos" is read as text, whatever numbers they hold
+    /// (`runs` judges the minimum). Bad optional fields read as none or are
+    /// dropped.
     static UpdateInfo fromSite(std::string_view bytes);
     /// Reads one entry by the rules of `fromSite`. Throws `json::DecodingError`.
     static UpdateInfo fromJSON(const json::Value& entry);

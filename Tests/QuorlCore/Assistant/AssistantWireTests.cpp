@@ -83,8 +83,9 @@ TEST(AssistantWireTest, HeadersHoldTheKeyAndNothingElseDoes) {
 
 TEST(AssistantWireTest, AKeyWithAControlCharacterIsRefusedWithoutShowingIt) {
     using namespace std::string_literals;
-    for (const std::string& key : {"sk-ant-KEY123\r\nX-Injected: 1"s, "sk-ant-KEY123\n"s, "sk-ant-\0KEY123"s,
-                                   "sk-ant-\x01KEY123"s, "sk-ant-KEY123\x7F"s}) {
+    for (const std::string& key :
+         {"sk-ant-KEY123\r\nX-Injected: 1"s, "\nsk-ant-\nKEY123\n"s, "sk-ant-\0KEY123"s, "sk-ant-\x01KEY123"s,
+          "sk-ant-KEY123\x7F"s, "sk-ant-KEY123\v\n"s}) {
         SCOPED_TRACE(json::write(Value(key)));
         test::expectThrows<Wire::BadHeaderValue>([&] { (void)Wire::claudeHeaders(key, false); },
                                                  [](const Wire::BadHeaderValue& error) {
@@ -94,6 +95,24 @@ TEST(AssistantWireTest, AKeyWithAControlCharacterIsRefusedWithoutShowingIt) {
                                                  });
     }
     EXPECT_EQ(Wire::claudeHeaders("sk-ant-\tKEY-é", false).at("x-api-key"), "sk-ant-\tKEY-é");
+}
+
+TEST(AssistantWireTest, APastedKeyLosesTheBlanksAndLineBreaksAroundIt) {
+    struct Case {
+        const char* pasted;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"sk-ant-KEY123\n", "sk-ant-KEY123"},
+        {"sk-ant-KEY123\r\n", "sk-ant-KEY123"},
+        {" \t sk-ant-KEY123 \t\r\n\n", "sk-ant-KEY123"},
+        {"\r\nsk-ant-\tKEY 123\n", "sk-ant-\tKEY 123"},
+        {" \r\n\t", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(json::write(Value(c.pasted)));
+        EXPECT_EQ(Wire::claudeHeaders(c.pasted, true).at("x-api-key"), c.sent);
+    }
 }
 
 TEST(AssistantWireTest, ChatCompletionBodyGolden) {

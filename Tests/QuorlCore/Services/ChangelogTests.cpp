@@ -65,13 +65,30 @@ TEST(ChangelogDecoding, SingleApplicationDropsBadReleasesAndSorts) {
         {"notes": {}},
         "text",
         {"version": "1.10", "date": "today", "notes": {"de": ["c"]}},
-        {"version": "1.1.0", "notes": {}},
-        {"version": "1.9223372036854775808", "notes": {}}
+        {"version": "1.1.0", "notes": {}}
     ]})");
     EXPECT_FALSE(changelog.name);
     EXPECT_EQ(versions(changelog.releases), (std::vector<std::string>{"1.10", "1.1", "1.1.0", "1.0"}));
     EXPECT_EQ(changelog.releases[0].date, "today");
     EXPECT_TRUE(Changelog::decode(R"({"releases": []})").releases.empty());
+}
+
+// A version's numbers may be of any size: such a release is kept, ordered by
+// its value, picked by `since` and carried through the plain form.
+TEST(ChangelogDecoding, ReleasesWithNumbersPastSixtyFourBitsAreKeptInOrder) {
+    const auto changelog = Changelog::decode(R"({"releases": [
+        {"version": "1.10", "notes": {}},
+        {"version": "1.9223372036854775808", "notes": {"en": ["big"]}},
+        {"version": "2.0", "notes": {}},
+        {"version": "1.99999999999999999999", "notes": {}},
+        {"version": "1.-99999999999999999999", "notes": {}}
+    ]})");
+    EXPECT_EQ(versions(changelog.releases),
+              (std::vector<std::string>{"2.0", "1.99999999999999999999", "1.9223372036854775808", "1.10",
+                                        "1.-99999999999999999999"}));
+    EXPECT_EQ(versions(changelog.since("1.10", "1.99999999999999999999")),
+              (std::vector<std::string>{"1.99999999999999999999", "1.9223372036854775808"}));
+    EXPECT_EQ(Changelog::fromJSON(json::parse(json::write(changelog.toJSON()))), changelog);
 }
 
 TEST(ChangelogDecoding, MultiApplicationMatchesTheWordIgnoringCase) {

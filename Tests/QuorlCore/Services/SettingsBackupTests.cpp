@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,15 @@ std::string backupText(const std::string& member = {}, const std::string& replac
     return json::write(document, {.doublesKeepAFraction = true});
 }
 
-std::string newerWithABadLayout() {
-    json::Value document = json::parse(backupText("version", "7"));
+std::string withABadLayout(const std::string& text) {
+    json::Value document = json::parse(text);
     document["layouts"][0]["id"] = ".own";
+    return json::write(document);
+}
+
+std::string newer(const std::string& text) {
+    json::Value document = json::parse(text);
+    document["version"] = 2;
     return json::write(document);
 }
 
@@ -202,20 +210,17 @@ TEST(SettingsBackupTest, ReadingRefusesWhatIsNoBackup) {
         {"a layout that does not decode",
          backupText("layouts", R"([{"id": "own", "name": "Own", "legends": {"x": ["a"]}}])"),
          Problem::notABackup()},
-        {"a text under an integer key", backupText("settings", R"({"practice.length": "lots"})"),
-         Problem::notABackup()},
-        {"a fraction under an integer key", backupText("settings", R"({"practice.length": 30.5})"),
-         Problem::notABackup()},
-        {"a number under a Boolean key", backupText("settings", R"({"practice.sound": 1})"),
-         Problem::notABackup()},
-        {"a text under a Boolean key", backupText("settings", R"({"ai.enabled": "YES"})"),
-         Problem::notABackup()},
-        {"a Boolean under a text key", backupText("settings", R"({"appearance.mapColor": true})"),
-         Problem::notABackup()},
-        {"a number under a text key", backupText("settings", R"({"menubar.figure": 3})"),
+        {"a settings member that is no object", backupText("settings", "[]"), Problem::notABackup()},
+        {"no settings", backupText("settings"), Problem::notABackup()},
+        {"a bad setting before a bad layout", withABadLayout(backupText("settings", R"({"language": null})")),
          Problem::notABackup()},
         {"newer", backupText("version", "2"), Problem::newer(2)},
-        {"newer before a bad layout", newerWithABadLayout(), Problem::newer(7)},
+        {"newer before a bad layout", withABadLayout(backupText("version", "7")), Problem::newer(7)},
+        {"newer with a null setting", newer(backupText("settings", R"({"language": null})")),
+         Problem::newer(2)},
+        {"newer with settings of another shape", newer(backupText("settings", R"([["language", "uk"]])")),
+         Problem::newer(2)},
+        {"newer without settings", newer(backupText("settings")), Problem::newer(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -256,6 +261,52 @@ TEST(SettingsBackupTest, ReadingTypesSettingsAndAcceptsOlderVersions) {
     EXPECT_EQ(typed.settings.at("b"), SettingsBackup::Setting(1000.0));
     EXPECT_EQ(typed.settings.at("c"), SettingsBackup::Setting(std::int64_t{INT64_MAX}));
     EXPECT_EQ(typed.settings.at("d"), SettingsBackup::Setting(18446744073709551615.0));
+}
+
+// Every carried key, holding each form a store can give it, goes through
+// make, data, read and restore. A Boolean or a number under a Boolean or
+// integer default is restored as it is, for the store to convert; a value of
+// another kind than its key's default is left out, so that key goes back to
+// its default, and the rest of the backup restores.
+TEST(SettingsBackupTest, EveryCarriedKeyRoundTripsInEachForm) {
+    const std::set<std::string> textKeys{"menubar.figure", "language", "appearance.theme",
+                                         "appearance.mapColor", "practice.soundStyle"};
+    const std::set<std::string> numberKeys{"dock.hidden",     "mouse.count",           "menubar.icon",
+                                           "updates.auto",    "practice.dailyMinutes", "practice.sound",
+                                           "practice.length", "practice.soundVolume",  "practice.targetWPM",
+                                           "practice.remind", "practice.remind.count", "ai.enabled"};
+    struct Form {
+        const char* name;
+        SettingsBackup::Setting value;
+        bool isText;
+    };
+    const Form forms[] = {
+        {"a Boolean", true, false},      {"an integer", std::int64_t{1}, false}, {"a fraction", 65.5, false},
+        {"a whole double", 70.0, false}, {"a text", std::string("lots"), true},
+    };
+    std::set<std::string> keys = SettingsBackup::keys();
+    keys.insert("practice.opened.en");
+    const std::string other = "practice.opened.uk";
+    for (const std::string& key : keys) {
+        for (const Form& form : forms) {
+            SCOPED_TRACE(key + " holding " + form.name);
+            MemorySettings source;
+            source.set(key, form.value);
+            source.set(other, std::int64_t{9});
+            const SettingsBackup made = SettingsBackup::make(folderConfig(), {}, source, madeOn);
+            std::optional<SettingsBackup> read;
+            ASSERT_NO_THROW(read = SettingsBackup::read(made.data()));
+            EXPECT_EQ(*read, made);
+
+            MemorySettings target;
+            target.set(key, std::string("before"));
+            read->restore(target);
+            const bool leftOut =
+                (textKeys.contains(key) && !form.isText) || (numberKeys.contains(key) && form.isText);
+            EXPECT_EQ(target.value(key), leftOut ? std::nullopt : std::optional(form.value));
+            EXPECT_EQ(target.value(other), SettingsValue(std::int64_t{9}));
+        }
+    }
 }
 
 TEST(SettingsBackupTest, AppliedReplacesTheFolderSettingsButNotTheFormat) {

@@ -116,51 +116,69 @@ TEST(SiteNoticeAudience, WordsAndLanguages) {
     EXPECT_EQ(n.words("de-AT"), (SiteNotice::Shown{"T", "text", "label"}));
 }
 
-TEST(SiteNoticeLinks, OnlyWebLinksAreOffered) {
+TEST(SiteNoticeLinks, OnlyWebMailAndOwnLinksAreOffered) {
     SiteNotice n = notice(std::nullopt, std::nullopt);
     struct Case {
         const char* link;
         bool offered;
     };
-    const Case cases[] = {{"https://example.org/x", true}, {"HTTP://example.org", true},
-                          {"javascript:alert(1)", false},  {"file:///etc/passwd", false},
-                          {"mailto:a@example.org", false}, {"relative/page", false},
-                          {"https://bad host", false}};
+    const Case cases[] = {{"https://example.org/x", true},   {"HTTP://example.org", true},
+                          {"javascript:alert(1)", false},    {"file:///etc/passwd", false},
+                          {"mailto:a@example.org", true},    {"relative/page", false},
+                          {"https://bad host", false},       {"dorvane://practice?letters=e,t", true},
+                          {"dorvane://ai?q=my%20week", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         n.link = c.link;
         EXPECT_EQ(n.url().has_value(), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(n.url()->text(), c.link);
+        }
     }
     n.image = "https://example.org/i.png";
     EXPECT_EQ(n.imageURL(), URL::address("https://example.org/i.png"));
 }
 
-// Links, images and feed pages are taken by one rule: http or https with a
-// host and no user information (pages: https exactly).
-TEST(SiteNoticeLinks, AddressesAreWebAddressesWithAHostAndNoUser) {
+// Images and feed pages take web addresses only: http or https with a host
+// and no user information (pages: https exactly). A link may also write to a
+// mail address or open one of the application's own places.
+TEST(SiteNoticeLinks, EachAddressTakesItsOwnKinds) {
     struct Case {
         const char* address;
-        bool web;
+        bool link;
+        bool image;
         bool page;
     };
     const Case cases[] = {
-        {"https://example.org/x", true, true},
-        {"http://example.org/i.png", true, false},
-        {"javascript:alert(1)", false, false},
-        {"file:///etc/passwd", false, false},
-        {"data:image/png;base64,AAAA", false, false},
-        {"https://user:pw@example.org/", false, false},
-        {"https://user@example.org/", false, false},
-        {"https:evil", false, false},
-        {"https:///path", false, false},
+        {"https://example.org/x", true, true, true},
+        {"http://example.org/i.png", true, true, false},
+        {"javascript:alert(1)", false, false, false},
+        {"file:///etc/passwd", false, false, false},
+        {"data:image/png;base64,AAAA", false, false, false},
+        {"https://user:pw@example.org/", false, false, false},
+        {"https://user@example.org/", false, false, false},
+        {"https:evil", false, false, false},
+        {"https:///path", false, false, false},
+        {"mailto:help@example.org", true, false, false},
+        {"MAILTO:help@example.org,team@example.org?subject=Hi", true, false, false},
+        {"mailto:nobody", false, false, false},
+        {"mailto:@example.org", false, false, false},
+        {"mailto:help@", false, false, false},
+        {"mailto://help@example.org", false, false, false},
+        {"dorvane://practice?letters=e,t", true, false, false},
+        {"DORVANE-DEV://settings/ai", true, false, false},
+        {"dorvane://about", true, false, false},
+        {"dorvane://settings/privacy", false, false, false},
+        {"dorvane://help", false, false, false},
+        {"other://practice?letters=e,t", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         SiteNotice n = notice(std::nullopt, std::nullopt);
         n.link = c.address;
         n.image = c.address;
-        EXPECT_EQ(n.url().has_value(), c.web);
-        EXPECT_EQ(n.imageURL().has_value(), c.web);
+        EXPECT_EQ(n.url().has_value(), c.link);
+        EXPECT_EQ(n.imageURL().has_value(), c.image);
         const SiteLinks links{{{"terms", c.address}}};
         EXPECT_EQ(links.terms().text() == c.address, c.page);
     }

@@ -58,31 +58,38 @@ TEST(UpdateInfoFeed, RefusesWhatIsNotAnEntry) {
     }
 }
 
-// A number too large for its field makes the entry unreadable; it is never
-// read as 0 (which would offer the update on every system) nor held at the
-// edge of the range.
-TEST(UpdateInfoFeed, NumbersOutsideSixtyFourBitsMakeTheEntryUnreadable) {
+// The version is text shown to the user and the minimum is judged by
+// `runs`: numbers past 64 bits in either never fail the entry. Such a minimum
+// is no system this one can match, so it is never read as 0 (which would
+// offer the update everywhere) and the update is not offered.
+TEST(UpdateInfoFeed, VersionTextsWithNumbersPastSixtyFourBitsRead) {
     struct Case {
-        const char* extra;
-        const char* path;
+        const char* version;
+        std::optional<std::string> minimum;
+        bool offered;
     };
     const Case cases[] = {
-        {R"(, "minimum_macos": "99999999999999999999")", "minimum_macos"},
-        {R"(, "minimum_macos": "14.9223372036854775808")", "minimum_macos"},
-        {R"(, "minimum_macos": "-9223372036854775809")", "minimum_macos"},
+        {"1.9223372036854775808", std::nullopt, true},
+        {"99999999999999999999.0.-99999999999999999999", "14", true},
+        {"1.4", "99999999999999999999", false},
+        {"1.4", "14.9223372036854775808", false},
+        {"1.4", "-9223372036854775809", false},
+        {"1.4", "14.2b.9223372036854775807", true},
     };
-    auto read = [](const std::string& text) { return UpdateInfo::fromSite(text); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.extra);
-        test::expectDecodingError(read, R"({"dorvane": )" + entry("1.4", c.extra) + "}",
-                                  Kind::valueOutOfRange, c.path);
+        SCOPED_TRACE(std::string(c.version) + " / " + c.minimum.value_or("none"));
+        const std::string extra = c.minimum ? R"(, "minimum_macos": ")" + *c.minimum + R"(")" : "";
+        const std::string feed =
+            R"({"dorvane": {"version": ")" + std::string(c.version) + R"(", "build": 412)" + extra + "}}";
+        const UpdateInfo info = UpdateInfo::fromSite(feed);
+        EXPECT_EQ(info.version, c.version);
+        EXPECT_EQ(info.minimumMacOS, c.minimum);
+        EXPECT_EQ(UpdatePlan::offer(info, 411, {15, 0, 0}), c.offered);
     }
-    test::expectDecodingError(read, entry("1.9223372036854775808"), Kind::valueOutOfRange, "version");
-    test::expectDecodingError(read, R"({"version": "1", "build": -9223372036854775809})",
-                              Kind::valueOutOfRange, "build");
-    EXPECT_EQ(
-        UpdateInfo::fromSite(entry("1.4", R"(, "minimum_macos": "14.2b.9223372036854775807")")).minimumMacOS,
-        "14.2b.9223372036854775807");
+    // The build is what the offer compares: one past 64 bits still fails.
+    test::expectDecodingError([](const std::string& text) { return UpdateInfo::fromSite(text); },
+                              R"({"version": "1", "build": -9223372036854775809})", Kind::valueOutOfRange,
+                              "build");
 }
 
 TEST(UpdateInfoFeed, OptionalFieldsAreLenient) {
