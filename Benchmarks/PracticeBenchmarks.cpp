@@ -2,7 +2,8 @@
 // length, a rare focus letter among few open letters, on the largest model),
 // a letter-model cache hit and miss, the first lesson of each language in a
 // process, and key-click synthesis against the sounds' own playing time; the
-// practice record over three years of days.
+// practice record over three years of days; the letters of a very long
+// practise line.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -11,11 +12,14 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "QuorlCore/Counting/Words.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 #include "QuorlCore/Practice/KeySound.hpp"
 #include "QuorlCore/Practice/LetterModel.hpp"
 #include "QuorlCore/Practice/PracticeRecord.hpp"
+#include "QuorlCore/Practice/PracticeRequest.hpp"
 #include "QuorlCore/Practice/PracticeRules.hpp"
 
 namespace quorl {
@@ -189,6 +193,31 @@ void practiceRecord(benchmark::State& state) {
     state.SetLabel(std::to_string(days.size()) + " days");
 }
 BENCHMARK(practiceRecord)->Unit(benchmark::kMicrosecond);
+
+/// A practise line of 35,000 distinct letters (CJK ideographs and Hangul
+/// syllables, one each), as a model's reply or a practice link may hold.
+void practiseLineOfDistinctLetters(benchmark::State& state) {
+    constexpr std::size_t count = 35'000;
+    std::string line = "Practise: ";
+    std::size_t letters = 0;
+    for (const auto& [first, last] : {std::pair{U'\u4E00', U'\u9FFF'}, std::pair{U'\uAC00', U'\uD7A3'},
+                                      std::pair{U'\u3400', U'\u4DBF'}}) {
+        for (char32_t c = first; c <= last && letters < count; ++c) {
+            if (!text::isAlphabetic(c)) continue;
+            if (letters++ > 0) line += ", ";
+            line += text::encode(c);
+        }
+    }
+    std::size_t taken = 0;
+    for (auto _ : state) {
+        auto result = PracticeRequest::letters(line);
+        taken = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["letters"] = static_cast<double>(taken);
+    state.counters["line_bytes"] = static_cast<double>(line.size());
+}
+BENCHMARK(practiseLineOfDistinctLetters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorl

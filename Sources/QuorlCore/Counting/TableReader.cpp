@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -20,20 +21,25 @@ using bytewords::littleEndian;
 using bytewords::load;
 using bytewords::ones;
 
-// True when every byte of `line` is printable ASCII or DEL (0x20 to 0x7F):
-// no tab, no line break, no other control, nothing beyond ASCII.
-bool isClean(std::string_view line) {
-    const char* at = line.data();
-    std::size_t left = line.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        const std::uint64_t word = load(at);
-        if (((word - ones * 0x20) | word) & highs) return false;
+// The number of bytes at the start of the `size` at `bytes` that are
+// printable ASCII or DEL (0x20 to 0x7F): the clean run before the first tab,
+// line break, other control or byte beyond ASCII.
+std::size_t cleanLength(const char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    if constexpr (littleEndian) {
+        for (; size - at >= 8; at += 8) {
+            const std::uint64_t word = load(bytes + at);
+            // A borrow only runs upwards from an unclean byte, so the lowest
+            // flagged byte is the first unclean one.
+            const std::uint64_t unclean = ((word - ones * 0x20) | word) & highs;
+            if (unclean != 0) return at + static_cast<std::size_t>(std::countr_zero(unclean) >> 3);
+        }
     }
-    for (; left > 0; ++at, --left) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x20 || byte >= 0x80) return false;
+    for (; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x20 || byte >= 0x80) break;
     }
-    return true;
+    return at;
 }
 
 // 0x80 in every byte of `word` that equals `byte`, 0 elsewhere.
@@ -157,39 +163,42 @@ void TableReader::spill(std::string_view cell) {
 }
 
 #if defined(__SSE2__)
-// Finds the line break, the pipes, the padding and any unclean byte of the
-// next line in one pass over 16-byte blocks, when the line ends within the
-// next 64 bytes and all of them can be read. False leaves the line to `next`.
+// Finds the pipes, the padding and the first unclean byte of the next line
+// in one pass over 16-byte blocks, when that byte lies within the next 64
+// bytes, all of them can be read and it begins a line break. False leaves
+// the line to `next`.
 bool TableReader::blockLine(Line& line) {
     const char* const begin = text_.data() + position_;
     if (text_.size() - position_ < 64) return false;
-    const __m128i newline = _mm_set1_epi8('\n');
     const __m128i pipe = _mm_set1_epi8('|');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i low = _mm_set1_epi8(0x20);
     auto bits = [](__m128i flags) {
         return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(flags)));
     };
-    std::uint64_t breaks = 0;
     std::uint64_t pipes = 0;
     std::uint64_t content = 0;
     std::uint64_t unclean = 0;
-    for (std::size_t offset = 0; offset < 64 && breaks == 0; offset += 16) {
+    for (std::size_t offset = 0; offset < 64 && unclean == 0; offset += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + offset));
-        breaks |= bits(_mm_cmpeq_epi8(block, newline)) << offset;
         pipes |= bits(_mm_cmpeq_epi8(block, pipe)) << offset;
         content |= (~bits(_mm_cmpeq_epi8(block, space)) & 0xFFFF) << offset;
         unclean |= bits(_mm_cmplt_epi8(block, low)) << offset;
     }
-    if (breaks == 0) return false;
-    const auto length = static_cast<std::size_t>(std::countr_zero(breaks));
+    if (unclean == 0) return false;
+    const auto length = static_cast<std::size_t>(std::countr_zero(unclean));
+    const std::size_t ending = text::lineBreakLength(text_, position_ + length);
+    if (ending == 0) return false;
     const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
-    if ((unclean & inLine) != 0) return false;
-    position_ += length + 1;
+    position_ += length + ending;
     line = maskedLine(std::string_view(begin, length), pipes & inLine, content & inLine);
     return true;
 }
 #endif
+
+std::size_t TableReader::breakLength(const char* at, std::size_t left) {
+    return text::lineBreakLength(std::string_view(at, left), 0);
+}
 
 std::int64_t TableReader::longDigitsValue(const char* end, std::size_t length) {
     if (length > 18) return -1;
@@ -211,23 +220,17 @@ TableReader::Item TableReader::next() {
             continue;
         }
 #endif
+        // A clean line runs up to its first unclean byte, which must then
+        // begin its break; only the line itself is looked at.
         const char* begin = text_.data() + position_;
         const std::size_t rest = text_.size() - position_;
-        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', rest));
-        const std::size_t length = newline == nullptr ? rest : static_cast<std::size_t>(newline - begin);
-        const std::string_view segment(begin, length);
+        const std::size_t length = cleanLength(begin, rest);
+        const std::size_t ending = length == rest ? 0 : text::lineBreakLength(text_, position_ + length);
         Line line = Line::skip;
-        if (length <= 64 && littleEndian) {
-            if (shortLine(segment, line)) {
-                position_ += newline == nullptr ? length : length + 1;
-                if (line == Line::section) return Item::section;
-                if (line == Line::row) return Item::row;
-                continue;
-            }
-        }
-        if (length > 64 && isClean(segment)) {
-            position_ += newline == nullptr ? length : length + 1;
-            line = cleanLine(segment);
+        if (length == rest || ending > 0) {
+            const std::string_view segment(begin, length);
+            position_ += length + ending;
+            line = length <= 64 && littleEndian ? shortLine(segment) : cleanLine(segment);
         } else {
             // Everything up to the next break of any kind, by the full rules.
             text::LineCursor cursor(text_.substr(position_));
@@ -242,15 +245,14 @@ TableReader::Item TableReader::next() {
     return Item::end;
 }
 
-bool TableReader::shortLine(std::string_view segment, Line& line) {
+TableReader::Line TableReader::shortLine(std::string_view segment) {
     const char* const bytes = segment.data();
     const std::size_t size = segment.size();
     // Whole blocks may be read past the line while they stay in the text.
     const auto readable = static_cast<std::size_t>(text_.data() + text_.size() - bytes);
     const LineMasks masks = lineMasks(bytes, size, readable);
-    if (masks.unclean != 0) return false;
-    line = maskedLine(segment, masks.pipes, masks.content);
-    return true;
+    assert(masks.unclean == 0);
+    return maskedLine(segment, masks.pipes, masks.content);
 }
 
 TableReader::Line TableReader::maskedLine(std::string_view segment, std::uint64_t pipes,

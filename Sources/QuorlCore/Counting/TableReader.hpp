@@ -20,8 +20,9 @@
 namespace quorl {
 
 /// Reads a document's sections and rows one at a time, by the rules of
-/// `TextTable::sections`. Clean ASCII lines take a fast path; any other line
-/// (non-ASCII text, tabs, other line breaks) is read by the full rules.
+/// `TextTable::sections`, in time linear in the document's size. Clean ASCII
+/// lines take a fast path, whichever line break ends them; any other line
+/// (non-ASCII text, tabs, other control characters) is read by the full rules.
 class TableReader {
 public:
     enum class Item { section, row, end };
@@ -40,10 +41,11 @@ public:
 
     /// Reads the plain rows that come next in a section and stops at the
     /// first line that is not one, which `next` then reads by the full rules.
-    /// A plain row has "|" as its first byte and as its last but spaces,
-    /// `Columns` cells, each one run of printable ASCII with only spaces
-    /// around it, and in every cell but the one at `WordColumn` 1 to 18
-    /// decimal digits: by the full rules a row of exactly these cells.
+    /// A plain row ends in a line break of any kind, has "|" as its first
+    /// byte and as its last but spaces, `Columns` cells, each one run of
+    /// printable ASCII with only spaces around it, and in every cell but the
+    /// one at `WordColumn` 1 to 18 decimal digits: by the full rules a row of
+    /// exactly these cells.
     /// `row(numbers, word)` is called for each with the number of column i
     /// at `numbers[i]` and the word cell (a view into the document).
     template <std::size_t Columns, std::size_t WordColumn = Columns, class Row>
@@ -130,8 +132,12 @@ private:
     // The value of the `length` ASCII digits before `end`; -1 for more than 18.
     static std::int64_t longDigitsValue(const char* end, std::size_t length);
 
+    // The bytes of the line break at `at`, after which the text holds
+    // `left` bytes; 0 when none begins there.
+    static std::size_t breakLength(const char* at, std::size_t left);
+
     enum class Line { skip, section, row };
-    bool shortLine(std::string_view segment, Line& line);
+    Line shortLine(std::string_view segment);
     Line maskedLine(std::string_view segment, std::uint64_t pipes, std::uint64_t content);
 #if defined(__SSE2__)
     bool blockLine(Line& line);
@@ -169,15 +175,19 @@ void TableReader::plainRows(Row&& row) {
     static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
 #if defined(__SSE2__)
     if (!inSection_) return;
-    // Reads the line at `begin`, whose masks are `bits`, into `numbers` and
-    // `word` when it is a plain row; its bytes before the line feed go to
-    // `length`.
-    const auto plain = [](const char* const begin, const LineBits& bits, std::size_t& length,
-                          std::array<std::int64_t, Columns>& numbers, std::string_view& word) {
-        // The line must end at its first control byte, a line feed, and
-        // begin with a pipe.
-        length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
-        if (length == 64 || begin[length] != '\n' || (bits.pipes & 1) == 0) return false;
+    // Reads the line at `begin`, whose masks are `bits` and after which the
+    // text holds `left` bytes, into `numbers` and `word` when it is a plain
+    // row; its bytes up to the next line go to `advance`.
+    const auto plain = [](const char* const begin, std::size_t left, const LineBits& bits,
+                          std::size_t& advance, std::array<std::int64_t, Columns>& numbers,
+                          std::string_view& word) {
+        // The line must end at its first unclean byte, which begins a line
+        // break, and begin with a pipe.
+        const auto length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
+        if (length == 64 || (bits.pipes & 1) == 0) return false;
+        const std::size_t ending = begin[length] == '\n' ? 1 : breakLength(begin + length, left - length);
+        if (ending == 0) return false;
+        advance = length + ending;
         const std::uint64_t inLine = (std::uint64_t{1} << length) - 1;
         const std::uint64_t pipes = bits.pipes & inLine;
         const std::uint64_t spaces = bits.spaces & inLine;
@@ -218,22 +228,23 @@ void TableReader::plainRows(Row&& row) {
     const char* const text = text_.data();
     std::size_t position = position_;
     while (position >= 8 && text_.size() - position >= 64) {
-        std::size_t length = 0;
+        std::size_t advance = 0;
         std::array<std::int64_t, Columns> numbers;
         std::string_view word;
         const char* const begin = text + position;
+        const std::size_t left = text_.size() - position;
         const LineBits bits = lineBits(begin);
-        if (!plain(begin, bits, length, numbers, word)) break;
-        position += length + 1;
+        if (!plain(begin, left, bits, advance, numbers, word)) break;
+        position += advance;
         row(numbers, word);
-        // The line after it from the same masks, when it ends within them:
+        // The line after it from the same masks, when it begins within them:
         // the next line's loads then need not wait for this one's end.
-        if (length >= 63) continue;
-        const std::size_t shift = length + 1;
+        if (advance >= 64) continue;
+        const std::size_t shift = advance;
         const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift};
         if (next.unclean == 0) continue;
-        if (!plain(begin + shift, next, length, numbers, word)) break;
-        position += length + 1;
+        if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
+        position += advance;
         row(numbers, word);
     }
     position_ = position;

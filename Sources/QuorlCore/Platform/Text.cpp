@@ -355,19 +355,7 @@ bool LineCursor::next(std::string_view& line) {
     if (position_ >= s.size()) return false;
     const std::size_t start = position_;
     for (std::size_t i = skipText(s, start); i < s.size(); i = skipText(s, i + 1)) {
-        auto byte = static_cast<unsigned char>(s[i]);
-        std::size_t breakLength = 0;
-        if (byte == '\r') {
-            breakLength = (i + 1 < s.size() && s[i + 1] == '\n') ? 2 : 1;
-        } else if (byte == '\n' || byte == 0x0B || byte == 0x0C) {
-            breakLength = 1;
-        } else if (byte == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x85) {
-            breakLength = 2;
-        } else if (byte == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-            breakLength = 3;
-        }
+        const std::size_t breakLength = lineBreakLength(s, i);
         if (breakLength == 0) continue;
         line = s.substr(start, i - start);
         position_ = i + breakLength;

@@ -86,6 +86,28 @@ std::string_view trimmed(std::string_view s);
 /// or `isLineBreak`).
 std::string_view trimmedWithLineBreaks(std::string_view s);
 
+/// The number of bytes of the line break that begins at byte `i` of `s`:
+/// 1 for LF, VT, FF or a lone CR, 2 for CR LF and U+0085, 3 for U+2028 and
+/// U+2029; 0 when no break begins there (or `i` is past the end). Looks at
+/// no more than three bytes.
+inline std::size_t lineBreakLength(std::string_view s, std::size_t i) {
+    const auto byte = [s](std::size_t at) { return at < s.size() ? static_cast<unsigned char>(s[at]) : 0u; };
+    switch (byte(i)) {
+        case '\n':
+        case 0x0B:
+        case 0x0C:
+            return 1;
+        case '\r':
+            return byte(i + 1) == '\n' ? 2 : 1;
+        case 0xC2:
+            return byte(i + 1) == 0x85 ? 2 : 0;
+        case 0xE2:
+            return byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9) ? 3 : 0;
+        default:
+            return 0;
+    }
+}
+
 /// The lines of `s`, split at every line-break character, with CR LF as one
 /// break. Empty lines are kept; a final break does not open an empty line.
 std::vector<std::string_view> lines(std::string_view s);

@@ -1,7 +1,7 @@
 #include "QuorlCore/Practice/PracticeRequest.hpp"
 
-#include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -52,6 +52,7 @@ std::vector<std::string> PracticeRequest::letters(std::string_view text) {
     std::vector<std::string> result;
     const auto line = practiseLine(text);
     if (!line) return result;
+    std::unordered_set<std::string> taken;
     std::string_view rest = line->substr(line->find(':') + 1);
     while (!rest.empty()) {
         const std::size_t cut = rest.find_first_of(", ");
@@ -63,8 +64,7 @@ std::vector<std::string> PracticeRequest::letters(std::string_view text) {
         std::string letter = text::normalizedNFC(text::lowercased(piece));
         if (text::characterCount(letter) != 1 || !text::isAlphabetic(text::codePoints(letter).front()))
             continue;
-        if (std::find(result.begin(), result.end(), letter) == result.end())
-            result.push_back(std::move(letter));
+        if (taken.insert(letter).second) result.push_back(std::move(letter));
     }
     return result;
 }

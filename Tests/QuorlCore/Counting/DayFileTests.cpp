@@ -87,18 +87,23 @@ TEST(DayFileTest, SkipsBadRowsOneByOne) {
     EXPECT_EQ(keyCount(file, 9, 0), 6);
 }
 
-// Plain rows (clean numeric lines with room after them) take a short way;
-// every other line the full rules. With CR LF no line is plain, so the two
-// readings of each text must agree.
+// Plain rows (clean numeric lines with room after them) take a short way,
+// whatever line break ends them; every other line the full rules. A tab
+// before each line feed leaves no line plain (and is trimmed off), so the
+// readings of each text with every kind of break and by the full rules must
+// agree.
 TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     const std::string blankLines(64, '\n');
-    auto allLinesByTheFullRules = [](const std::string& text) {
-        std::string crlf;
+    auto breaksMadeOf = [](const std::string& text, std::string_view ending) {
+        std::string out;
         for (char c : text) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
+            if (c == '\n') {
+                out += ending;
+            } else {
+                out += c;
+            }
         }
-        return crlf;
+        return out;
     };
     const char* const cases[] = {
         "* Keys\n| 9 | 0 | 5 |\n|9|1|6|\n| 9 | 2 | 7 |   \n  | 9 | 3 | 8 |\n| 09 | 0004 | 00012 |\n",
@@ -123,7 +128,11 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const std::string padded = text + blankLines;
-        EXPECT_EQ(DayFile::fromText(padded), DayFile::fromText(allLinesByTheFullRules(padded)));
+        const DayFile expected = DayFile::fromText(breaksMadeOf(padded, "\t\n"));
+        for (std::string_view ending : {"\n", "\r\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+            SCOPED_TRACE(testing::PrintToString(std::string(ending)));
+            EXPECT_EQ(DayFile::fromText(breaksMadeOf(padded, ending)), expected);
+        }
     }
     auto file = DayFile::fromText(std::string(cases[0]) + cases[1] + blankLines);
     EXPECT_EQ(file.tally.keys(9)[0], 5 + 123456789012345678);

@@ -131,10 +131,54 @@ TEST(TextTableTest, DocumentStructure) {
 
 TEST(TextTableTest, EveryLineBreakSplitsLines) {
     const char* lf = "* Keys\n| 1 |\n| 2 |\n";
-    for (const char* other : {"* Keys\r\n| 1 |\r\n| 2 |\r\n", "* Keys\r| 1 |\v| 2 |\f",
-                              "* Keys\u0085| 1 |\u2028| 2 |\u2029", "\n\n* Keys\n\n| 1 |\n   \n| 2 |"}) {
+    for (const char* other :
+         {"* Keys\r\n| 1 |\r\n| 2 |\r\n", "* Keys\r| 1 |\v| 2 |\f", "* Keys\u0085| 1 |\u2028| 2 |\u2029",
+          "\n\n* Keys\n\n| 1 |\n   \n| 2 |", "* Keys\r\r\n| 1 |\n\r| 2 |\r"}) {
         SCOPED_TRACE(other);
         EXPECT_EQ(TextTable::sections(other), TextTable::sections(lf));
+    }
+    // Whole documents with every line feed replaced by another break, or by
+    // each break in turn: lines of every length up to past 64 bytes put the
+    // break at every place of the reader's blocks and across their edge, and
+    // lead bytes of breaks that begin no break (no-break and em spaces)
+    // stand right before some of them. The last line has no break.
+    std::string rows = "* Keys\n";
+    for (std::size_t width = 0; width < 80; ++width) {
+        rows += "| 9 | " + std::to_string(width) + " |" + std::string(width, ' ') + "5 |" +
+                (width % 5 == 1   ? "\u00a0"
+                 : width % 5 == 3 ? "\u2003"
+                                  : "") +
+                "\n";
+    }
+    rows += "* Day\n| peak | 12 |";
+    const std::string golden =
+        test::readFile(std::filesystem::path(QUORL_TEST_DATA) / "QuorlCore/Counting/Golden/2026-03-05.md");
+    const std::vector<std::string_view> all{"\n", "\r\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"};
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> endings;
+    };
+    const Case cases[] = {{"CR LF", {"\r\n"}}, {"CR", {"\r"}},     {"VT", {"\v"}},     {"FF", {"\f"}},
+                          {"NEL", {"\u0085"}}, {"LS", {"\u2028"}}, {"PS", {"\u2029"}}, {"mixed", all}};
+    for (const std::string& document : {rows, golden}) {
+        const auto expected = TextTable::sections(document);
+        ASSERT_EQ(expected.size(), document == rows ? 2u : 5u);
+        if (document == rows) {
+            ASSERT_EQ(expected[0].rows.size(), 80u);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::string other;
+            std::size_t line = 0;
+            for (char byte : document) {
+                if (byte == '\n') {
+                    other += c.endings[line++ % c.endings.size()];
+                } else {
+                    other += byte;
+                }
+            }
+            EXPECT_EQ(TextTable::sections(other), expected);
+        }
     }
 }
 
