@@ -234,7 +234,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
             files.heal();
             EXPECT_EQ(kind.read(store), c.readAfter);
             EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
-            // The copy that could not be read is kept beside it, byte for byte, under a hidden name.
+            // The copy that could not be read, or not as UTF-8, is kept beside it, byte for byte,
+            // under a hidden name.
             std::vector<std::string> setAside;
             for (const auto& [name, content] : snapshot()) {
                 if (name.starts_with("." + own.filename().string() + ".unreadable-")) {
@@ -242,7 +243,7 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                     EXPECT_EQ(content, c.state == State::farTooLarge ? "1099511627776 bytes" : bytes);
                 }
             }
-            EXPECT_EQ(setAside.size(), c.state == State::strayByte ? 0u : 1u);
+            EXPECT_EQ(setAside.size(), 1u);
             // No reader takes it.
             fs::remove(own);
             EXPECT_EQ(kind.read(store), 0);
