@@ -14,6 +14,7 @@
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/Instants.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -340,6 +341,7 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
         fs::path file;  // relative to the data folder
         std::string content;
         std::function<void(const Store&)> write;
+        std::function<void(const fs::path& root)> setUp = nullptr;  // more files than `file`
     };
     const MonthRollup rollup(std::map<Day, DayFile>{{day, dayWith(3)}});
     FolderConfig settings;
@@ -365,6 +367,14 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
              FolderConfig config = FolderConfig::read(store.root(), *store.services().files);
              config.layout = "dvorak";
              config.write(store.root(), *store.services().files);
+         }},
+        {"shelved chat", "assistant/chat.org",
+         ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
+         [](const Store& store) { shelveChat(store, test::at(1789920902)); },
+         // An older copy read past the newer one, and a chat shelved before.
+         [](const fs::path& root) {
+             writeFile(root / "assistant/chat.md", "## You\nolder question\n");
+             writeFile(root / "assistant/history/2026-09-19 101500.org", "* You\nearlier\n");
          }},
     };
     enum class State { readError, notUTF8, outOfDescriptors };
@@ -397,10 +407,11 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
             // The roll-up is built from this day file.
             writeFile(root / "days/2024-05-02.org", dayWith(5).text(FileFormat::org, Day{2024, 5, 2}));
             writeFile(own, c.state == State::notUTF8 ? kind.content + "caf\xe9\n" : kind.content);
+            if (kind.setUp) kind.setUp(root.path());
             if (c.state == State::readError) files.fail(Operation::read, own, std::errc::io_error);
             if (c.state == State::outOfDescriptors)
                 files.fail(Operation::read, own, std::errc::too_many_files_open);
-            files.fail(Operation::write, own, std::errc::no_space_on_device);
+            files.failEverywhere(Operation::write, std::errc::no_space_on_device);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
             const auto before = tree(root.path());
             EXPECT_EQ(errorOf([&] { kind.write(store); }), c.error);
