@@ -40,9 +40,9 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// none) in the store's format, then removes both current chat files,
 /// ignoring failed removals; a chat file that could not be read is set aside
 /// instead (throwing `UnreadableCopy`, with nothing changed, when it cannot
-/// be or could not be read for a reason of the process). A chat shelved in a second that already has a
-/// shelved chat gets the name with "_02", "_03" ... added, so no chat is
-/// replaced. Returns the shelved file, or none when there was no chat with
+/// be or could not be read for a reason of the process). A chat shelved in a
+/// second that already has a shelved chat gets the name with "_02", "_03" ...
+/// added, so no chat is replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder
 /// cannot be created or the file written (nothing is removed then, and a
 /// chat file set aside is back under its name).

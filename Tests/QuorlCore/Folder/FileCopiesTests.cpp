@@ -466,6 +466,19 @@ TEST(FileCopiesRule, ACopyThatIsNotUTF8IsKeptAsideOnceBeforeItIsRewritten) {
     }
 }
 
+// A writer handed bytes that are not UTF-8 writes them as they will read, as
+// U+FFFD, so that the copy it leaves never needs keeping aside.
+TEST(FileCopiesRule, TextThatIsNotUTF8IsWrittenAsItReads) {
+    test::TempFolder root;
+    const Store store(root.path(), FileFormat::org);
+    const ChatFile chat{{{ChatFile::Turn::Role::user, "caf\xe9", {}}}};
+    writeChat(store, chat);
+    writeChat(store, chat);
+    EXPECT_EQ(entryNames(root / "assistant"), std::set<std::string>{"chat.org"});
+    EXPECT_TRUE(text::isValidUTF8(test::readFile(root / "assistant/chat.org")));
+    EXPECT_EQ(readChat(store).turns.at(0).text, "caf\xef\xbf\xbd");
+}
+
 // Once the new file is renamed into place the counts are recorded: a folder
 // that cannot be flushed then must not make the host add the hour again.
 TEST(FileCopiesRule, AnHourIsRecordedOnceWhenItsFolderCannotBeFlushed) {
