@@ -1,5 +1,7 @@
 #include "Support/FaultyFileSystem.hpp"
 
+#include <new>
+
 namespace quorl::test {
 
 namespace fs = std::filesystem;
@@ -12,6 +14,10 @@ void FaultyFileSystem::failEverywhere(Operation operation, std::errc code) {
     rules_.push_back({operation, std::nullopt, code});
 }
 
+void FaultyFileSystem::exhaustMemory(Operation operation, const fs::path& path) {
+    rules_.push_back({operation, path.lexically_normal(), std::errc::not_enough_memory, true});
+}
+
 void FaultyFileSystem::check(Operation operation, std::string_view name, const fs::path& path,
                              const fs::path* other) const {
     for (const Rule& rule : rules_) {
@@ -19,6 +25,7 @@ void FaultyFileSystem::check(Operation operation, std::string_view name, const f
         bool matches = !rule.path || *rule.path == path.lexically_normal() ||
                        (other != nullptr && *rule.path == other->lexically_normal());
         if (!matches) continue;
+        if (rule.outOfMemory) throw std::bad_alloc();
         auto code = std::make_error_code(rule.code);
         if (other != nullptr) throw FileError(std::string(name), path, *other, code);
         throw FileError(std::string(name), path, code);
@@ -84,6 +91,11 @@ std::optional<fs::file_time_type> FaultyFileSystem::modificationTime(const fs::p
 
 fs::path FaultyFileSystem::realPath(const fs::path& path) const {
     return inner_->realPath(path);
+}
+
+void UnflushableFileSystem::syncFolder(const fs::path& folder) const {
+    ++flushes_;
+    throw FileError("flush folder", folder, std::make_error_code(code_));
 }
 
 }  // namespace quorl::test

@@ -40,6 +40,9 @@ public:
               std::errc code = std::errc::permission_denied);
     /// From now on `operation` throws on every path.
     void failEverywhere(Operation operation, std::errc code = std::errc::io_error);
+    /// From now on `operation` on `path` throws `std::bad_alloc`, as it does
+    /// when memory runs out on the way.
+    void exhaustMemory(Operation operation, const std::filesystem::path& path);
     /// Drops every rule: all operations work again.
     void heal() { rules_.clear(); }
 
@@ -64,6 +67,7 @@ private:
         Operation operation = Operation::read;
         std::optional<std::filesystem::path> path;  // none: every path
         std::errc code = std::errc::permission_denied;
+        bool outOfMemory = false;
     };
 
     /// Throws the error of the first rule for `operation` matching `path` (or `other`).
@@ -72,6 +76,22 @@ private:
 
     const FileSystem* inner_;
     std::vector<Rule> rules_;
+};
+
+/// The real file system, except that flushing a folder after a write fails
+/// with `code`, as when the folder cannot be opened or its fsync fails.
+class UnflushableFileSystem : public FileSystem {
+public:
+    explicit UnflushableFileSystem(std::errc code = std::errc::io_error) : code_(code) {}
+    /// How often a folder flush was tried.
+    int flushes() const { return flushes_; }
+
+protected:
+    void syncFolder(const std::filesystem::path& folder) const override;
+
+private:
+    std::errc code_;
+    mutable int flushes_ = 0;
 };
 
 }  // namespace quorl::test

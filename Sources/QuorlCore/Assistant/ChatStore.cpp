@@ -73,10 +73,7 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
     const FileCopies::Reading reading = copies.read();
     const ChatFile chat = reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
     if (chat.turns.empty()) return std::nullopt;
-    // A newer copy that could not be read is kept, set aside, not removed with the rest.
-    copies.setAside(reading);
     const fs::path history = chatFolder(store) / "history";
-    filesOf(store).createDirectories(history);
     const std::string stem = shelfStem(store, at);
     const std::string extension(store.format().fileExtension());
     auto taken = [&](const std::string& name) {
@@ -91,7 +88,11 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
         name = stem + (suffix < 10 ? "_0" : "_") + std::to_string(suffix);
     }
     const fs::path target = history / (name + "." + extension);
-    filesOf(store).writeAtomically(target, chat.text(store.format()));
+    // A newer copy that could not be read is kept, set aside, not removed with the rest.
+    copies.setAside(reading, [&] {
+        filesOf(store).createDirectories(history);
+        filesOf(store).writeAtomically(target, chat.text(store.format()));
+    });
     copies.removeAll();
     return target;
 }

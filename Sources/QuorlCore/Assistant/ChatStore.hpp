@@ -29,7 +29,8 @@ ChatFile readChat(const Store& store);
 /// is set aside first (see `FileCopies`), never replaced or removed. Throws
 /// `UnreadableCopy` when a chat file is still only a placeholder (its
 /// download is requested; keep the chat and write it again once it is
-/// there) or an unreadable one cannot be set aside, and `FileError` when the
+/// there), could not be read for a reason of the process (the same), or an
+/// unreadable one cannot be set aside, and `FileError` when the
 /// folder cannot be created or the file written; the chat files are then
 /// unchanged.
 void writeChat(const Store& store, const ChatFile& chat);
@@ -39,11 +40,12 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// none) in the store's format, then removes both current chat files,
 /// ignoring failed removals; a chat file that could not be read is set aside
 /// instead (throwing `UnreadableCopy`, with nothing changed, when it cannot
-/// be). A chat shelved in a second that already has a
-/// shelved chat gets the name with "_02", "_03" ... added, so no chat is
-/// replaced. Returns the shelved file, or none when there was no chat with
+/// be or could not be read for a reason of the process). A chat shelved in a
+/// second that already has a shelved chat gets the name with "_02", "_03" ...
+/// added, so no chat is replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder
-/// cannot be created or the file written (nothing is removed then).
+/// cannot be created or the file written (nothing is removed then, and a
+/// chat file set aside is back under its name).
 std::optional<std::filesystem::path> shelveChat(const Store& store, Instant at);
 
 /// The shelved chats (".org" and ".md" files of the history folder), newest

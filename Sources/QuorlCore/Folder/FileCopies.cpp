@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 #include "QuorlCore/Counting/Day.hpp"
@@ -26,6 +27,9 @@ std::string unreadableMessage(UnreadableCopy::Kind kind, const fs::path& path, s
         case UnreadableCopy::Kind::notSetAside:
             message += "a copy that cannot be read cannot be set aside: " + code.message();
             break;
+        case UnreadableCopy::Kind::notReadNow:
+            message += "a copy cannot be read for now: " + code.message();
+            break;
     }
     return message + " [" + path.string() + "]";
 }
@@ -47,23 +51,27 @@ UnreadableCopy::UnreadableCopy(Kind kind, fs::path path, std::error_code code)
       path_(std::move(path)),
       code_(code) {}
 
-void FileCopies::decode(std::string& bytes) {
-    if (!text::isValidUTF8(bytes)) bytes = text::encode(text::codePoints(bytes));
+bool FileCopies::decode(std::string& bytes) {
+    if (text::isValidUTF8(bytes)) return false;
+    bytes = text::encode(text::codePoints(bytes));
+    return true;
 }
 
-void FileCopies::readText(const FileSystem& files, const fs::path& url, std::size_t limit,
+bool FileCopies::readText(const FileSystem& files, const fs::path& url, std::size_t limit,
                           std::string& text) {
     files.readBytes(url, text, limit);
-    decode(text);
+    return decode(text);
 }
 
 const std::optional<std::string>& FileCopies::Reading::textToRewrite() const {
+    if (notReadNow) throw *notReadNow;
     if (notDownloaded) throw *notDownloaded;
     return text;
 }
 
 std::optional<UnreadableCopy> FileCopies::Reading::problem() const {
     if (!unreadable.empty()) return unreadable.front();
+    if (notReadNow) return notReadNow;
     return notDownloaded;
 }
 
@@ -72,6 +80,7 @@ void FileCopies::Reading::refuseText(std::error_code code) {
     unreadable.emplace_back(UnreadableCopy::Kind::unreadable, std::move(url), code);
     text.reset();
     url.clear();
+    notUTF8 = false;
 }
 
 FileCopies::FileCopies(const FileSystem& files, const CloudDrive& cloud, fs::path folder, std::string stem,
@@ -144,13 +153,24 @@ FileCopies::Reading FileCopies::read() const {
                 reading.notDownloaded.emplace(UnreadableCopy::Kind::notDownloaded, copy.url);
             continue;
         }
+        // A failure of the process says nothing about the copy: it is not set aside.
+        auto notReadNow = [&](std::error_code code) {
+            if (!reading.notReadNow)
+                reading.notReadNow.emplace(UnreadableCopy::Kind::notReadNow, copy.url, code);
+        };
         try {
-            readText(*files_, copy.url, limit_, text);
+            reading.notUTF8 = readText(*files_, copy.url, limit_, text);
             reading.text = std::move(text);
             reading.url = copy.url;
             return reading;
         } catch (const fs::filesystem_error& error) {
-            reading.unreadable.emplace_back(UnreadableCopy::Kind::unreadable, copy.url, error.code());
+            if (isProcessError(error.code())) {
+                notReadNow(error.code());
+            } else {
+                reading.unreadable.emplace_back(UnreadableCopy::Kind::unreadable, copy.url, error.code());
+            }
+        } catch (const std::bad_alloc&) {
+            notReadNow(std::make_error_code(std::errc::not_enough_memory));
         }
     }
     return reading;
@@ -162,12 +182,29 @@ std::string FileCopies::setAsideName(std::string_view name, std::string_view sta
     return result;
 }
 
-void FileCopies::setAside(const Reading& reading) const {
-    if (reading.unreadable.empty()) return;
-    const std::string stamp = utcStamp();
+std::vector<fs::path> FileCopies::toSetAside(const Reading& reading) {
+    std::vector<fs::path> result;
+    for (const UnreadableCopy& copy : reading.unreadable) result.push_back(copy.path());
+    if (reading.text && reading.notUTF8) result.push_back(reading.url);
+    return result;
+}
+
+void FileCopies::setAside(const Reading& reading, const std::function<void()>& write) const {
+    if (reading.notReadNow) throw *reading.notReadNow;
     std::vector<std::pair<fs::path, fs::path>> moved;
-    for (const UnreadableCopy& copy : reading.unreadable) {
-        const fs::path& from = copy.path();
+    // Nothing is changed: the copies already moved go back.
+    auto putBack = [&] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            try {
+                files_->move(it->second, it->first);
+            } catch (const fs::filesystem_error&) {
+                // Left set aside, where no reader takes it and nothing writes over it.
+            }
+        }
+    };
+    const std::vector<fs::path> copies = toSetAside(reading);
+    const std::string stamp = copies.empty() ? std::string() : utcStamp();
+    for (const fs::path& from : copies) {
         const std::string base = setAsideName(from.filename().string(), stamp);
         for (int attempt = 1;; ++attempt) {
             const fs::path to =
@@ -179,17 +216,16 @@ void FileCopies::setAside(const Reading& reading) const {
                 break;
             } catch (const fs::filesystem_error& error) {
                 if (error.code() == std::errc::file_exists && attempt < 100) continue;
-                // Nothing is changed: the copies already moved go back.
-                for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-                    try {
-                        files_->move(it->second, it->first);
-                    } catch (const fs::filesystem_error&) {
-                        // Left set aside, where no reader takes it and nothing writes over it.
-                    }
-                }
+                putBack();
                 throw UnreadableCopy(UnreadableCopy::Kind::notSetAside, from, error.code());
             }
         }
+    }
+    try {
+        write();
+    } catch (...) {
+        putBack();
+        throw;
     }
 }
 
@@ -197,13 +233,16 @@ void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cle
     const fs::path target = own();
     // A folder in which a copy was found exists; only a first copy needs it made.
     if (from.copies.empty()) files_->createDirectories(folder_);
-    setAside(from);
-    files_->writeAtomically(target, text);
+    const std::vector<fs::path> setAsideCopies = toSetAside(from);
+    // The copy written reads as what it holds: bytes that are not UTF-8 as U+FFFD.
+    std::string decoded;
+    if (!text::isValidUTF8(text)) decoded = text::encode(text::codePoints(text));
+    const std::string_view bytes = decoded.empty() ? text : std::string_view(decoded);
+    setAside(from, [&] { files_->writeAtomically(target, bytes); });
     for (const Copy& copy : from.copies) {
         if (!copy.downloaded || copy.url == target) continue;
         const bool setAside =
-            std::any_of(from.unreadable.begin(), from.unreadable.end(),
-                        [&](const UnreadableCopy& unreadable) { return unreadable.path() == copy.url; });
+            std::find(setAsideCopies.begin(), setAsideCopies.end(), copy.url) != setAsideCopies.end();
         if (setAside) continue;
         try {
             files_->remove(copy.url);

@@ -5,12 +5,19 @@
 // Drive's placeholders. This is the one place where copies are found, read
 // and replaced, so that every rewrite of a day file, month roll-up, practice
 // day, chat or settings file keeps the same rule:
-// - bytes that are not UTF-8 never make a copy unreadable: they read as U+FFFD;
-// - a copy that cannot be read (a read error, a size far past any real file,
-//   content its reader cannot parse) is never replaced or removed unread: a
-//   write first sets it aside in its folder, byte for byte, under the hidden
-//   name ".<name>.unreadable-<UTC stamp>", which no reader of the folder takes,
-//   and then goes on from the other copies;
+// - bytes that are not UTF-8 never make a copy unreadable: they read as U+FFFD,
+//   and the first rewrite sets the copy's own bytes aside (as below) before
+//   it writes, so that what the replacement characters stand for is kept;
+// - a copy that cannot be read (a read error of the file, a size far past any
+//   real file, content its reader cannot parse) is never replaced or removed
+//   unread: a write first sets it aside in its folder, byte for byte, under
+//   the hidden name ".<name>.unreadable-<UTC stamp>", which no reader of the
+//   folder takes, and then goes on from the other copies; when the write then
+//   fails, the copy goes back to its name, so a failed write changes nothing;
+// - a read that fails for a reason of the process or the system (out of
+//   descriptors or memory, an interrupted call: `isProcessError`) says
+//   nothing about the copy: no write starts until it reads, and nothing is
+//   moved or written;
 // - a rewrite that starts from what it read (recording, practice, the chat,
 //   the settings) does not start while a copy before the one read is only a
 //   placeholder (`Reading::textToRewrite`).
@@ -18,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -34,22 +42,26 @@ namespace quorl {
 
 /// Thrown when a file is not rewritten because of one of its copies: it is
 /// still only iCloud Drive's placeholder (writing would lose what the cloud
-/// has not delivered; its download has been requested), it could not be read
-/// and setting it aside failed, or (for the resets, after every other file
-/// was done) it could not be read. That file was not written or removed.
+/// has not delivered; its download has been requested), reading it failed for
+/// a reason of the process or the system (writing again later goes on), it
+/// could not be read and setting it aside failed, or (for the resets, after
+/// every other file was done) it could not be read. That file was not written
+/// or removed.
 class UnreadableCopy : public std::runtime_error {
 public:
     enum class Kind {
         unreadable,     ///< the copy exists but reading it failed (`code()` says why)
         notDownloaded,  ///< the copy is still only iCloud Drive's placeholder
         notSetAside,    ///< the copy could not be read, nor set aside (`code()` says why)
+        notReadNow,     ///< reading failed for a reason of the process or the system
+                        ///< (`code()` says which, see `isProcessError`); the copy is fine
     };
     UnreadableCopy(Kind kind, std::filesystem::path path, std::error_code code = {});
     Kind kind() const noexcept { return kind_; }
     /// The copy concerned.
     const std::filesystem::path& path() const noexcept { return path_; }
-    /// The read error for `Kind::unreadable`, the error of setting the copy
-    /// aside for `Kind::notSetAside`; empty otherwise.
+    /// The read error for `Kind::unreadable` and `Kind::notReadNow`, the
+    /// error of setting the copy aside for `Kind::notSetAside`; empty otherwise.
     std::error_code code() const noexcept { return code_; }
 
 private:
@@ -78,12 +90,14 @@ public:
 
     /// Turns the bytes of a copy into the text it reads as: unchanged when
     /// they are UTF-8, else with every invalid sequence read as U+FFFD.
-    static void decode(std::string& bytes);
+    /// Returns true when some bytes were replaced.
+    static bool decode(std::string& bytes);
     /// Reads the copy at `url` into `text` by the rule of copies: at most
     /// `limit` bytes (a longer file throws `FileError` with
     /// `std::errc::file_too_large`), bytes that are not UTF-8 read as U+FFFD.
-    /// Throws `FileError`.
-    static void readText(const FileSystem& files, const std::filesystem::path& url, std::size_t limit,
+    /// Returns true when some bytes were replaced. Throws `FileError`, and
+    /// `std::bad_alloc` when memory runs out.
+    static bool readText(const FileSystem& files, const std::filesystem::path& url, std::size_t limit,
                          std::string& text);
 
     /// One copy: on disk, or only as its placeholder.
@@ -106,16 +120,24 @@ public:
         std::vector<UnreadableCopy> unreadable;
         /// The first copy before it (or of all) that is only a placeholder.
         std::optional<UnreadableCopy> notDownloaded;
+        /// The first copy before it (or of all) whose read failed for a
+        /// reason of the process or the system (`Kind::notReadNow`): no
+        /// write starts while there is one.
+        std::optional<UnreadableCopy> notReadNow;
+        /// True when the copy read was not UTF-8, so that `text` holds U+FFFD
+        /// in place of some of its bytes: `replace` sets it aside before
+        /// writing, so that those bytes are kept.
+        bool notUTF8 = false;
 
         /// True when every copy before the one read was read: nothing
         /// newer may have been missed.
-        bool isWhole() const { return unreadable.empty() && !notDownloaded; }
-        /// The first copy that could not be read, else the placeholder; none
-        /// when the reading is whole.
+        bool isWhole() const { return unreadable.empty() && !notDownloaded && !notReadNow; }
+        /// The first copy that could not be read, else the one not read for
+        /// now, else the placeholder; none when the reading is whole.
         std::optional<UnreadableCopy> problem() const;
         /// The text a rewrite starts from: `text`, none when no copy could be
-        /// read. Throws `notDownloaded` when there is one, so that a rewrite
-        /// never replaces what the cloud has not delivered yet.
+        /// read. Throws `notReadNow`, else `notDownloaded`, when there is one,
+        /// so that a rewrite never replaces what it has not seen.
         const std::optional<std::string>& textToRewrite() const;
         /// Counts the copy read as unreadable after all (its reader could not
         /// parse it, `code` says how): it joins `unreadable` and `text` is
@@ -149,21 +171,28 @@ public:
     /// Reads the copies in read order up to the first that can be read (see
     /// `readText`). Never fails; may request downloads.
     Reading read() const;
-    /// Sets aside every copy of `reading.unreadable` (see the rule above).
-    /// When one cannot be moved, those already moved are put back and
-    /// `UnreadableCopy` of `Kind::notSetAside` is thrown.
-    void setAside(const Reading& reading) const;
-    /// Sets aside the unreadable copies of `from` (the reading the text was
-    /// made from), writes `text` as the own copy, whole and atomically, after
-    /// creating the folder when `from` found no copy in it, then removes every
-    /// other copy `from` found on disk (a placeholder stays until it is
-    /// downloaded, and a copy that appeared since is removed by the next
-    /// replace, once it has been read). Throws `UnreadableCopy`
-    /// when a copy cannot be set aside and `FileError` when the folder cannot
-    /// be created or the write fails; then nothing is removed. A failed
-    /// removal is thrown with `CleanUp::reportFailure` (the copies after it
-    /// stay) and dropped with `CleanUp::ignoreFailure`; the new copy is in
-    /// place either way.
+    /// Sets aside every copy of `reading.unreadable`, and the copy read when
+    /// it was not UTF-8 (see the rule above), then calls `write`. When a copy
+    /// cannot be moved, those already moved are put back, `write` is not
+    /// called and `UnreadableCopy` of `Kind::notSetAside` is thrown; when
+    /// `write` throws, every copy set aside goes back to its name (one that
+    /// cannot stays set aside, where nothing writes over it) and the error is
+    /// passed on. Throws `reading.notReadNow` first, touching nothing, when
+    /// there is one.
+    void setAside(const Reading& reading, const std::function<void()>& write) const;
+    /// Sets aside the copies of `from` (the reading the text was made from)
+    /// as `setAside` does, writes `text` as the own copy, whole and
+    /// atomically, after creating the folder when `from` found no copy in it,
+    /// then removes every other copy `from` found on disk (a placeholder stays
+    /// until it is downloaded, and a copy that appeared since is removed by
+    /// the next replace, once it has been read). Bytes of `text` that are not
+    /// UTF-8 are written as they read, as U+FFFD, so that the copy written is
+    /// never set aside for them. Throws `UnreadableCopy` when a copy was not
+    /// read for now or cannot be set aside, and `FileError` when the folder
+    /// cannot be created or the write fails; then nothing is removed and
+    /// every copy is where it was. A failed removal is thrown with
+    /// `CleanUp::reportFailure` (the copies after it stay) and dropped with
+    /// `CleanUp::ignoreFailure`; the new copy is in place either way.
     void replace(const Reading& from, std::string_view text, CleanUp cleanUp) const;
     /// Removes every copy on disk, dropping failures. Never fails.
     void removeAll() const;
@@ -183,6 +212,9 @@ public:
                                const CloudDrive& cloud);
 
 private:
+    /// The copies `setAside` moves: those of `reading.unreadable`, then the
+    /// copy read when it was not UTF-8.
+    static std::vector<std::filesystem::path> toSetAside(const Reading& reading);
     /// Asks `cloud` to start downloading the file at `url`, dropping a refusal.
     static void requestDownload(const std::filesystem::path& url, const CloudDrive& cloud);
 

@@ -60,7 +60,8 @@ struct FolderConfig {
     /// object (which `read` took as the defaults) is first set aside as
     /// ".config.json.unreadable-<UTC stamp>" beside it, never written over.
     /// Throws `NotDownloaded` when the file is only a placeholder,
-    /// `UnreadableCopy` when an unreadable file cannot be set aside,
+    /// `UnreadableCopy` when it could not be read for a reason of the process
+    /// (out of descriptors or memory) or an unreadable file cannot be set aside,
     /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a
     /// failure the earlier file is intact.
     void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real(),

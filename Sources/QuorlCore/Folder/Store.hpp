@@ -183,6 +183,8 @@ public:
     /// Thrown by `add` (and by the resets, after the rest) when a copy of a
     /// file is still only a placeholder before the copy that was read
     /// (rewriting it would lose counts never seen), and by every write when a
+    /// copy could not be read for a reason of the process or the system (out
+    /// of descriptors or memory: nothing is changed, write again later) or a
     /// copy that cannot be read cannot be set aside either.
     using UnreadableCopy = quorl::UnreadableCopy;
 
@@ -207,7 +209,8 @@ public:
     /// Throws `UnreadableCopy` and writes nothing when a copy of the day in
     /// this Mac's folder is still only a placeholder before a readable one
     /// (its download is requested; the caller keeps the counts and adds them
-    /// again later) or an unreadable one cannot be set aside; throws
+    /// again later), could not be read for a reason of the process (the
+    /// same), or an unreadable one cannot be set aside; throws
     /// `FileError` when writing fails. Once
     /// the file is written the counts are recorded: a failure to remove the
     /// day's other copies is not thrown (the next write removes them).

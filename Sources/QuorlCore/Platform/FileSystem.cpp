@@ -28,6 +28,16 @@ FileError::FileError(std::string operation, const fs::path& path, std::error_cod
 FileError::FileError(std::string operation, const fs::path& path, const fs::path& other, std::error_code code)
     : fs::filesystem_error("cannot " + operation, path, other, code), operation_(std::move(operation)) {}
 
+bool isProcessError(std::error_code code) noexcept {
+    static constexpr std::array process{
+        std::errc::too_many_files_open,   std::errc::too_many_files_open_in_system,
+        std::errc::not_enough_memory,     std::errc::no_buffer_space,
+        std::errc::no_lock_available,     std::errc::resource_unavailable_try_again,
+        std::errc::operation_would_block, std::errc::interrupted,
+    };
+    return std::any_of(process.begin(), process.end(), [&](std::errc error) { return code == error; });
+}
+
 namespace {
 
 [[noreturn]] void fail(const char* operation, const fs::path& path, int error = errno) {
@@ -121,15 +131,6 @@ std::string randomSuffix() {
     std::string suffix(12, ' ');
     for (char& c : suffix) c = alphabet[pick(generator)];
     return suffix;
-}
-
-/// Flushes a folder's entries to disk; file systems that cannot sync a
-/// folder (EINVAL, ENOTSUP) count as done.
-int syncFolder(const fs::path& folder) {
-    Descriptor fd(openPath(folder, O_RDONLY | O_DIRECTORY));
-    if (!fd.valid()) return errno;
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return errno;
-    return 0;
 }
 
 void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
@@ -313,9 +314,21 @@ void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) c
     if (::fsync(file.get()) != 0) abandon(errno);
     if (file.close() != 0) abandon(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
-    // The new contents are in place; a failure to make the rename durable is
-    // still reported, as the write might not survive a power loss.
-    if (int error = syncFolder(folder)) fail("write", path, error);
+    // The new contents are in place and every reader sees them: the write has
+    // happened. Reporting a failure to make the rename durable would have the
+    // caller write again what is already there (counts added twice).
+    try {
+        syncFolder(folder);
+    } catch (const FileError&) {
+        // Dropped: the folder is flushed with the next write into it.
+    }
+}
+
+void FileSystem::syncFolder(const fs::path& folder) const {
+    Descriptor fd(openPath(folder, O_RDONLY | O_DIRECTORY));
+    if (!fd.valid()) fail("flush folder", folder);
+    // File systems that cannot flush a folder (EINVAL, ENOTSUP) count as done.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) fail("flush folder", folder);
 }
 
 void FileSystem::move(const fs::path& from, const fs::path& to) const {

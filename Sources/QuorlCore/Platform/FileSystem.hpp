@@ -28,6 +28,14 @@ private:
     std::string operation_;
 };
 
+/// True when `code` tells of the process or the system rather than of the
+/// file: out of descriptors (EMFILE, ENFILE), memory or buffers (ENOMEM,
+/// ENOBUFS) or locks (ENOLCK), a call that would block or was interrupted
+/// (EAGAIN, EINTR). Such a failure says nothing about the file, and the same
+/// call may well work a moment later. Any other error (EIO, EACCES, EFBIG,
+/// ...) is one the file itself shows.
+bool isProcessError(std::error_code code) noexcept;
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -81,9 +89,12 @@ public:
     /// same folder (named ".<name>.tmp-<random>", which no reader takes for
     /// data) is written, flushed to disk and renamed over the target, keeping
     /// the target's mode (a new file gets the mode of a normal create); on
-    /// failure the temporary file is removed and the target is untouched. A
-    /// failure to flush the folder after the rename is still thrown, the new
-    /// contents then being in place. The folder must exist. Throws `FileError`.
+    /// failure the temporary file is removed and the target is untouched. Once
+    /// the rename is done the write has happened: the folder is then flushed
+    /// too (`syncFolder`), and a failure of that flush is dropped, since
+    /// reporting it would make a caller write again what is already in place.
+    /// So a throw always means that the target is untouched. The folder must
+    /// exist. Throws `FileError`.
     virtual void writeAtomically(const std::filesystem::path& path, std::string_view bytes) const;
     /// Moves an item (file or folder) with one rename that never replaces an
     /// existing target: an item at `to` makes it throw `FileError` with
@@ -107,6 +118,12 @@ public:
     /// component, as far as it exists; the rest of it is appended as written.
     /// Throws `FileError` when an existing part cannot be examined.
     virtual std::filesystem::path realPath(const std::filesystem::path& path) const;
+
+protected:
+    /// Flushes the entries of `folder` to disk, as `writeAtomically` does
+    /// after its rename; file systems that cannot flush a folder count as
+    /// done. Throws `FileError` (operation "flush folder").
+    virtual void syncFolder(const std::filesystem::path& folder) const;
 };
 
 /// The process environment: variables and the current user's folders.

@@ -36,7 +36,8 @@ PracticeDay readPractice(const Store& store, const Day& day);
 /// first and the day goes on from the rest (see `FileCopies`). Throws
 /// `Store::UnreadableCopy` and writes nothing when a copy of the day in this
 /// part is still only a placeholder before a readable one (its download is
-/// requested) or an unreadable one cannot be set aside; throws
+/// requested), could not be read for a reason of the process, or an
+/// unreadable one cannot be set aside; throws
 /// `FileError` when the folder cannot be created or the file cannot be
 /// written; the previous file then stays.
 PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day);

@@ -58,7 +58,8 @@ TEST_F(ChatStoreTest, ANewerChatThatIsHardToReadIsNeverLostToAnOlderOne) {
             if (name.starts_with(".chat.org.unreadable-")) names.push_back(name);
         return names;
     };
-    // A Latin-1 byte in the newer chat: it is the one read, and the one written on.
+    // A Latin-1 byte in the newer chat: it is the one read, and the one written
+    // on, its own bytes kept aside.
     test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
     test::writeFile(newer, "* You\nnew question about caf\xe9\n");
     ChatFile current = readChat(org);
@@ -66,7 +67,11 @@ TEST_F(ChatStoreTest, ANewerChatThatIsHardToReadIsNeverLostToAnOlderOne) {
     current.turns.push_back({Role::assistant, "new answer", {}});
     writeChat(org, current);
     EXPECT_EQ(readChat(org), current);
-    EXPECT_EQ(test::entryNames(folder / "assistant"), std::set<std::string>{"chat.org"});
+    const auto kept = setAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(test::readFile(folder / "assistant" / kept[0]), "* You\nnew question about caf\xe9\n");
+    EXPECT_EQ(test::entryNames(folder / "assistant"), (std::set<std::string>{"chat.org", kept[0]}));
+    fs::remove(folder / "assistant" / kept[0]);
     const auto shelved = shelveChat(org, moment());
     ASSERT_TRUE(shelved);
     EXPECT_EQ(ChatFile::fromText(test::readFile(*shelved)), current);

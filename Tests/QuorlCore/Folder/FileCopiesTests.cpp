@@ -14,6 +14,7 @@
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/Instants.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -234,7 +235,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
             files.heal();
             EXPECT_EQ(kind.read(store), c.readAfter);
             EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
-            // The copy that could not be read is kept beside it, byte for byte, under a hidden name.
+            // The copy that could not be read, or not as UTF-8, is kept beside it, byte for byte,
+            // under a hidden name.
             std::vector<std::string> setAside;
             for (const auto& [name, content] : snapshot()) {
                 if (name.starts_with("." + own.filename().string() + ".unreadable-")) {
@@ -242,13 +244,252 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                     EXPECT_EQ(content, c.state == State::farTooLarge ? "1099511627776 bytes" : bytes);
                 }
             }
-            EXPECT_EQ(setAside.size(), c.state == State::strayByte ? 0u : 1u);
+            EXPECT_EQ(setAside.size(), 1u);
             // No reader takes it.
             fs::remove(own);
             EXPECT_EQ(kind.read(store), 0);
             EXPECT_TRUE(store.names(own.parent_path().filename().string()).empty());
         }
     }
+}
+
+/// Every item below `root` by its relative path: a folder as "<folder>", a file by its bytes.
+std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> result;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        result[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? "<folder>" : test::readFile(entry.path());
+    }
+    return result;
+}
+
+Tally presses(std::int64_t count) {
+    Tally tally;
+    tally.add(9, 10, count);
+    return tally;
+}
+
+DayFile dayWith(std::int64_t count) {
+    DayFile file;
+    file.tally = presses(count);
+    return file;
+}
+
+PracticeDay practiceOf(std::int64_t seconds) {
+    PracticeDay practice;
+    practice.seconds = seconds;
+    return practice;
+}
+
+// Out of descriptors or memory, or an interrupted call, the process failed
+// to read the day: nothing about the file is known, so nothing is written.
+TEST(FileCopiesRule, AReadThatFailsForAReasonOfTheProcessChangesNothing) {
+    const Day day{2026, 9, 20};
+    struct Case {
+        const char* name;
+        std::optional<std::errc> code;  // none: an allocation fails
+    };
+    const Case cases[] = {
+        {"out of descriptors", std::errc::too_many_files_open},
+        {"out of descriptors in the system", std::errc::too_many_files_open_in_system},
+        {"out of memory", std::errc::not_enough_memory},
+        {"try again", std::errc::resource_unavailable_try_again},
+        {"interrupted", std::errc::interrupted},
+        {"out of buffer space", std::errc::no_buffer_space},
+        {"an allocation fails", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder root;
+        test::FaultyFileSystem files;
+        const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+        store.add(presses(1000), 0, 0, std::nullopt, std::nullopt, day);
+        const fs::path own = store.url(day);
+        const auto before = tree(root.path());
+        if (c.code) {
+            files.fail(Operation::read, own, *c.code);
+        } else {
+            files.exhaustMemory(Operation::read, own);
+        }
+        try {
+            store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day);
+            ADD_FAILURE() << "no error";
+        } catch (const UnreadableCopy& error) {
+            EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+            EXPECT_EQ(error.path(), own);
+            EXPECT_EQ(error.code(), c.code.value_or(std::errc::not_enough_memory));
+        }
+        // No other write takes the copy for a broken one either, and the
+        // reset reports it; readers go on without it, as ever.
+        EXPECT_THROW(store.write(DayFile{}, day), UnreadableCopy);
+        EXPECT_THROW(store.resetHeatmap(), UnreadableCopy);
+        EXPECT_EQ(store.read(day), DayFile{});
+        EXPECT_EQ(tree(root.path()), before);
+
+        files.heal();
+        EXPECT_EQ(store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day).tally.total(), 1007);
+        EXPECT_EQ(store.read(day).tally.total(), 1007);
+    }
+}
+
+// A write that fails leaves the folder as it found it, also when it had set
+// a copy aside first: that copy is back under its own name.
+TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
+    const Day day{2024, 5, 1};
+    struct Kind {
+        const char* name;
+        fs::path file;  // relative to the data folder
+        std::string content;
+        std::function<void(const Store&)> write;
+        std::function<void(const fs::path& root)> setUp = nullptr;  // more files than `file`
+    };
+    const MonthRollup rollup(std::map<Day, DayFile>{{day, dayWith(3)}});
+    FolderConfig settings;
+    settings.board = "ansi";
+    const Kind kinds[] = {
+        {"day file", "days/2024-05-01.org", dayWith(3).text(FileFormat::org, day),
+         [&](const Store& store) { store.add(presses(1), 0, 0, std::nullopt, std::nullopt, day); }},
+        {"month roll-up", "months/2024-05.org", rollup.text(FileFormat::org, "2024-05"),
+         [&](const Store& store) {
+             store.rebuildRollup("2024-05", Day{2024, 5, 10});
+         }},
+        {"practice day", "practice/2024-05-01.org", practiceOf(3).text(FileFormat::org, day),
+         [&](const Store& store) { addPractice(store, practiceOf(1), day); }},
+        {"chat", "assistant/chat.org",
+         ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
+         [](const Store& store) {
+             ChatFile chat = readChat(store);
+             chat.turns.push_back({ChatFile::Turn::Role::assistant, "answer", {}});
+             writeChat(store, chat);
+         }},
+        {"settings", ".quorl/config.json", settings.encoded(),
+         [](const Store& store) {
+             FolderConfig config = FolderConfig::read(store.root(), *store.services().files);
+             config.layout = "dvorak";
+             config.write(store.root(), *store.services().files);
+         }},
+        {"shelved chat", "assistant/chat.org",
+         ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
+         [](const Store& store) { shelveChat(store, test::at(1789920902)); },
+         // An older copy read past the newer one, and a chat shelved before.
+         [](const fs::path& root) {
+             writeFile(root / "assistant/chat.md", "## You\nolder question\n");
+             writeFile(root / "assistant/history/2026-09-19 101500.org", "* You\nearlier\n");
+         }},
+    };
+    enum class State { readError, notUTF8, outOfDescriptors };
+    struct Case {
+        const char* name;
+        State state;
+        const char* error;  // what the write throws
+    };
+    const Case cases[] = {
+        {"set aside for a read error, then the write fails", State::readError, "write"},
+        {"set aside for bytes that are not UTF-8, then the write fails", State::notUTF8, "write"},
+        {"a read that ran out of descriptors", State::outOfDescriptors, "not read now"},
+    };
+    auto errorOf = [](const std::function<void()>& write) -> std::string {
+        try {
+            write();
+        } catch (const UnreadableCopy& error) {
+            return error.kind() == UnreadableCopy::Kind::notReadNow ? "not read now" : error.what();
+        } catch (const FileError& error) {
+            return error.operation();
+        }
+        return "nothing";
+    };
+    for (const Kind& kind : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+            test::TempFolder root;
+            test::FaultyFileSystem files;
+            const fs::path own = root / kind.file;
+            // The roll-up is built from this day file.
+            writeFile(root / "days/2024-05-02.org", dayWith(5).text(FileFormat::org, Day{2024, 5, 2}));
+            writeFile(own, c.state == State::notUTF8 ? kind.content + "caf\xe9\n" : kind.content);
+            if (kind.setUp) kind.setUp(root.path());
+            if (c.state == State::readError) files.fail(Operation::read, own, std::errc::io_error);
+            if (c.state == State::outOfDescriptors)
+                files.fail(Operation::read, own, std::errc::too_many_files_open);
+            files.failEverywhere(Operation::write, std::errc::no_space_on_device);
+            const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+            const auto before = tree(root.path());
+            EXPECT_EQ(errorOf([&] { kind.write(store); }), c.error);
+            EXPECT_EQ(tree(root.path()), before);
+        }
+    }
+}
+
+// Bytes that are not UTF-8 read as U+FFFD, and a copy saved in another
+// encoding reads as next to nothing: before such a copy is first written
+// over, its own bytes are kept aside, once.
+TEST(FileCopiesRule, ACopyThatIsNotUTF8IsKeptAsideOnceBeforeItIsRewritten) {
+    const Day day{2026, 9, 20};
+    const std::string text = dayWith(1000).text(FileFormat::org, day);
+    std::string utf16 = "\xff\xfe";
+    for (char c : text) utf16 += {c, '\0'};
+    const std::string stray = text + "caf\xe9\n";
+    const std::string strayMarkdown = dayWith(1000).text(FileFormat::markdown, day) + "caf\xe9\n";
+    struct Case {
+        const char* name;
+        std::string file;  // in days/
+        std::string bytes;
+        std::int64_t total;  // after adding 7
+    };
+    const Case cases[] = {
+        {"saved as UTF-16", "2026-09-20.org", utf16, 7},
+        {"one stray byte", "2026-09-20.org", stray, 1007},
+        {"one stray byte in the other format's copy", "2026-09-20.md", strayMarkdown, 1007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder root;
+        const fs::path days = root / "days";
+        writeFile(days / c.file, c.bytes);
+        const Store store(root.path(), FileFormat::org);
+        auto keptAside = [&] {
+            std::vector<std::string> names;
+            for (const std::string& name : entryNames(days)) {
+                if (name.starts_with("." + c.file + ".unreadable-")) names.push_back(name);
+            }
+            return names;
+        };
+        EXPECT_EQ(store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day).tally.total(), c.total);
+        const auto kept = keptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(test::readFile(days / kept[0]), c.bytes);
+        EXPECT_EQ(entryNames(days), (std::set<std::string>{"2026-09-20.org", kept[0]}));
+        // The file written is UTF-8: the next add keeps nothing more aside.
+        EXPECT_EQ(store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day).tally.total(), c.total + 7);
+        EXPECT_EQ(keptAside(), kept);
+        EXPECT_EQ(entryNames(days).size(), 2u);
+    }
+}
+
+// A writer handed bytes that are not UTF-8 writes them as they will read, as
+// U+FFFD, so that the copy it leaves never needs keeping aside.
+TEST(FileCopiesRule, TextThatIsNotUTF8IsWrittenAsItReads) {
+    test::TempFolder root;
+    const Store store(root.path(), FileFormat::org);
+    const ChatFile chat{{{ChatFile::Turn::Role::user, "caf\xe9", {}}}};
+    writeChat(store, chat);
+    writeChat(store, chat);
+    EXPECT_EQ(entryNames(root / "assistant"), std::set<std::string>{"chat.org"});
+    EXPECT_TRUE(text::isValidUTF8(test::readFile(root / "assistant/chat.org")));
+    EXPECT_EQ(readChat(store).turns.at(0).text, "caf\xef\xbf\xbd");
+}
+
+// Once the new file is renamed into place the counts are recorded: a folder
+// that cannot be flushed then must not make the host add the hour again.
+TEST(FileCopiesRule, AnHourIsRecordedOnceWhenItsFolderCannotBeFlushed) {
+    test::TempFolder root;
+    const test::UnflushableFileSystem files;
+    const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+    const Day day{2026, 9, 20};
+    for (int hour = 0; hour < 2; ++hour)
+        EXPECT_NO_THROW(store.add(presses(100), 0, 0, std::nullopt, std::nullopt, day));
+    EXPECT_GE(files.flushes(), 2);
+    EXPECT_EQ(store.read(day).tally.total(), 200);
 }
 
 }  // namespace

@@ -119,7 +119,11 @@ TEST_F(StoreDayFileTest, AStrayByteInTheOwnCopyHidesNoneOfItsCounts) {
     Store store(root(), FileFormat::org);
     EXPECT_EQ(store.read(may1), dayWith(5));
     store.write(dayWith(4), may1);
-    EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+    // The copy's own bytes are kept aside, under a name no reader takes.
+    const auto names = entryNames(root() / "days");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.begin()->starts_with(".2024-05-01.org.unreadable-"));
+    EXPECT_EQ(readFile(root() / "days" / *names.begin()), "* Keys\n| 9 | 0 | 5 |\n\xff\xfe\n");
     EXPECT_EQ(store.read(may1), dayWith(4));
 }
 
@@ -223,7 +227,7 @@ TEST_F(StoreDayFileTest, AddRefusesOnlyWhileACopyIsInTheCloudAndSetsAsideOneItCa
          [&](test::FaultyFileSystem&, test::FakeCloud&) {
              writeFile(day("org", desk), "* Keys\n| 9 | 0 | 50 |\n\xc3");
          },
-         nullptr, 51},
+         "org", 51},
         {"own copy is still in the cloud", Store::UnreadableCopy::Kind::notDownloaded,
          [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
              writeFile(day("org", desk), dayWith(50).text(FileFormat::org, may1));

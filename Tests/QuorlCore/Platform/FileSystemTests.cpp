@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <map>
@@ -344,6 +345,36 @@ TEST(WriteAtomicallyTest, LeavesNoTemporaryFileAndTheTargetUntouchedOnFailure) {
     EXPECT_TRUE(files.isDirectory(temp / "occupied" / "inner"));
     EXPECT_THROW(files.writeAtomically(temp / "missing" / "x.org", "data"), FileError);
     EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("occupied"));
+}
+
+TEST(WriteAtomicallyTest, AFolderFlushThatFailsAfterTheRenameIsNoFailureOfTheWrite) {
+    TempFolder temp;
+    const test::UnflushableFileSystem unflushable;
+    const fs::path path = temp / "2024-05-01.org";
+    files.writeAtomically(path, "old");
+    // Reporting it would have the caller write again what is already in place.
+    EXPECT_NO_THROW(unflushable.writeAtomically(path, "new"));
+    EXPECT_EQ(unflushable.flushes(), 1);
+    EXPECT_EQ(files.readBytes(path), "new");
+    EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("2024-05-01.org"));
+}
+
+TEST(FileErrorTest, TellsErrorsOfTheProcessFromFaultsOfTheFile) {
+    struct Case {
+        int error;
+        bool ofTheProcess;
+    };
+    const Case cases[] = {
+        {EMFILE, true},      {ENFILE, true},  {ENOMEM, true},  {EAGAIN, true},
+        {EWOULDBLOCK, true}, {EINTR, true},   {ENOBUFS, true}, {ENOLCK, true},
+        {EIO, false},        {EACCES, false}, {EPERM, false},  {ENOENT, false},
+        {EFBIG, false},      {EISDIR, false}, {EILSEQ, false}, {0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        EXPECT_EQ(isProcessError(std::error_code(c.error, std::generic_category())), c.ofTheProcess);
+        EXPECT_EQ(isProcessError(std::error_code(c.error, std::system_category())), c.ofTheProcess);
+    }
 }
 
 TEST(WriteAtomicallyTest, WritesRelativeToTheCurrentFolder) {

@@ -165,7 +165,7 @@ TEST_F(PracticeStoreTest, AddRefusesOnlyWhileACopyIsInTheCloud) {
          15, true},
         {"own copy is not UTF-8",
          [&](test::FaultyFileSystem&, test::FakeCloud&) { writeFile(org, "* Day\n| seconds | 500 |\n\xc3"); },
-         510, false},
+         510, true},
         {"own copy in the cloud, an older md copy on disk",
          [&](test::FaultyFileSystem&, test::FakeCloud& cloud) {
              writeFile(org, practice(500).text(FileFormat::org, today));
