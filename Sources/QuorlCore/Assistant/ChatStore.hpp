@@ -31,7 +31,8 @@ ChatFile readChat(const Store& store);
 /// download is requested; keep the chat and write it again once it is
 /// there) or an unreadable one cannot be set aside, and `FileError` when the
 /// folder cannot be created or the file written; the chat files are then
-/// unchanged.
+/// unchanged. Throws `LinkInDataFolder`, having changed nothing, when the
+/// chat folder or a chat file is a symbolic link inside the data folder.
 void writeChat(const Store& store, const ChatFile& chat);
 
 /// Moves the current chat into the history folder as a file named by `at`
@@ -43,7 +44,10 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// shelved chat gets the name with "_02", "_03" ... added, so no chat is
 /// replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder
-/// cannot be created or the file written (nothing is removed then).
+/// cannot be created or the file written (nothing is removed then), and
+/// `LinkInDataFolder`, having changed nothing, when the chat folder, the
+/// history folder, a chat file or the shelved file's name is a symbolic
+/// link inside the data folder.
 std::optional<std::filesystem::path> shelveChat(const Store& store, Instant at);
 
 /// The shelved chats (".org" and ".md" files of the history folder), newest
