@@ -131,6 +131,12 @@ struct Folders {
         if (place != Place::days && place != Place::macPart && place != Place::dayFile)
             writeFile(root() / "days/2026-09-19.org", dayWithKeys(5).text(FileFormat::org, yesterday));
         const fs::path link = root() / linkOf(place);
+        // A file of the user's that a file inside the data folder links to.
+        auto linkFile = [&](std::string_view name, std::string_view text) {
+            writeFile(outside / name, text);
+            fs::create_directories(link.parent_path());
+            fs::create_symlink(outside / name, link);
+        };
         switch (place) {
             case Place::days:
             case Place::practice:
@@ -155,22 +161,16 @@ struct Folders {
                 writeFile(outside / "practice/2026-09-20.md", notes);
                 break;
             case Place::dayFile:
-                writeFile(outside / "2026-09-20.md", notes);
-                fs::create_directories(link.parent_path());
-                fs::create_symlink(outside / "2026-09-20.md", link);
-                return Store(root(), FileFormat::org);
+                linkFile("2026-09-20.md", notes);
+                break;
             case Place::configFile:
-                writeFile(outside / "config.json", R"({"board": "mine"})");
-                fs::create_directories(link.parent_path());
-                fs::create_symlink(outside / "config.json", link);
-                return Store(root(), FileFormat::org);
+                linkFile("config.json", R"({"board": "mine"})");
+                break;
             case Place::chatFile:
-                writeFile(outside / "chat.md", question().text(FileFormat::markdown));
-                fs::create_directories(link.parent_path());
-                fs::create_symlink(outside / "chat.md", link);
-                return Store(root(), FileFormat::org);
+                linkFile("chat.md", question().text(FileFormat::markdown));
+                break;
         }
-        fs::create_directory_symlink(outside.path(), link);
+        if (!fs::is_symlink(link)) fs::create_directory_symlink(outside.path(), link);
         return place == Place::macPart ? Store(root(), FileFormat::org, "Desk")
                                        : Store(root(), FileFormat::org);
     }
