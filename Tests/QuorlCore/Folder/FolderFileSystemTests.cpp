@@ -14,7 +14,10 @@
 
 #include "QuorlCore/Assistant/ChatStore.hpp"
 #include "QuorlCore/Folder/FolderConfig.hpp"
+#include "QuorlCore/Folder/Report.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Locale.hpp"
+#include "QuorlCore/Platform/ResourceBundle.hpp"
 #include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/TempFolder.hpp"
@@ -87,6 +90,7 @@ enum class Place {
     practice,    ///< practice/ links to one
     settings,    ///< .quorl/ links to one
     chats,       ///< assistant/ links to one
+    reports,     ///< reports/ links to one
     macPart,     ///< this Mac's part of a shared folder links to a folder outside
     dayFile,     ///< days/2026-09-20.md is a link to the user's notes file
     configFile,  ///< .quorl/config.json is a link to a file of the user's
@@ -106,6 +110,8 @@ std::string linkOf(Place place) {
             return ".quorl";
         case Place::chats:
             return "assistant";
+        case Place::reports:
+            return "reports";
         case Place::macPart:
             return "Desk";
         case Place::dayFile:
@@ -153,6 +159,9 @@ struct Folders {
                 writeFile(outside / "chat.md", question().text(FileFormat::markdown));
                 writeFile(outside / "2026-09-20.md", notes);
                 break;
+            case Place::reports:
+                writeFile(outside / "2026-09-20-day.org", notes);
+                break;
             case Place::macPart:
                 writeFile(outside / ".quorl-mac", R"({"id": "x", "name": "Desk"})");
                 writeFile(outside / "days/2026-09-19.md",
@@ -194,6 +203,10 @@ const Writer shelve = [](const Store& store) {
     shelveChat(store, Instant::fromSecondsSince1970(1789920902.0));
 };
 const Writer saveLayout = [](const Store& store) { store.saveOwnLayout(ownLayout()); };
+const Writer saveReport = [](const Store& store) {
+    const Report report{Report::Period::day, today, {}, std::nullopt, std::nullopt, std::nullopt, {}};
+    store.save(report, Locale{"en"}, Words::load("en", ResourceBundle(QUORL_SOURCE_RESOURCES)));
+};
 
 TEST(FolderFileSystem, ChangesNeverPassALinkBelowTheRootNorReplaceOne) {
     struct Case {
@@ -301,6 +314,7 @@ TEST(FolderFileSystem, EveryWriterRefusesALinkInsideTheDataFolderAndChangesNothi
         {"shelveChat", shelve, Place::chats},
         {"shelveChat", shelve, Place::chatFile},
         {"saveOwnLayout", saveLayout, Place::settings},
+        {"save (a report)", saveReport, Place::reports},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.writer) + " with the link " + linkOf(c.place));
