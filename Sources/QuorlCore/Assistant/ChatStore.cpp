@@ -20,13 +20,9 @@ fs::path chatFolder(const Store& store) {
     return store.root() / "assistant";
 }
 
-const FileSystem& filesOf(const Store& store) {
-    return *store.services().files;
-}
-
 /// The current chat's copies: chat.<format's extension>, then the other format's.
 FileCopies chatCopies(const Store& store) {
-    return FileCopies(filesOf(store), *store.services().cloud, chatFolder(store), "chat", store.format(),
+    return FileCopies(store.files(), *store.services().cloud, chatFolder(store), "chat", store.format(),
                       FileCopies::Legacy::ignored, chatLimit);
 }
 
@@ -65,7 +61,7 @@ void writeChat(const Store& store, const ChatFile& chat) {
     // The chat was read past a copy the cloud has not delivered: writing would lose its turns.
     reading.textToRewrite();
     // A copy left behind is read after the written one, never in its place.
-    copies.replace(reading, chat.text(store.format()), FileCopies::CleanUp::ignoreFailure);
+    store.files().replace(copies, reading, chat.text(store.format()), FileCopies::CleanUp::ignoreFailure);
 }
 
 std::optional<fs::path> shelveChat(const Store& store, Instant at) {
@@ -73,12 +69,12 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
     const FileCopies::Reading reading = copies.read();
     const ChatFile chat = reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
     if (chat.turns.empty()) return std::nullopt;
+    const FolderFileSystem& files = store.files();
     const fs::path history = chatFolder(store) / "history";
     const std::string stem = shelfStem(store, at);
     const std::string extension(store.format().fileExtension());
     auto taken = [&](const std::string& name) {
-        return filesOf(store).exists(history / (name + ".org")) ||
-               filesOf(store).exists(history / (name + ".md"));
+        return files.exists(history / (name + ".org")) || files.exists(history / (name + ".md"));
     };
     std::string name = stem;
     for (int suffix = 2; taken(name); ++suffix) {
@@ -88,10 +84,13 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
         name = stem + (suffix < 10 ? "_0" : "_") + std::to_string(suffix);
     }
     const fs::path target = history / (name + "." + extension);
+    // A chat folder, history folder or copy reached through a link is refused before anything moves.
+    files.requireNoLink(copies, reading);
+    files.requireNoLink(target);
     // A newer copy that could not be read is kept, set aside, not removed with the rest.
     copies.setAside(reading, [&] {
-        filesOf(store).createDirectories(history);
-        filesOf(store).writeAtomically(target, chat.text(store.format()));
+        files.createDirectories(history);
+        files.writeAtomically(target, chat.text(store.format()));
     });
     copies.removeAll();
     return target;
@@ -101,7 +100,7 @@ std::vector<fs::path> chatHistory(const Store& store) {
     const fs::path history = chatFolder(store) / "history";
     std::vector<std::string> names;
     try {
-        names = filesOf(store).entries(history);
+        names = store.files().entries(history);
     } catch (const FileError&) {
         return {};
     }

@@ -32,7 +32,8 @@ ChatFile readChat(const Store& store);
 /// there), could not be read for a reason of the process (the same), or an
 /// unreadable one cannot be set aside, and `FileError` when the
 /// folder cannot be created or the file written; the chat files are then
-/// unchanged.
+/// unchanged. Throws `LinkInDataFolder`, having changed nothing, when the
+/// chat folder or a chat file is a symbolic link inside the data folder.
 void writeChat(const Store& store, const ChatFile& chat);
 
 /// Moves the current chat into the history folder as a file named by `at`
@@ -45,7 +46,9 @@ void writeChat(const Store& store, const ChatFile& chat);
 /// added, so no chat is replaced. Returns the shelved file, or none when there was no chat with
 /// turns (nothing is created then). Throws `FileError` when the folder
 /// cannot be created or the file written (nothing is removed then, and a
-/// chat file set aside is back under its name).
+/// chat file set aside is back under its name), and `LinkInDataFolder`,
+/// having changed nothing, when the chat folder, the history folder, a chat
+/// file or the shelved file's name is a symbolic link inside the data folder.
 std::optional<std::filesystem::path> shelveChat(const Store& store, Instant at);
 
 /// The shelved chats (".org" and ".md" files of the history folder), newest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Folder/FolderFileSystem.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -99,13 +100,15 @@ FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileS
 
 void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& files,
                          const CloudDrive& cloud) const {
-    const FileCopies copies(files, cloud, url(folder));
+    // The settings folder or file may be a link to anywhere: never written through.
+    const FolderFileSystem dataFolder(files, folder);
+    const FileCopies copies(dataFolder, cloud, url(folder));
     FileCopies::Reading reading = copies.read();
     // The settings read from a placeholder were the defaults, not the folder's.
     if (reading.notDownloaded) throw NotDownloaded(reading.notDownloaded->path());
     // A file that does not parse is set aside, not written over.
     readSettings(reading);
-    copies.replace(reading, encoded(), FileCopies::CleanUp::reportFailure);
+    dataFolder.replace(copies, reading, encoded(), FileCopies::CleanUp::reportFailure);
 }
 
 json::Value FolderConfig::toJSON() const {

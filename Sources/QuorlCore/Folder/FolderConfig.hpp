@@ -59,7 +59,10 @@ struct FolderConfig {
     /// atomically. A settings file that cannot be read or is not a JSON
     /// object (which `read` took as the defaults) is first set aside as
     /// ".config.json.unreadable-<UTC stamp>" beside it, never written over.
-    /// Throws `NotDownloaded` when the file is only a placeholder,
+    /// `folder` is the data folder's root: it may be reached through a
+    /// symbolic link, but ".quorl" and the file are never written through
+    /// one. Throws `NotDownloaded` when the file is only a placeholder,
+    /// `LinkInDataFolder` when ".quorl" or the file is a symbolic link,
     /// `UnreadableCopy` when it could not be read for a reason of the process
     /// (out of descriptors or memory) or an unreadable file cannot be set aside,
     /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a

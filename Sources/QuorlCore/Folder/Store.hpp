@@ -2,14 +2,16 @@
 // The data folder: where it lives, the parts that several Macs share, the
 // listing and copies of its data files, the reads and writes of day files and
 // month roll-ups, their conversion between formats, and the resets. Each Mac
-// writes only below its own `base()`, one whole atomic file at a time; readers
-// fold the parts of every Mac together. Each concern has its own source file,
-// named in its section below.
+// writes only below its own `base()`, one whole atomic file at a time, and
+// never through a symbolic link inside the data folder; readers fold the parts
+// of every Mac together. Each concern has its own source file, named in its
+// section below.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -24,6 +26,7 @@
 #include "QuorlCore/Counting/MonthRollup.hpp"
 #include "QuorlCore/Counting/Tally.hpp"
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Folder/FolderFileSystem.hpp"
 #include "QuorlCore/Folder/Summary.hpp"
 #include "QuorlCore/Keyboard/Layout.hpp"
 #include "QuorlCore/Platform/Calendar.hpp"
@@ -134,6 +137,13 @@ public:
     /// True for a single store: one concrete folder, read and written alone.
     bool isSingle() const { return single_; }
     const Services& services() const { return services_; }
+    /// The file system the store works through: the services' one, refusing
+    /// (with `LinkInDataFolder`, before anything is changed) every write, move
+    /// and removal that would go through a symbolic link inside the data
+    /// folder: a linked sub-folder, Mac part or file. The root itself may be
+    /// a link. Reads are the services' own. It is shared by the store, its
+    /// parts and their copies, and lives as long as one of them.
+    const FolderFileSystem& files() const { return *files_; }
     /// The calendar in which summaries, reports and practice count days: the
     /// services' calendar, else the user's current one, its time zone read
     /// through the services' environment on each call.
@@ -171,7 +181,8 @@ public:
     /// a refused request is dropped.
     static void fetchIfInCloud(const std::filesystem::path& url, const Services& services = {});
     /// The copies of `stem` in base/`folder` (a data sub-folder such as
-    /// "practice"), written in the store's format. Looks at nothing yet.
+    /// "practice"), written in the store's format, through `files()`. Looks
+    /// at nothing yet.
     /// Throws `InvalidStem` unless `folder` is one safe path component and
     /// `stem` holds no "/" and no NUL.
     FileCopies fileCopies(std::string_view folder, std::string_view stem,
@@ -187,6 +198,9 @@ public:
     /// of descriptors or memory: nothing is changed, write again later) or a
     /// copy that cannot be read cannot be set aside either.
     using UnreadableCopy = quorl::UnreadableCopy;
+    /// Thrown by every write, move and removal of the store that would go
+    /// through a symbolic link inside the data folder (see `files()`).
+    using LinkInDataFolder = quorl::LinkInDataFolder;
 
     /// The day over all parts: the first readable copy of each part, folded
     /// (tallies added, the largest peak, positive paused minutes added, the
@@ -271,9 +285,10 @@ public:
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
     // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
-    // the data folder: a part (or its "days" or "months" folder) whose real
-    // path, links resolved, lies outside the real root is left alone.
-    // `clearAll` removes a linked folder as the link alone.
+    // the data folder: a part (or its "days" or "months" folder) that is
+    // reached through a symbolic link, or whose real path lies outside the
+    // real root, is left alone. `clearAll` removes a linked folder as the
+    // link alone.
 
     /// Thrown by the clear and reset operations when some items could not be
     /// removed. The operation went on with the rest; `failures()` names every
@@ -389,9 +404,10 @@ private:
 
     // Parts.
 
-    Store(std::filesystem::path root, FileFormat format, Services services);
+    /// A single store of `root`, working through `files` (the data folder's).
+    Store(std::filesystem::path root, FileFormat format, Services services,
+          std::shared_ptr<const FolderFileSystem> files);
 
-    const FileSystem& files() const { return *services_.files; }
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
@@ -434,8 +450,9 @@ private:
     /// `forget` in every part whose "days" and "months" folders lie inside
     /// the root; then throws the first copy noted.
     void forgetInEveryPart(Forget what) const;
-    /// True when `folder`'s real path, links resolved, lies inside the real
-    /// root; false also when either cannot be resolved.
+    /// True when no symbolic link lies on the way from the root to `folder`
+    /// (`folder` included) and its real path lies inside the real root; false
+    /// also when either cannot be resolved.
     bool isInsideRoot(const std::filesystem::path& folder) const;
     /// Removes the item at `path` with all it holds, noting a failure in
     /// `failures`; an item already gone is no failure.
@@ -446,6 +463,7 @@ private:
     std::optional<std::string> mac_;
     bool single_ = false;
     Services services_;
+    std::shared_ptr<const FolderFileSystem> files_;
 };
 
 }  // namespace quorl

@@ -60,8 +60,8 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         // them, and one read past a newer copy over that copy's counts.
         const Reading reading = copies.read();
         if (!reading.text || !reading.isWhole()) continue;
-        copies.replace(reading, DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
-                       FileCopies::CleanUp::reportFailure);
+        files().replace(copies, reading, DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
+                        FileCopies::CleanUp::reportFailure);
         ++count;
     }
     for (const std::string& stem : names("months")) {
@@ -69,8 +69,8 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         if (!outOfOrder(copies.list()) || !isMonthStem(stem)) continue;
         const Reading reading = copies.read();
         if (!reading.text || !reading.isWhole()) continue;
-        copies.replace(reading, MonthRollup::fromText(*reading.text).text(format_, stem),
-                       FileCopies::CleanUp::reportFailure);
+        files().replace(copies, reading, MonthRollup::fromText(*reading.text).text(format_, stem),
+                        FileCopies::CleanUp::reportFailure);
         ++count;
     }
     for (const std::string& stem : names("practice")) {

@@ -44,7 +44,7 @@ void Store::write(const DayFile& file, const Day& day) const {
         return;
     }
     const FileCopies copies = fileCopies("days", day.description());
-    copies.replace(copies.read(), file.text(format_, day), FileCopies::CleanUp::reportFailure);
+    files().replace(copies, copies.read(), file.text(format_, day), FileCopies::CleanUp::reportFailure);
 }
 
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -62,7 +62,7 @@ DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t 
     if (!text && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout) return file;
     // Once the file is written the hour is recorded: a copy left behind must
     // not make a caller record it again.
-    copies.replace(reading, file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
+    files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
     return file;
 }
 

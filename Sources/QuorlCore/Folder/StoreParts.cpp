@@ -21,12 +21,21 @@ Store::InvalidStem::InvalidStem(std::string stem)
     : std::invalid_argument("not a data file's stem: \"" + stem + "\""), stem_(std::move(stem)) {}
 
 Store::Store(fs::path root, FileFormat format, std::optional<std::string> mac, Services services)
-    : root_(std::move(root)), format_(format), mac_(std::move(mac)), services_(std::move(services)) {
+    : root_(std::move(root)),
+      format_(format),
+      mac_(std::move(mac)),
+      services_(std::move(services)),
+      files_(std::make_shared<const FolderFileSystem>(*services_.files, root_)) {
     if (mac_ && !isSafePathComponent(*mac_)) throw UnsafeMacName(*mac_);
 }
 
-Store::Store(fs::path root, FileFormat format, Services services)
-    : root_(std::move(root)), format_(format), single_(true), services_(std::move(services)) {}
+Store::Store(fs::path root, FileFormat format, Services services,
+             std::shared_ptr<const FolderFileSystem> files)
+    : root_(std::move(root)),
+      format_(format),
+      single_(true),
+      services_(std::move(services)),
+      files_(std::move(files)) {}
 
 Calendar Store::calendar() const {
     return services_.calendar ? *services_.calendar : Calendar::current(*services_.environment);
@@ -37,7 +46,7 @@ fs::path Store::base() const {
 }
 
 Store Store::ownPart() const {
-    return Store(base(), format_, services_);
+    return Store(base(), format_, services_, files_);
 }
 
 std::vector<Store> Store::parts() const {
@@ -57,7 +66,7 @@ std::vector<Store> Store::parts() const {
     if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.push_back(own);
     std::vector<Store> result;
     result.reserve(folders.size());
-    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_));
+    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_, files_));
     return result;
 }
 

@@ -43,6 +43,8 @@ void Store::removeNoting(const fs::path& path, std::vector<RemovalError::Failure
 
 bool Store::isInsideRoot(const fs::path& folder) const {
     try {
+        // A folder reached through a link is left alone, wherever the link leads.
+        files().requireNoLink(folder);
         // Component by component: "/data/days" lies inside "/data", "/data2" does not.
         const fs::path relative = files().realPath(folder).lexically_relative(files().realPath(root_));
         return !relative.empty() && *relative.begin() != "..";
@@ -80,7 +82,7 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
-        copies.replace(reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
+        files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
     }
     for (const std::string& stem : names("months")) {
         if (!isMonthStem(stem)) continue;
@@ -95,7 +97,7 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (rollup.chords.empty()) continue;
             rollup.chords.clear();
         }
-        copies.replace(reading, rollup.text(format_, stem), FileCopies::CleanUp::reportFailure);
+        files().replace(copies, reading, rollup.text(format_, stem), FileCopies::CleanUp::reportFailure);
     }
 }
 

@@ -95,7 +95,7 @@ void Store::refreshRollups(const Day& today) const {
 
 void Store::writeRollup(const MonthRollup& rollup, std::string_view month) const {
     const FileCopies copies = fileCopies("months", month);
-    copies.replace(copies.read(), rollup.text(format_, month), FileCopies::CleanUp::reportFailure);
+    files().replace(copies, copies.read(), rollup.text(format_, month), FileCopies::CleanUp::reportFailure);
 }
 
 }  // namespace quorl

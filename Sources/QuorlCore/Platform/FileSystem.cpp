@@ -389,6 +389,13 @@ fs::path FileSystem::realPath(const fs::path& path) const {
     return result;
 }
 
+bool FileSystem::isSymbolicLink(const fs::path& path) const {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0) return S_ISLNK(status.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    fail("examine", path);
+}
+
 const Environment& Environment::real() {
     static const Environment instance;
     return instance;

@@ -118,6 +118,11 @@ public:
     /// component, as far as it exists; the rest of it is appended as written.
     /// Throws `FileError` when an existing part cannot be examined.
     virtual std::filesystem::path realPath(const std::filesystem::path& path) const;
+    /// True when the item at `path` is itself a symbolic link (the link is not
+    /// followed); false for any other item and when nothing is there (also
+    /// when a folder on the way is missing or not a folder). Throws
+    /// `FileError` when the item cannot be examined for another reason.
+    virtual bool isSymbolicLink(const std::filesystem::path& path) const;
 
 protected:
     /// Flushes the entries of `folder` to disk, as `writeAtomically` does

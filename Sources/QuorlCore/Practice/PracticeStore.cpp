@@ -75,7 +75,8 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
     // A copy left behind is read after the new file and removed by the next write.
-    copies.replace(reading, current.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
+    store.files().replace(copies, reading, current.text(store.format(), day),
+                          FileCopies::CleanUp::ignoreFailure);
     return current;
 }
 
