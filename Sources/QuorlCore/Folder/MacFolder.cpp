@@ -1,7 +1,11 @@
 #include "QuorlCore/Folder/MacFolder.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -16,12 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The id a marker file holds, or none when it cannot be read or is not an
-/// object with string members "id" and "name".
+/// The id a marker file holds, or none when it cannot be read (also when it
+/// is larger than any marker) or is not an object with string members "id"
+/// and "name".
 std::optional<std::string> markedID(const fs::path& file, const FileSystem& files) {
     std::string bytes;
     try {
-        bytes = files.readBytes(file);
+        bytes = files.readBytes(file, MacFolder::maximumMarkerBytes);
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -33,15 +38,57 @@ std::optional<std::string> markedID(const fs::path& file, const FileSystem& file
     return id->get<std::string>();
 }
 
-/// The marker's bytes: {"id", "name"} pretty-printed, keys sorted, one final line feed.
-std::string markerBytes(std::string_view id, std::string_view name) {
+/// The first of the sorted root entries `names` whose marker holds `id`.
+std::optional<std::string> markedFolder(const fs::path& root, const std::vector<std::string>& names,
+                                        std::string_view id, const FileSystem& files) {
+    for (const std::string& entry : names) {
+        if (markedID(root / entry / MacFolder::marker, files) == id) return entry;
+    }
+    return std::nullopt;
+}
+
+/// The root's entry names in code-point order. A root that is not there yet
+/// has no entries; any other listing failure is thrown, since a missed entry
+/// could be another Mac's folder.
+std::vector<std::string> sortedEntries(const fs::path& root, const FileSystem& files) {
+    std::vector<std::string> names;
+    if (files.exists(root)) names = files.entries(root);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// The marker's bytes: {"id", "name"} pretty-printed, keys sorted, one final
+/// line feed. Throws `FileError` for `file` when they would be larger than
+/// the marker reader takes, as the folder could never be found again.
+std::string markerBytes(std::string_view id, std::string_view name, const fs::path& file) {
     json::Value mark = json::Value::object();
     mark["id"] = std::string(id);
     mark["name"] = std::string(name);
     json::WriteOptions options;
     options.pretty = true;
     options.finalNewline = true;
-    return json::write(mark, options);
+    std::string bytes = json::write(mark, options);
+    if (bytes.size() > MacFolder::maximumMarkerBytes)
+        throw FileError("write", file, std::make_error_code(std::errc::file_too_large));
+    return bytes;
+}
+
+/// A hidden folder of `root` that no other call takes, named
+/// ".quorl-mac.tmp-<random>": it holds no marker, so it is never a part.
+fs::path makeBuildingFolder(const fs::path& root, const FileSystem& files) {
+    std::random_device device;
+    for (int attempt = 0;; ++attempt) {
+        const std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), random, 16).ptr;
+        const fs::path folder = root / (".quorl-mac.tmp-" + std::string(digits.data(), end));
+        try {
+            files.createDirectory(folder);
+            return folder;
+        } catch (const FileError& error) {
+            if (error.code() != std::errc::file_exists || attempt == 8) throw;
+        }
+    }
 }
 
 /// The path with "." and ".." resolved and no trailing separator.
@@ -102,32 +149,52 @@ void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files,
 
 std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files) {
-    // A root that is not there yet has no entries; any other listing failure
-    // is thrown, since a missed entry could be another Mac's folder.
-    std::vector<std::string> names;
-    if (files.exists(root)) names = files.entries(root);
-    std::sort(names.begin(), names.end());
-    for (const std::string& entry : names) {
-        if (markedID(root / entry / marker, files) == id) return entry;
-    }
+    std::vector<std::string> names = sortedEntries(root, files);
+    if (auto found = markedFolder(root, names, id, files)) return *found;
 
     const std::string base = sanitized(name);
-    const std::string bytes = markerBytes(id, name);
+    const std::string bytes = markerBytes(id, name, root / base / marker);
     std::set<std::string, std::less<>> taken(names.begin(), names.end());
     files.createDirectories(root);
-    for (std::size_t number = 1;; ++number) {
-        std::string chosen = number == 1 ? base : base + " " + std::to_string(number);
-        if (taken.count(chosen) != 0) continue;
+    // The folder is made and marked out of sight, then moved into place in
+    // one step, so that no one ever sees it unmarked; a move never replaces
+    // what is there, also an empty folder.
+    const fs::path building = makeBuildingFolder(root, files);
+    const fs::path made = building / "mac";
+    auto discard = [&] {
         try {
-            files.createDirectory(root / chosen);
-        } catch (const FileError& error) {
-            // Made since the listing (by another process): not ours to take.
-            if (error.code() != std::errc::file_exists) throw;
-            taken.insert(chosen);
-            continue;
+            files.removeTree(building);
+        } catch (const FileError&) {
+            // Left behind, it holds no marker and is no Mac's folder.
         }
-        files.writeAtomically(root / chosen / marker, bytes);
-        return chosen;
+    };
+    try {
+        files.createDirectory(made);
+        files.writeAtomically(made / marker, bytes);
+        for (std::size_t number = 1;; ++number) {
+            std::string chosen = number == 1 ? base : base + " " + std::to_string(number);
+            if (taken.count(chosen) != 0) continue;
+            try {
+                files.move(made, root / chosen);
+            } catch (const FileError& error) {
+                if (error.code() != std::errc::file_exists) throw;
+                // Taken since the listing: perhaps by a launch of this same
+                // Mac, whose folder then is this one's.
+                names = sortedEntries(root, files);
+                if (auto found = markedFolder(root, names, id, files)) {
+                    discard();
+                    return *found;
+                }
+                taken.insert(names.begin(), names.end());
+                taken.insert(std::move(chosen));
+                continue;
+            }
+            discard();
+            return chosen;
+        }
+    } catch (...) {
+        discard();
+        throw;
     }
 }
 
@@ -137,14 +204,11 @@ std::string MacFolder::sanitized(std::string_view name) {
         replaced.begin(), replaced.end(), [](char c) { return c == '/' || c == ':' || c == '\0'; }, '-');
     std::string_view rest = text::trimmedWithLineBreaks(replaced);
     while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    // Cut before the own folders are looked for, so that a cut never leaves one of their names.
+    rest = text::prefixWithin(rest, maximumNameLength, maximumNameBytes);
     std::string result = rest.empty() ? std::string("Mac") : std::string(rest);
     if (std::find(Store::ownFolders.begin(), Store::ownFolders.end(), result) != Store::ownFolders.end()) {
         result += " (Mac)";
-    }
-    std::vector<std::string> characters = text::characters(result);
-    if (characters.size() > maximumNameLength) {
-        result.clear();
-        for (std::size_t i = 0; i < maximumNameLength; ++i) result += characters[i];
     }
     return result;
 }
@@ -157,7 +221,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     const fs::path mark = store.base() / adoptionMarker;
     bool unfinished = false;
     try {
-        unfinished = files.readBytes(mark) == source;
+        unfinished = files.readBytes(mark, maximumMarkerBytes) == source;
     } catch (const FileError&) {
         // No adoption of this folder was begun here.
     }

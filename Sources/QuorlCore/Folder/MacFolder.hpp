@@ -23,22 +23,41 @@ struct MacFolder {
     static constexpr std::string_view adoptionMarker = ".quorl-adopting";
     /// The most user-perceived characters of a Mac sub-folder's name.
     static constexpr std::size_t maximumNameLength = 60;
+    /// The most bytes of a Mac sub-folder's name before its number: a file
+    /// name holds at most 255 bytes, and the longest number `resolve` can
+    /// append, " " and the 20 digits of the largest 64-bit count, takes 21.
+    static constexpr std::size_t maximumNameBytes = 255 - 21;
+    /// The largest marker file that is read (or written): a marker holds an
+    /// id and a Mac's name, well under 1 KiB in practice, and the adoption
+    /// marker a folder's path. A larger one counts as unreadable.
+    static constexpr std::size_t maximumMarkerBytes = 64 * 1024;
 
     /// The name of this Mac's sub-folder of `root`: the first entry, in
     /// code-point order, whose marker holds `id`; otherwise a new sub-folder
     /// named `sanitized(name)` (numbered " 2", " 3", ... past every name that
-    /// is already taken) created with its marker {"id", "name"}. Throws
+    /// is already taken) with its marker {"id", "name"}. The new folder
+    /// appears with its marker in one step: it is built inside a hidden
+    /// folder of the root (".quorl-mac.tmp-<random>", which holds no marker
+    /// of its own, so no reader takes it for a Mac) and then moved into place
+    /// under a name nothing holds. When another launch took that name
+    /// meanwhile, its marker is looked at: when it holds `id` that folder is
+    /// the result, else the next number is tried. A marker that cannot be
+    /// read, or is larger than `maximumMarkerBytes`, is passed over. Throws
     /// `FileError` when the root cannot be listed (a missing root has no
-    /// entries), the folder cannot be created or the marker cannot be written;
-    /// an existing folder is never taken as the new one.
+    /// entries), the folder cannot be built or moved, or the marker cannot be
+    /// written (also when it would be larger than `maximumMarkerBytes`); the
+    /// hidden folder is then removed and no new Mac folder is left. An
+    /// existing folder is never taken as the new one.
     static std::string resolve(const std::filesystem::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files = FileSystem::real());
 
     /// A folder name from a Mac's name: "/", ":" and NUL become "-", white
     /// space and line breaks are trimmed, leading dots dropped; nothing left
-    /// gives "Mac"; a name of the store's own folders gets " (Mac)"; at most
-    /// `maximumNameLength` characters. Never fails; the result is always one
-    /// safe path component.
+    /// gives "Mac"; cut at a whole character to at most `maximumNameLength`
+    /// characters and `maximumNameBytes` bytes (a first character longer than
+    /// that gives "Mac"); a name of the store's own folders gets " (Mac)".
+    /// Never fails; the result is always one safe path component that leaves
+    /// room for the number `resolve` may append.
     static std::string sanitized(std::string_view name);
 
     /// Copies the data of the earlier data folder `old` into the store's Mac

@@ -2,6 +2,7 @@
 // root/".quorl/layouts", shared by every Mac.
 
 #include <algorithm>
+#include <system_error>
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
@@ -31,6 +32,9 @@ fs::path Store::saveOwnLayout(const Layout& layout) const {
     options.finalNewline = true;
     const std::string bytes = json::write(layout.toJSON(), options);
     const fs::path file = folder / (layout.id + ".json");
+    // A file the listing would pass over is never written.
+    if (bytes.size() > Layout::maximumFileBytes)
+        throw FileError("write", file, std::make_error_code(std::errc::file_too_large));
     files().writeAtomically(file, bytes);
     return file;
 }
@@ -47,7 +51,8 @@ std::vector<Layout> Store::ownLayouts() const {
     std::vector<Layout> layouts;
     for (const std::string& name : names) {
         try {
-            Layout layout = Layout::decode(files().readBytes(ownLayoutsURL() / name));
+            Layout layout =
+                Layout::decode(files().readBytes(ownLayoutsURL() / name, Layout::maximumFileBytes));
             // A layout whose id could not be saved is left out, so that every
             // listed layout can also be saved and restored again.
             if (isSafeLayoutID(layout.id)) layouts.push_back(std::move(layout));

@@ -5,6 +5,7 @@
 // press it. Boards are read from board files (JSON) and validated here.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -110,6 +111,11 @@ struct Board {
     /// The smallest axis-aligned rectangle holding every key as drawn (both
     /// rectangles, turned where the key is rotated); (0, 0, 0, 0) without keys.
     Rect bounds() const;
+
+    /// The largest board file that is read: the largest bundled board, a
+    /// full-size keyboard, takes 16 KB, and a board of several thousand keys
+    /// still fits. A larger file counts as unreadable.
+    static constexpr std::size_t maximumFileBytes = std::size_t{1} << 20;
 
     /// Reads a board file's object. Throws `json::DecodingError`.
     static Board fromJSON(const json::Value& value);

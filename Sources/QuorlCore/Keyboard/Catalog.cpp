@@ -55,6 +55,7 @@ void sortLayouts(std::vector<Layout>& layouts) {
 
 template <class Record, class Decode>
 std::vector<Record> readFolder(const FileSystem& files, const std::filesystem::path& folder, Decode decode) {
+    constexpr std::size_t limit = Record::maximumFileBytes;
     std::vector<std::string> names;
     try {
         names = files.entries(folder);
@@ -68,7 +69,7 @@ std::vector<Record> readFolder(const FileSystem& files, const std::filesystem::p
     records.reserve(names.size());
     for (const std::string& name : names) {
         try {
-            records.push_back(decode(files.readBytes(folder / name)));
+            records.push_back(decode(files.readBytes(folder / name, limit)));
         } catch (const std::filesystem::filesystem_error& error) {
             throw Catalog::FileError(name, std::current_exception(), error.what());
         } catch (const json::DecodingError& error) {

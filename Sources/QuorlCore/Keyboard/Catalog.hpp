@@ -48,7 +48,10 @@ public:
     /// file of `layoutsFolder`, each folder in file-name order. A folder that
     /// is missing or cannot be listed reads as empty. Throws `FileError` for
     /// the first file that cannot be read or decoded (the layouts folder is
-    /// not read when a board fails); no partial catalog is returned.
+    /// not read when a board fails); no partial catalog is returned. A file
+    /// larger than `Board::maximumFileBytes` or `Layout::maximumFileBytes`
+    /// cannot be read: its error is a `quorl::FileError` with
+    /// `std::errc::file_too_large`, and none of it is allocated.
     static Catalog load(const std::filesystem::path& boardsFolder, const std::filesystem::path& layoutsFolder,
                         const FileSystem& files = FileSystem::real());
 

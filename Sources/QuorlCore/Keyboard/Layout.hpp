@@ -37,6 +37,11 @@ struct Layout {
     static Layout fromJSON(const json::Value& value);
     /// Parses and reads a layout file's bytes. Throws `json::DecodingError`.
     static Layout decode(std::string_view bytes);
+    /// The largest layout file that is read, built in or own: the largest
+    /// bundled layout takes 2.3 KB, and legends of every key code with long
+    /// texts still fit. A larger file counts as unreadable, and saving an own
+    /// layout refuses one.
+    static constexpr std::size_t maximumFileBytes = std::size_t{1} << 20;
 
     /// The layout object: "id", "name", "legends" always (key codes in plain
     /// decimal), "base" and "notes" only when present, never null.

@@ -227,7 +227,7 @@ PropertyList::Dictionary PropertyList::parse(std::string_view document) {
 PropertyList::Dictionary PropertyList::read(const std::filesystem::path& path, const FileSystem& files) {
     std::string bytes;
     try {
-        bytes = files.readBytes(path);
+        bytes = files.readBytes(path, maximumFileBytes);
     } catch (const FileError&) {
         return {};
     }

@@ -2,6 +2,7 @@
 // XML property lists, the form of a bundle's Info dictionary: dictionaries,
 // arrays, strings, integers, reals, booleans, dates and data.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -44,8 +45,13 @@ struct PropertyList {
     /// keeps its last value. Never throws but `std::bad_alloc`.
     static Dictionary parse(std::string_view document);
 
+    /// The largest property-list file that is read: an Info dictionary takes
+    /// a few KB. A larger file counts as unreadable.
+    static constexpr std::size_t maximumFileBytes = std::size_t{1} << 20;
+
     /// The dictionary of the property-list file at `path`; a missing or
-    /// unreadable file is the empty dictionary. Never throws but `std::bad_alloc`.
+    /// unreadable file, or one larger than `maximumFileBytes`, is the empty
+    /// dictionary. Never throws but `std::bad_alloc`.
     static Dictionary read(const std::filesystem::path& path, const FileSystem& files = FileSystem::real());
 
     /// Where the running program's own Info dictionary lies: "Info.plist"

@@ -130,11 +130,11 @@ std::optional<std::filesystem::path> ResourceBundle::url(std::string_view resour
 }
 
 std::optional<std::string> ResourceBundle::read(std::string_view resource, std::string_view extension,
-                                                std::string_view subfolder) const {
+                                                std::string_view subfolder, std::size_t limit) const {
     auto path = url(resource, extension, subfolder);
     if (!path) return std::nullopt;
     try {
-        return files_->readBytes(*path);
+        return files_->readBytes(*path, limit);
     } catch (const FileError&) {
         return std::nullopt;
     }

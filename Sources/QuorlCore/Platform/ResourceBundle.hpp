@@ -2,6 +2,7 @@
 // The core library's resource bundle "Quorl_QuorlCore": word tables, boards,
 // layouts, letter models, sounds, notes.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,10 +53,17 @@ public:
     std::optional<std::filesystem::path> url(std::string_view resource, std::string_view extension,
                                              std::string_view subfolder = {}) const;
 
+    /// The largest resource `read` takes when its caller names no bound of
+    /// its own: far above any file the bundle ships (the largest, a letter
+    /// model, takes 110 KB).
+    static constexpr std::size_t maximumFileBytes = std::size_t{64} << 20;
+
     /// The bytes of the file `url` finds, or none when it is missing, unsafely
-    /// named or unreadable. Never throws.
+    /// named, unreadable or larger than `limit` bytes (then none of it is
+    /// allocated). Never throws.
     std::optional<std::string> read(std::string_view resource, std::string_view extension,
-                                    std::string_view subfolder = {}) const;
+                                    std::string_view subfolder = {},
+                                    std::size_t limit = maximumFileBytes) const;
 
     const FileSystem& files() const { return *files_; }
 

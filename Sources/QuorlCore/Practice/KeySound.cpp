@@ -256,8 +256,8 @@ std::vector<KeySound::Buffer> KeySound::recorded(Style style, float level, const
     level = usableLevel(level);
     std::vector<Buffer> buffers;
     for (int n = 1; n <= 9; ++n) {
-        const auto bytes =
-            bundle.read(std::string(style.rawValue()) + "-" + std::to_string(n), "wav", "Sounds");
+        const auto bytes = bundle.read(std::string(style.rawValue()) + "-" + std::to_string(n), "wav",
+                                       "Sounds", maximumFileBytes);
         if (!bytes) continue;
         auto buffer = pcm16(*bytes);
         if (!buffer || buffer->empty()) continue;

@@ -4,6 +4,7 @@
 // style, kind and variant has its own seed).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -62,9 +63,15 @@ struct KeySound {
     static std::vector<Buffer> strikes(Style style, float level,
                                        const ResourceBundle& bundle = ResourceBundle::located());
 
+    /// The largest recorded sound file that is read: a click lasts a fraction
+    /// of a second (0.2 s take 17 KB), and this holds three minutes. A larger
+    /// file counts as unreadable.
+    static constexpr std::size_t maximumFileBytes = std::size_t{16} << 20;
+
     /// The style's recorded files Sounds/<style>-<n>.wav, n = 1 to 9, in that
     /// order, each scaled so that its loudest sample is `level`. Missing,
-    /// unreadable, unsuitable and silent files are skipped. Never throws.
+    /// unreadable, unsuitable and silent files are skipped, and so are files
+    /// larger than `maximumFileBytes`. Never throws.
     static std::vector<Buffer> recorded(Style style, float level,
                                         const ResourceBundle& bundle = ResourceBundle::located());
 

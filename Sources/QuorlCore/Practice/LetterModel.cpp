@@ -537,7 +537,7 @@ std::shared_ptr<const LetterModel> LetterModelCache::load(std::string_view langu
         if (auto found = models_.find(language); found != models_.end()) return found->second;
     }
     std::shared_ptr<const LetterModel> model;
-    if (auto bytes = bundle_.read(language, "json", "Practice")) {
+    if (auto bytes = bundle_.read(language, "json", "Practice", LetterModel::maximumFileBytes)) {
         if (auto parsed = LetterModel::fromJSON(language, *bytes)) {
             model = std::make_shared<const LetterModel>(std::move(*parsed));
         }

@@ -4,6 +4,7 @@
 // use only the learner's open letters.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,9 +55,14 @@ public:
     /// one context with the same first character. Never throws.
     static std::optional<LetterModel> fromJSON(std::string_view language, std::string_view bytes);
 
+    /// The largest letter-model file that is read: the largest bundled model
+    /// takes 110 KB. A larger file counts as unreadable.
+    static constexpr std::size_t maximumFileBytes = std::size_t{8} << 20;
+
     /// The model of `language` from the library's resource bundle
     /// (Practice/<language>.json), read once per process and served from the
-    /// shared cache afterwards; none when it is missing or malformed (also
+    /// shared cache afterwards; none when it is missing, larger than
+    /// `maximumFileBytes` or malformed (also
     /// remembered) and for a code that is not 1 to 8 lower-case ASCII letters,
     /// which never forms a path. Never throws.
     static std::shared_ptr<const LetterModel> load(std::string_view language);

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -84,19 +91,117 @@ TEST_F(MacFolderTest, NeverTakesAFolderThatAppearedAfterTheListing) {
     EXPECT_EQ(readFile(root() / "Mac/.quorl-mac"), R"({"id": "other", "name": "Mac"})");
 }
 
-TEST_F(MacFolderTest, FailuresAreThrown) {
-    FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::createDirectory, root() / "Mac");
-    EXPECT_THROW(MacFolder::resolve(root(), "id", "Mac", files), FileError);
-    files.heal();
-    files.fail(FaultyFileSystem::Operation::write, root() / "Mac/.quorl-mac");
-    EXPECT_THROW(MacFolder::resolve(root(), "id", "Mac", files), FileError);
-    EXPECT_TRUE(fs::is_directory(root() / "Mac"));  // the folder stays, unmarked
-    EXPECT_EQ(MacFolder::resolve(root(), "id", "Mac"), "Mac 2");
+// A failure anywhere leaves no new folder behind, marked or not, and no
+// folder it was built in.
+TEST_F(MacFolderTest, FailuresAreThrownAndLeaveNothing) {
+    using Operation = FaultyFileSystem::Operation;
+    struct Case {
+        const char* label;
+        std::optional<Operation> failing;
+        std::string name = "Mac";
+        std::errc code = std::errc::io_error;
+    };
+    const Case cases[] = {
+        {"the folder cannot be made", Operation::createDirectory},
+        {"the marker cannot be written", Operation::write},
+        {"the folder cannot be moved into place", Operation::move},
+        {"a marker larger than is ever read", std::nullopt, std::string(MacFolder::maximumMarkerBytes, 'x'),
+         std::errc::file_too_large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder other;
+        FaultyFileSystem files;
+        if (c.failing) files.failEverywhere(*c.failing, c.code);
+        test::expectThrows<FileError>([&] { MacFolder::resolve(other.path(), "id", c.name, files); },
+                                      [&](const FileError& error) { EXPECT_EQ(error.code(), c.code); });
+        EXPECT_TRUE(entryNames(other.path()).empty());
+        files.heal();
+        EXPECT_EQ(MacFolder::resolve(other.path(), "id", "Mac", files), "Mac");
+    }
     // A name that is not UTF-8 cannot be encoded; nothing is created.
-    test::TempFolder other;
-    EXPECT_THROW(MacFolder::resolve(other.path(), "id", "\xff"), json::WriteError);
-    EXPECT_TRUE(entryNames(other.path()).empty());
+    EXPECT_THROW(MacFolder::resolve(root(), "id", "\xff"), json::WriteError);
+    EXPECT_TRUE(entryNames(root()).empty());
+}
+
+// Launches of one Mac at the same moment find one folder; launches of
+// several Macs of one name each get their own, numbered without a gap.
+TEST_F(MacFolderTest, LaunchesAtTheSameMomentNeverMakeASecondFolder) {
+    constexpr std::size_t launches = 8;
+    constexpr int rounds = 10;
+    for (const bool oneMac : {true, false}) {
+        SCOPED_TRACE(oneMac ? "one Mac" : "several Macs");
+        auto idOf = [&](std::size_t launch) { return oneMac ? "mac" : "mac-" + std::to_string(launch); };
+        std::set<std::string> expected{"Studio"};
+        if (!oneMac) {
+            for (std::size_t n = 2; n <= launches; ++n) expected.insert("Studio " + std::to_string(n));
+        }
+        for (int round = 0; round < rounds; ++round) {
+            test::TempFolder shared;
+            std::vector<std::string> folders(launches);
+            std::barrier start(static_cast<std::ptrdiff_t>(launches));
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < launches; ++i) {
+                threads.emplace_back([&, i] {
+                    start.arrive_and_wait();
+                    folders[i] = MacFolder::resolve(shared.path(), idOf(i), "Studio");
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+            ASSERT_EQ(entryNames(shared.path()), expected) << "round " << round;
+            ASSERT_EQ(std::set<std::string>(folders.begin(), folders.end()), expected) << "round " << round;
+            for (std::size_t i = 0; i < launches; ++i) {
+                ASSERT_EQ(MacFolder::resolve(shared.path(), idOf(i), "other"), folders[i]);
+            }
+        }
+    }
+}
+
+// The cut leaves room for the largest number two Macs of one name can get.
+TEST_F(MacFolderTest, NamesPastAFileNamesLimitAreCutToFitWithTheirNumber) {
+    auto repeated = [](std::string_view character, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += character;
+        return text;
+    };
+    const std::string marked = "e\u0301\u0302\u0303\u0304";                   // 9 bytes
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 18 bytes
+    const std::string heavy = "e" + repeated("\u0301", 150);                  // one character of 301 bytes
+    struct Case {
+        std::string name;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {repeated(marked, 60), repeated(marked, 26)},  // 540 bytes cut to 234
+        {repeated(family, 60), repeated(family, 13)},  // 1,080 bytes cut to 234
+        {"x" + heavy, "x"},
+        {heavy, "Mac"},
+        {"days" + heavy, "days (Mac)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        test::TempFolder shared;
+        EXPECT_EQ(MacFolder::sanitized(c.name), c.folder);
+        EXPECT_EQ(MacFolder::resolve(shared.path(), "a", c.name), c.folder);
+        EXPECT_EQ(MacFolder::resolve(shared.path(), "b", c.name), c.folder + " 2");
+        EXPECT_EQ(MacFolder::resolve(shared.path(), "a", c.name), c.folder);
+        EXPECT_TRUE(fs::create_directory(shared / (c.folder + " 18446744073709551615")));
+    }
+}
+
+// A marker far larger than any marker is passed over like one that does not
+// read, and so is an adoption marker: neither is taken whole into memory.
+TEST_F(MacFolderTest, AMarkerTooLargeToReadIsPassedOver) {
+    test::writeSparseFile(root() / "Big/.quorl-mac", R"({"id": "mine", "name": "Big"})");
+    EXPECT_EQ(MacFolder::resolve(root(), "mine", "Big"), "Big 2");
+    EXPECT_EQ(MacFolder::resolve(root(), "mine", "Big"), "Big 2");
+
+    test::TempFolder earlier;
+    writeFile(earlier / "days/2024-05-01.org", "one");
+    test::writeSparseFile(root() / "Big 2/.quorl-adopting", earlier.path().string());
+    const Store store(root(), FileFormat::org, "Big 2");
+    EXPECT_EQ(MacFolder::adopt(earlier.path(), store), 1u);
+    EXPECT_EQ(readFile(root() / "Big 2/days/2024-05-01.org"), "one");
 }
 
 TEST(MacFolderName, Sanitized) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Keyboard/Catalog.hpp"
@@ -8,6 +11,7 @@
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 #include "Support/Throws.hpp"
 
@@ -119,6 +123,30 @@ TEST_F(StoreOwnLayoutsTest, ListingSkipsWhatIsNoLayout) {
     std::vector<std::string> ids;
     for (const Layout& own : store.ownLayouts()) ids.push_back(own.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "y"}));
+}
+
+// The listing takes no file larger than a layout file can be, and saving
+// never writes one that the listing would pass over.
+TEST_F(StoreOwnLayoutsTest, ALayoutFileTooLargeToReadIsSkippedAndNeverWritten) {
+    Store store(root(), FileFormat::org);
+    const fs::path layouts = root() / ".quorl/layouts";
+    store.saveOwnLayout(layout("a"));
+    test::writeSparseFile(layouts / "b.json", json::write(layout("b").toJSON()));
+    Layout large = layout("c");
+    large.notes = std::string(Layout::maximumFileBytes - 1024, 'n');
+    store.saveOwnLayout(large);
+    std::vector<std::string> ids;
+    for (const Layout& own : store.ownLayouts()) ids.push_back(own.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "c"}));
+
+    Layout tooLarge = layout("d");
+    tooLarge.notes = std::string(Layout::maximumFileBytes, 'n');
+    test::expectThrows<FileError>([&] { store.saveOwnLayout(tooLarge); },
+                                  [&](const FileError& error) {
+                                      EXPECT_EQ(error.code(), std::errc::file_too_large);
+                                      EXPECT_EQ(error.path1(), layouts / "d.json");
+                                  });
+    EXPECT_EQ(entryNames(layouts), (std::set<std::string>{"a.json", "b.json", "c.json"}));
 }
 
 TEST_F(StoreOwnLayoutsTest, ImportedLayoutSavesAndJoinsTheCatalog) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "QuorlCore/Keyboard/Heatmap.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/Text.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 #include "Support/Throws.hpp"
 
@@ -141,15 +143,44 @@ TEST_F(CatalogFolder, FirstBadFileFailsTheWholeRead) {
         [&](const Catalog::FileError& error) { EXPECT_EQ(error.file(), "x.json"); });
 }
 
+// A file far larger than a board or a layout can be is refused before any of
+// it is read.
 TEST_F(CatalogFolder, UnreadableEntryIsAFileError) {
-    fs::path layouts = folder("Layouts");
-    fs::create_directories(layouts / "folder.json");  // listed, but no file to read
-    test::expectThrows<Catalog::FileError>([&] { Catalog::load(root_ / "none", layouts); },
-                                           [&](const Catalog::FileError& error) {
-                                               EXPECT_EQ(error.file(), "folder.json");
-                                               EXPECT_THROW(std::rethrow_exception(error.underlying()),
-                                                            std::filesystem::filesystem_error);
-                                           });
+    struct Case {
+        const char* folder;
+        const char* file;
+        bool sparse;  // else a folder, listed but no file to read
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"Layouts", "folder.json", false, std::errc::is_a_directory},
+        {"Layouts", "huge.json", true, std::errc::file_too_large},
+        {"Boards", "huge.json", true, std::errc::file_too_large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.file);
+        test::TempFolder temp;
+        fs::create_directories(temp / "Boards");
+        fs::create_directories(temp / "Layouts");
+        write(temp / "Boards/a.json", makeBoard("a", "M", "A"));
+        write(temp / "Layouts/a.json", makeLayout("a", "A"));
+        const fs::path entry = temp / c.folder / c.file;
+        if (c.sparse) {
+            test::writeSparseFile(entry, "{}");
+        } else {
+            fs::create_directories(entry);
+        }
+        test::expectThrows<Catalog::FileError>(
+            [&] { Catalog::load(temp / "Boards", temp / "Layouts"); },
+            [&](const Catalog::FileError& error) {
+                EXPECT_EQ(error.file(), c.file);
+                try {
+                    std::rethrow_exception(error.underlying());
+                } catch (const std::filesystem::filesystem_error& underlying) {
+                    EXPECT_EQ(underlying.code(), c.code);
+                }
+            });
+    }
 }
 
 TEST_F(CatalogFolder, BundledReadsTheBundlesFolders) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/DataFolderFiles.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -94,11 +95,14 @@ TEST(PropertyListParsing, NestingIsBounded) {
     EXPECT_TRUE(PropertyList::parse(nested(600)).empty());
 }
 
-TEST(PropertyListReading, MissingFileIsEmpty) {
+TEST(PropertyListReading, MissingOrHugeFileIsEmpty) {
     test::TempFolder folder;
     EXPECT_TRUE(PropertyList::read(folder / "Info.plist").empty());
     test::writeFile(folder / "Info.plist", document("<dict><key>A</key><true/></dict>"));
     EXPECT_EQ(PropertyList::read(folder / "Info.plist"), (PropertyList::Dictionary{{"A", Value{true}}}));
+    // Never read whole: no Info dictionary comes near its size.
+    test::writeSparseFile(folder / "Huge.plist", document("<dict><key>A</key><true/></dict>"));
+    EXPECT_TRUE(PropertyList::read(folder / "Huge.plist").empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Support/FakeEnvironment.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -72,6 +73,14 @@ TEST_F(ResourceBundleTest, AnUnreadableFileReadsAsNone) {
     EXPECT_TRUE(failing.url("en", "json", "words").has_value());
     EXPECT_EQ(failing.read("en", "json", "words"), std::nullopt);
     EXPECT_EQ(failing.read("LICENSE", ""), "text");
+
+    // A file larger than the bound is not read at all: by default no file
+    // the bundle could ship, or the caller's own bound.
+    test::writeSparseFile(temp / "bundle" / "words" / "de.json", "{}");
+    EXPECT_TRUE(bundle.url("de", "json", "words").has_value());
+    EXPECT_EQ(bundle.read("de", "json", "words"), std::nullopt);
+    EXPECT_EQ(bundle.read("LICENSE", "", "", 3), std::nullopt);
+    EXPECT_EQ(bundle.read("LICENSE", "", "", 4), "text");
 }
 
 TEST(ResourceBundleLocatedTest, PrefersTheFolderNamedByTheEnvironment) {

@@ -10,6 +10,7 @@
 
 #include "QuorlCore/Practice/SeededRandom.hpp"
 #include "Support/DataFolderFiles.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -263,8 +264,9 @@ TEST(KeySoundTest, RecordedFilesAndTheSynthesisedDefault) {
     test::writeFile(folder / "Sounds/retro-2.wav", Wav().format().samples({0, 0, 0}).bytes);  // silent
     test::writeFile(folder / "Sounds/retro-3.wav", Wav().format().samples({-4096, 2048}).bytes);
     test::writeFile(folder / "Sounds/retro-4.wav",
-                    Wav().format(1, 1, 22050).samples({1, 2}).bytes);                       // unsuitable
-    test::writeFile(folder / "Sounds/retro-10.wav", Wav().format().samples({1, 2}).bytes);  // past 9
+                    Wav().format(1, 1, 22050).samples({1, 2}).bytes);                            // unsuitable
+    test::writeFile(folder / "Sounds/retro-10.wav", Wav().format().samples({1, 2}).bytes);       // past 9
+    test::writeSparseFile(folder / "Sounds/retro-5.wav", Wav().format().samples({1, 2}).bytes);  // never read
     const ResourceBundle bundle(folder.path());
     const auto recorded = KeySound::strikes(Style::retro, 0.5F, bundle);
     ASSERT_EQ(recorded.size(), 2u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Support/DataFolderFiles.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -211,6 +212,7 @@ TEST(LetterModelCacheTest, LoadsOnceAndRemembersAbsence) {
     test::TempFolder folder;
     test::writeFile(folder / "Practice/xx.json", fixtureText());
     test::writeFile(folder / "Practice/bad.json", "{");
+    test::writeSparseFile(folder / "Practice/huge.json", fixtureText());  // never read whole
     CountingFileSystem files;
     LetterModelCache cache(ResourceBundle(folder.path(), files));
 
@@ -220,7 +222,7 @@ TEST(LetterModelCacheTest, LoadsOnceAndRemembersAbsence) {
     EXPECT_EQ(cache.load("xx").get(), first.get());  // a hit shares the one model
     EXPECT_EQ(files.lookups, 1);
 
-    for (const char* code : {"zz", "bad"}) {
+    for (const char* code : {"zz", "bad", "huge"}) {
         SCOPED_TRACE(code);
         const int before = files.lookups;
         EXPECT_FALSE(cache.load(code));
