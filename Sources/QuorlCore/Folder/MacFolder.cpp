@@ -217,7 +217,8 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     if (!store.mac()) return 0;
     const std::string source = standardized(old).string();
     if (source == standardized(store.root()).string()) return 0;
-    const FileSystem& files = *store.services().files;
+    // Never through a link inside the data folder, as every write of the store.
+    const FileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;
     bool unfinished = false;
     try {
@@ -241,13 +242,14 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
 std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::string_view mac,
                             const FileSystem& files) {
     if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
+    const FolderFileSystem dataFolder(files, root);
     std::size_t count = 0;
     const fs::path own = root / std::string(mac);
     for (std::string_view folder : {"days", "months", "practice"}) {
-        copyTree(from / folder, own / folder, files, count);
+        copyTree(from / folder, own / folder, dataFolder, count);
     }
     for (std::string_view folder : {".quorl", "reports", "assistant"}) {
-        copyTree(from / folder, root / folder, files, count);
+        copyTree(from / folder, root / folder, dataFolder, count);
     }
     return count;
 }

@@ -67,7 +67,9 @@ struct MacFolder {
     /// (`adoptionMarker` names it until the copy is done). Returns the number
     /// of files copied, 0 when it does nothing. Throws the first `FileError`
     /// of copying; what was copied stays, and the next call finishes the
-    /// copy, never replacing a file that is there.
+    /// copy, never replacing a file that is there. Like every write of the
+    /// store, it never writes through a symbolic link inside the data folder
+    /// (`LinkInDataFolder`).
     static std::size_t adopt(const std::filesystem::path& old, const Store& store);
 
     /// Copies old's "days", "months" and "practice" into root/`mac`, and its
@@ -77,7 +79,9 @@ struct MacFolder {
     /// Returns the number of files copied. Throws `Store::UnsafeMacName` for a
     /// `mac` that is not one safe path component, before touching the disk;
     /// throws the first `FileError`, also for folders nested more than 64
-    /// deep (a link that loops back); what was copied stays.
+    /// deep (a link that loops back); what was copied stays. Throws
+    /// `LinkInDataFolder` instead of copying into or through a symbolic link
+    /// inside `root` (a linked Mac folder, ".quorl", "reports", ...).
     static std::size_t copy(const std::filesystem::path& from, const std::filesystem::path& root,
                             std::string_view mac, const FileSystem& files = FileSystem::real());
 };

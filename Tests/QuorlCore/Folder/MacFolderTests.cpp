@@ -348,6 +348,30 @@ TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
     EXPECT_TRUE(entryNames(data.path()).empty());
 }
 
+TEST_F(MacFolderAdoptTest, NeverCopiesThroughALinkInsideTheDataFolder) {
+    writeFile(old() / "days/2024-05-01.org", "one");
+    writeFile(old() / ".quorl/config.json", "old config");
+    writeFile(old() / "reports/r.org", "report");
+    for (const std::string linked : {"Desk", ".quorl", "reports"}) {
+        SCOPED_TRACE(linked);
+        test::TempFolder data;
+        test::TempFolder outside;
+        writeFile(outside / "notes.txt", "mine");
+        fs::create_directories(data / "root");
+        fs::create_directory_symlink(outside.path(), data / "root" / linked);
+        const Store store(data / "root", FileFormat::org, "Desk");
+        try {
+            MacFolder::adopt(old(), store);
+            ADD_FAILURE() << "copied through the link";
+        } catch (const LinkInDataFolder& error) {
+            EXPECT_EQ(error.path1(), data / "root" / linked);
+        }
+        EXPECT_EQ(entryNames(outside.path()), std::set<std::string>{"notes.txt"});
+        EXPECT_THROW(MacFolder::copy(old(), data / "root", "Desk"), LinkInDataFolder);
+        EXPECT_EQ(entryNames(outside.path()), std::set<std::string>{"notes.txt"});
+    }
+}
+
 TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {
     writeFile(old() / "days/2024-05-01.org", "one");
     fs::create_directory_symlink("..", old() / "days/loop");
