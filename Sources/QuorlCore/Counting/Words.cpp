@@ -48,7 +48,7 @@ std::string_view lookup(const Words& words, std::string_view key) {
 
 std::optional<Words::Table> Words::readTable(std::string_view code, const ResourceBundle& bundle) {
     if (!isSafePathComponent(code)) return std::nullopt;
-    auto bytes = bundle.read(code, "json", "Words");
+    auto bytes = bundle.read(code, "json", "Words", maximumTableBytes);
     if (!bytes) return std::nullopt;
     auto document = json::tryParse(*bytes);
     if (!document || !document->is_object()) return std::nullopt;

@@ -39,9 +39,14 @@ struct Words {
     /// has no table. Reads the files anew on each call; never fails.
     static Words load(std::string_view code, const ResourceBundle& bundle = ResourceBundle::located());
 
+    /// The largest table file that is read: 1 MiB, where each shipped table
+    /// takes about 5 KB.
+    static constexpr std::size_t maximumTableBytes = std::size_t{1} << 20;
+
     /// The table file of `code` alone: its string members whose names do not
     /// begin with "_". None when the file is missing or unreadable, is not
-    /// JSON, or its top level is not an object.
+    /// JSON, its top level is not an object, or it is larger than
+    /// `maximumTableBytes`.
     static std::optional<Table> readTable(std::string_view code,
                                           const ResourceBundle& bundle = ResourceBundle::located());
 

@@ -59,6 +59,9 @@ std::optional<Instant> instantAt(date::sys_seconds time, std::int64_t nanosecond
 
 // Where the system keeps its zone files (the zone database reads them there too).
 constexpr std::string_view zoneFolder = "/usr/share/zoneinfo/";
+/// The largest zone file that is read: 1 MiB, where the largest the
+/// database ships takes a few kilobytes.
+constexpr std::size_t maximumZoneFileBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -210,7 +213,8 @@ private:
 
     void loadTail() {
         try {
-            const std::string bytes = FileSystem::real().readBytes(std::string(zoneFolder) + rules->name());
+            const std::string bytes =
+                FileSystem::real().readBytes(std::string(zoneFolder) + rules->name(), maximumZoneFileBytes);
             auto found = PosixTimeZone::fromZoneFile(bytes);
             if (!found) return;
             const date::sys_seconds begin{seconds{found->lastTransition.value_or(-(std::int64_t{1} << 40))}};

@@ -17,7 +17,7 @@ FileSettings FileSettings::open(const fs::path& folder, std::string_view domain,
     if (!isSafePathComponent(domain)) throw std::invalid_argument("unsafe settings domain");
     FileSettings store(folder / (std::string(domain) + ".json"), files);
     if (!files.exists(store.url_)) return store;
-    const std::optional<json::Value> document = json::tryParse(files.readBytes(store.url_));
+    const std::optional<json::Value> document = json::tryParse(files.readBytes(store.url_, maximumFileBytes));
     if (!document || !document->is_object()) throw Unreadable(store.url_);
     for (const auto& [key, value] : document->items()) {
         switch (value.type()) {
@@ -81,6 +81,8 @@ void FileSettings::save(const std::map<std::string, SettingsValue, std::less<>>&
     options.finalNewline = true;
     options.doublesKeepAFraction = true;
     const std::string bytes = json::write(document, options);
+    if (bytes.size() > maximumFileBytes)
+        throw FileError("write", url_, std::make_error_code(std::errc::file_too_large));
     files_->createDirectories(url_.parent_path());
     files_->writeAtomically(url_, bytes);
 }

@@ -3,6 +3,7 @@
 // without a user-defaults service of its own has persistent settings. Every
 // change writes the whole file atomically; values read back with their type.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +19,11 @@ namespace quorl {
 
 class FileSettings final : public SettingsStore {
 public:
+    /// The largest settings file that is read or written: 64 MiB. A domain's
+    /// settings take a few kilobytes; a file far past that is unreadable
+    /// rather than an allocation of its size.
+    static constexpr std::size_t maximumFileBytes = std::size_t{64} << 20;
+
     /// Raised by `open` for a file that is there but is not a settings file
     /// (not JSON, or not one object); the file is left as it is.
     class Unreadable : public std::runtime_error {
@@ -35,7 +41,9 @@ public:
     /// object settings do not use, kept as it is). A missing file is an empty
     /// store; nothing is written before the first change. Throws
     /// `std::invalid_argument` when `domain` is not one safe path component,
-    /// `FileError` when the file cannot be read, `Unreadable` as above.
+    /// `FileError` when the file cannot be read (with
+    /// `std::errc::file_too_large` past `maximumFileBytes`, before anything
+    /// of it is allocated), `Unreadable` as above.
     static FileSettings open(const std::filesystem::path& folder, std::string_view domain,
                              const FileSystem& files = FileSystem::real());
 
@@ -47,9 +55,10 @@ public:
     std::optional<SettingsValue> value(std::string_view key) const override;
     bool holds(std::string_view key) const override;
     /// Stores `value` and writes the file (creating its folder). Throws
-    /// `FileError`, or `json::WriteError` for a NaN or infinite double or a
-    /// text that is not UTF-8; after a failure the store and the file are
-    /// as they were.
+    /// `FileError` (with `std::errc::file_too_large` for a file past
+    /// `maximumFileBytes`, which `open` would not read back), or
+    /// `json::WriteError` for a NaN or infinite double or a text that is not
+    /// UTF-8; after a failure the store and the file are as they were.
     void set(std::string_view key, SettingsValue value) override;
     /// Removes `key` and writes the file; a missing key writes nothing.
     /// Throws as `set`.

@@ -153,7 +153,7 @@ Changelog Changelog::bundled(const ResourceBundle& bundle) {
         throw FileError("open", bundle.resourceFolder() / "Notes" / "changelog.json",
                         std::make_error_code(std::errc::no_such_file_or_directory));
     }
-    return decode(bundle.files().readBytes(*path));
+    return decode(bundle.files().readBytes(*path, maximumNotesBytes));
 }
 
 Changelog Changelog::merged(const Changelog& other) const {

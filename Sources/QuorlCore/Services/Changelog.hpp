@@ -5,6 +5,7 @@
 // the dotted version order, merged, and picked per version and language.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -83,9 +84,13 @@ struct Changelog {
     /// object or has no "releases" array.
     static Changelog decode(std::string_view bytes, std::string_view app = Changelog::app);
 
+    /// The largest notes file that is read: 4 MiB, where years of releases
+    /// take a few tens of kilobytes.
+    static constexpr std::size_t maximumNotesBytes = std::size_t{4} << 20;
     /// The shipped notes of the bundle's "Notes/changelog.json". Throws
     /// `FileError` (no_such_file_or_directory) when it is missing, the read
-    /// error when it cannot be read, and `decode`'s errors.
+    /// error when it cannot be read (file_too_large past `maximumNotesBytes`),
+    /// and `decode`'s errors.
     static Changelog bundled(const ResourceBundle& bundle = ResourceBundle::located());
 
     /// Both documents' releases by exact version text, `other`'s winning (the

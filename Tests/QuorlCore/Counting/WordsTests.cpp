@@ -1,5 +1,6 @@
 #include "QuorlCore/Counting/Words.hpp"
 
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 #include <cstdint>
@@ -69,6 +70,21 @@ TEST_F(WordsTest, ATableOfNotesOnlyLoadsEmpty) {
     EXPECT_EQ(words.locale, "de");
     EXPECT_TRUE(words.own.empty());
     EXPECT_EQ(words["greeting"], "Hello");
+}
+
+TEST_F(WordsTest, ATableFarLargerThanAnyIsUnreadable) {
+    // A table of words is some kilobytes: one past the bound, even well-formed, is not read.
+    write("de", R"({"greeting": "Hallo", "padding": ")" + std::string(Words::maximumTableBytes, 'x') + "\"}");
+    write("es", R"({"greeting": "Hola"})");
+    test::writeSparseFile(root_ / "Words" / "uk.json", R"({"greeting": "Привіт"})");  // never read whole
+    for (const char* code : {"de", "uk"}) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(Words::readTable(code, bundle()));
+        const Words words = Words::load(code, bundle());
+        EXPECT_EQ(words.locale, "en");
+        EXPECT_EQ(words["greeting"], "Hello");
+    }
+    EXPECT_EQ(Words::load("es", bundle())["greeting"], "Hola");
 }
 
 TEST_F(WordsTest, NoEnglishTableMeansEmptyEnglish) {

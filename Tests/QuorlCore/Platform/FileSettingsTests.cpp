@@ -10,6 +10,7 @@
 
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/FaultyFileSystem.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 #include "Support/Throws.hpp"
 
@@ -90,6 +91,24 @@ TEST(FileSettingsTest, AFailedWriteChangesNeitherTheStoreNorTheFile) {
         EXPECT_EQ(each->value("kept"), SettingsValue(std::int64_t{1}));
     }
     EXPECT_EQ(files.readBytes(store.url()), before);
+}
+
+TEST(FileSettingsTest, NeitherReadsNorWritesAFileFarLargerThanAny) {
+    TempFolder temp;
+    test::writeSparseFile(temp / "app.json", "{}");  // never read whole
+    test::expectThrows<FileError>(
+        [&] { (void)FileSettings::open(temp.path(), "app"); },
+        [](const FileError& error) { EXPECT_EQ(error.code(), std::errc::file_too_large); });
+
+    // What it writes it reads back: a value that would make the file too large is refused.
+    fs::remove(temp / "app.json");
+    FileSettings store = FileSettings::open(temp.path(), "app");
+    store.set("small", std::string("kept"));
+    test::expectThrows<FileError>(
+        [&] { store.set("huge", std::string(FileSettings::maximumFileBytes, 'x')); },
+        [](const FileError& error) { EXPECT_EQ(error.code(), std::errc::file_too_large); });
+    EXPECT_FALSE(store.holds("huge"));
+    EXPECT_EQ(FileSettings::open(temp.path(), "app").keys(), std::vector<std::string>{"small"});
 }
 
 TEST(FileSettingsTest, RefusesABrokenFileAndAnUnsafeDomain) {

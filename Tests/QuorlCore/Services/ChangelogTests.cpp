@@ -7,6 +7,7 @@
 
 #include "Support/DataFolderFiles.hpp"
 #include "Support/KeyboardFixtures.hpp"
+#include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -135,6 +136,13 @@ TEST(ChangelogBundled, ShippedNotesReadAndAMissingFileIsFileNotFound) {
     }
     test::writeFile(empty / "Notes/changelog.json", "{");
     EXPECT_THROW(Changelog::bundled(ResourceBundle(empty.path())), json::DecodingError);
+    test::writeSparseFile(empty / "Notes/changelog.json", "{}");  // never read whole
+    try {
+        Changelog::bundled(ResourceBundle(empty.path()));
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
 }
 
 TEST(ChangelogSelection, SinceAndRelease) {
