@@ -52,6 +52,7 @@ fs::path chatURL(const Store& store) {
 
 ChatFile readChat(const Store& store) {
     const FileCopies::Reading reading = chatCopies(store).read();
+    if (reading.notReadNow) throw *reading.notReadNow;
     return reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
 }
 

@@ -19,8 +19,10 @@ std::filesystem::path chatURL(const Store& store);
 /// The current chat: the first of chat.<format's extension> and chat.<other
 /// extension> that can be read (bytes that are not UTF-8 read as U+FFFD,
 /// a file past 64 MiB cannot be read); a chat without turns when neither
-/// can. Never throws; requests the download of a copy that is only a
-/// placeholder.
+/// can. Requests the download of a copy that is only a placeholder. Throws
+/// only `UnreadableCopy` of `Kind::notReadNow` when a copy could not be read
+/// for a reason of the process (out of descriptors or memory): the chat shown
+/// then would be older or empty, and writing it back would lose turns.
 ChatFile readChat(const Store& store);
 
 /// Writes `chat` as the current chat in the store's format, whole and

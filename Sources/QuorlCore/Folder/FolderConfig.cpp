@@ -95,6 +95,7 @@ std::optional<FolderConfig> readSettings(FileCopies::Reading& reading) {
 FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileSystem& files,
                                 const CloudDrive& cloud) {
     FileCopies::Reading reading = FileCopies(files, cloud, url(folder)).read();
+    if (reading.notReadNow) throw *reading.notReadNow;
     return readSettings(reading).value_or(FolderConfig());
 }
 

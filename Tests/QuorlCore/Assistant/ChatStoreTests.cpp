@@ -108,6 +108,26 @@ TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {
     EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
 }
 
+TEST_F(ChatStoreTest, AChatTheProcessCannotReadForNowIsNotShownOlderOrEmpty) {
+    // A chat shown without its turns, or from the older copy, and written
+    // back with a new question would lose what the newer copy holds.
+    const ChatFile newer{{{Role::user, "one", {}}, {Role::assistant, "two", {}}}};
+    writeChat(store(FileFormat::org), newer);
+    test::writeFile(folder / "assistant/chat.md", "## You\nolder\n");
+    test::FaultyFileSystem faulty;
+    faulty.fail(test::FaultyFileSystem::Operation::read, folder / "assistant/chat.org",
+                std::errc::too_many_files_open);
+    const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+    try {
+        (void)readChat(failing);
+        ADD_FAILURE() << "read";
+    } catch (const UnreadableCopy& error) {
+        EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+        EXPECT_EQ(error.path(), folder / "assistant/chat.org");
+    }
+    EXPECT_EQ(readChat(store(FileFormat::org)), newer);
+}
+
 TEST_F(ChatStoreTest, ShelvingAndHistory) {
     const Store org = store(FileFormat::org);
     EXPECT_EQ(shelveChat(org, moment()), std::nullopt);

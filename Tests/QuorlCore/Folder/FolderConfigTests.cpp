@@ -10,6 +10,7 @@
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -136,6 +137,26 @@ TEST(FolderConfigFile, MissingOrUnreadableFileReadsAsDefaults) {
     FaultyFileSystem files;
     files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()));
     EXPECT_EQ(FolderConfig::read(folder.path(), files), FolderConfig());
+}
+
+TEST(FolderConfigFile, AFileTheProcessCannotReadForNowIsNotShownAsTheDefaults) {
+    // Defaults shown now and written back once the process has descriptors
+    // again would replace the folder's settings.
+    TempFolder folder;
+    full().write(folder.path());
+    const std::string before = FileSystem::real().readBytes(FolderConfig::url(folder.path()));
+    for (const std::errc code : {std::errc::too_many_files_open, std::errc::not_enough_memory}) {
+        SCOPED_TRACE(std::make_error_code(code).message());
+        FaultyFileSystem files;
+        files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()), code);
+        test::expectThrows<UnreadableCopy>([&] { (void)FolderConfig::read(folder.path(), files); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+                                               EXPECT_EQ(error.code(), code);
+                                           });
+    }
+    EXPECT_EQ(FolderConfig::read(folder.path()), full());
+    EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
 }
 
 TEST(FolderConfigFile, ReadThenWriteDropsUnknownMembers) {
