@@ -15,6 +15,7 @@
 #include "QuorlCore/Keyboard/Heatmap.hpp"
 #include "QuorlCore/Platform/Locale.hpp"
 #include "QuorlCore/Platform/ResourceBundle.hpp"
+#include "QuorlCore/Platform/UserFolders.hpp"
 #include "QuorlCore/Practice/PracticeStore.hpp"
 #include "QuorlCore/Services/DemoData.hpp"
 #include "QuorlCore/Widget/WidgetSnapshot.hpp"
@@ -73,6 +74,22 @@ void prepareHome(const fs::path& home, const FileSystem& files) {
     files.createDirectories(home);
     files.writeAtomically(home / homeMarker,
                           "A demo home of QuorlDemo: its contents are made anew on each run.\n");
+}
+
+// Throws when some item on the way from `home` down to `path` (itself
+// included) is a symbolic link: a demo home may hold a link to the user's
+// own folders, and a run never removes or writes anything through one.
+void requireNoLinkBelow(const fs::path& home, const fs::path& path, const FileSystem& files) {
+    const fs::path relative = path.lexically_normal().lexically_relative(home.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        throw std::runtime_error(path.string() + " lies outside the demo home " + home.string());
+    fs::path walked = home;
+    for (const fs::path& component : relative) {
+        walked /= component;
+        if (files.isSymbolicLink(walked))
+            throw std::runtime_error(walked.string() +
+                                     " is a symbolic link: the demonstration run writes nothing through it");
+    }
 }
 
 // The locale of a run in `language`: the user's current one when it is of
@@ -195,6 +212,8 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
     // unless the user's own locale is already of that language.
     const Locale locale = options.language ? localeOf(language) : Locale::current();
 
+    if (options.data && !files.isDirectory(fs::absolute(*options.data)))
+        throw std::invalid_argument(fs::absolute(*options.data).string() + " is not a folder");
     prepareHome(home, files);
     DemoResult result;
     Store::Services services;
@@ -203,13 +222,16 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
     std::optional<Store> store;
     if (options.data) {
         result.dataFolder = fs::absolute(*options.data);
-        if (!files.isDirectory(result.dataFolder))
-            throw std::invalid_argument(result.dataFolder.string() + " is not a folder");
         const FolderConfig config = FolderConfig::read(result.dataFolder, files);
         store.emplace(result.dataFolder, config.format, std::nullopt, services);
         out << "Reading the data folder " << result.dataFolder.string() << " (read-only)\n" << std::flush;
     } else {
+        // Finding the data folder may rename one of an earlier name in place.
+        const UserFolders folders = UserFolders::of(environment);
+        requireNoLinkBelow(home, folders.iCloudDrive(), files);
+        requireNoLinkBelow(home, folders.documents(), files);
         result.dataFolder = Store::defaultRoot(services);
+        requireNoLinkBelow(home, result.dataFolder, files);
         if (files.exists(result.dataFolder)) files.removeTree(result.dataFolder);
         store.emplace(result.dataFolder, options.format, std::nullopt, services);
         out << "Filling a fresh data folder with demonstration data (" << language << ", today "
@@ -273,6 +295,7 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
         files.createDirectories(home / "Library" / "Group Containers" / *groupID);
     const auto location = WidgetSnapshot::url(groupID, environment, files);
     if (!location) throw std::invalid_argument("no place for the widget snapshot in " + home.string());
+    requireNoLinkBelow(home, *location, files);
     WidgetSnapshot::write(snapshot.data(), *location, files);
     result.snapshot = *location;
     out << "  " << location->string() << '\n' << std::flush;
@@ -294,6 +317,10 @@ int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
     try {
         run(options, Clock::system(), out);
         return 0;
+    } catch (const std::invalid_argument& error) {
+        // A home or data folder that cannot serve, found before anything is written.
+        errors << "QuorlDemo: " << error.what() << '\n';
+        return 2;
     } catch (const std::exception& error) {
         errors << "QuorlDemo: " << error.what() << '\n';
         return 1;

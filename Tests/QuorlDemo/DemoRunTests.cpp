@@ -183,6 +183,27 @@ TEST(DemoRunTest, RefusesAHomeThatHoldsSomethingElse) {
     EXPECT_EQ(test::entryNames(folder.path()), (std::set<std::string>{"notes.txt"}));
 }
 
+TEST(DemoRunTest, ALinkInTheDemoHomeNeverLeadsToTheUsersOwnFolders) {
+    // A demo home whose Documents or Library is a link to the user's own:
+    // the run removes, renames and writes nothing through it.
+    for (const std::string linked : {"Documents", "Library", "Documents/Dorvane"}) {
+        SCOPED_TRACE(linked);
+        test::TempFolder folder;
+        const fs::path mine = folder.path() / "mine";
+        test::writeFile(mine / "Dorvane/days/2026-09-20.org", "my day\n");
+        test::writeFile(mine / "Mobile Documents/com~apple~CloudDocs/Dorvane/days/keep.org", "mine\n");
+        const fs::path home = folder.path() / "home";
+        fs::create_directories((home / linked).parent_path());
+        test::writeFile(home / ".quorl-demo-home", "");
+        fs::create_directory_symlink(linked == "Documents/Dorvane" ? mine / "Dorvane" : mine, home / linked);
+        const auto before = files(mine);
+        std::ostringstream out;
+        EXPECT_THROW(run(optionsFor(home), FixedClock(Instant{1'790'000'000'000'000'000}), out),
+                     std::runtime_error);
+        EXPECT_EQ(files(mine), before);
+    }
+}
+
 TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
     struct Case {
         std::vector<std::string> arguments;
@@ -205,6 +226,7 @@ TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
         {{"--home", home, "--language"}, 2, "option --language needs a value"},
         // An unknown option is named as such, also when it comes last.
         {{"--home", home, "--bogus"}, 2, "unknown option --bogus"},
+        {{"--home", home, "--data", home + "/missing"}, 2, "/missing is not a folder"},
         {{"--bogus", "1", "--home", home}, 2, "unknown option --bogus"},
         {{"--help"}, 0, "Usage: QuorlDemo"},
         {{"--home", home, "--language", "uk", "--help"}, 0, languages},
