@@ -1,5 +1,6 @@
 #include "QuorlCore/Services/SettingsBackup.hpp"
 
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -70,11 +71,18 @@ SettingsBackup decoded(const json::Value& document) {
     SettingsBackup backup;
     backup.kind = stringMember(document, "kind");
     const json::Value& version = member(document, "version");
-    if (!version.is_number_integer() ||
-        (version.is_number_unsigned() && version.get<std::uint64_t>() > INT64_MAX)) {
+    // A whole number past 64 bits is a format far newer than this one: it
+    // stands as the largest version, which reads as newer.
+    const bool pastInt64 = (version.is_number_unsigned() && version.get<std::uint64_t>() > INT64_MAX) ||
+                           (version.is_number_float() && version.get<double>() >= 0x1p63 &&
+                            version.get<double>() == std::floor(version.get<double>()));
+    if (pastInt64) {
+        backup.version = INT64_MAX;
+    } else if (version.is_number_integer()) {
+        backup.version = version.get<std::int64_t>();
+    } else {
         throw SettingsBackup::Problem::notABackup();
     }
-    backup.version = version.get<std::int64_t>();
     backup.made = stringMember(document, "made");
     backup.board = stringMember(document, "board");
     backup.layout = stringMember(document, "layout");

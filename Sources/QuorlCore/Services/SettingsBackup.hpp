@@ -100,8 +100,9 @@ struct SettingsBackup {
 
     /// Reads a backup file. Throws `Problem`: `notABackup` for bytes that are
     /// not a JSON object with every member but the settings of its type, or
-    /// of another kind; then `newer` for a version above 1, whatever the
-    /// settings hold; then `notABackup` for settings that are not an object
+    /// of another kind; then `newer` for a version above 1 (a whole number
+    /// past 64 bits reads as `INT64_MAX`), whatever the settings hold; then
+    /// `notABackup` for settings that are not an object
     /// of bare values (true/false, a number or a string, each kept as it is
     /// typed: an integer is never read from a fraction); then `badLayout` for
     /// the first layout whose id breaks `Layout::isSafeID`. Members it does

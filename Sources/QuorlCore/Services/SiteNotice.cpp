@@ -49,14 +49,24 @@ std::optional<URL> webAddress(std::string_view text) {
 }
 
 // A mail address to write to: "mailto:" (any case) without an authority, and
-// a path that holds an "@" with text on both sides.
+// a path that holds an "@" with text on both sides and, once decoded, no
+// control character or line separator, which a mail program could take for
+// the end of a header line.
 std::optional<URL> mailAddress(std::string_view text) {
     std::optional<URL> address = URL::address(text);
     if (!address || text::lowercased(address->scheme.value_or("")) != "mailto" || address->host) {
         return std::nullopt;
     }
-    const std::size_t at = address->path.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == address->path.size()) return std::nullopt;
+    const std::string& path = address->path;
+    const std::size_t at = path.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == path.size()) return std::nullopt;
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control || path.find("\u0085") != std::string::npos || path.find("\u2028") != std::string::npos ||
+        path.find("\u2029") != std::string::npos)
+        return std::nullopt;
     return address;
 }
 

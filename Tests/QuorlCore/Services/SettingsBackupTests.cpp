@@ -221,6 +221,11 @@ TEST(SettingsBackupTest, ReadingRefusesWhatIsNoBackup) {
         {"newer with settings of another shape", newer(backupText("settings", R"([["language", "uk"]])")),
          Problem::newer(2)},
         {"newer without settings", newer(backupText("settings")), Problem::newer(2)},
+        // A version past 64 bits is newer still, read as the largest there is.
+        {"newer past 63 bits", backupText("version", "9223372036854775808"), Problem::newer(INT64_MAX)},
+        {"newer past 64 bits", backupText("version", "18446744073709551616"), Problem::newer(INT64_MAX)},
+        {"newer as a whole double", backupText("version", "1e30"), Problem::newer(INT64_MAX)},
+        {"a version with a fraction", backupText("version", "2.5"), Problem::notABackup()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

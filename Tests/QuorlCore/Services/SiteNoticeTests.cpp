@@ -165,6 +165,13 @@ TEST(SiteNoticeLinks, EachAddressTakesItsOwnKinds) {
         {"mailto:@example.org", false, false, false},
         {"mailto:help@", false, false, false},
         {"mailto://help@example.org", false, false, false},
+        // An address that decodes to a line break or another control could add a header.
+        {"mailto:a%0D%0ABcc:%20spy@example.org", false, false, false},
+        {"mailto:%0A@example.org", false, false, false},
+        {"mailto:a@example.org%00", false, false, false},
+        {"mailto:a%E2%80%A8b@example.org", false, false, false},
+        {"mailto:a%C2%85b@example.org", false, false, false},
+        {"mailto:caf%C3%A9@example.org", true, false, false},
         {"dorvane://practice?letters=e,t", true, false, false},
         {"DORVANE-DEV://settings/ai", true, false, false},
         {"dorvane://about", true, false, false},
