@@ -213,7 +213,7 @@ TEST_F(MacFolderTest, AMarkerThatCannotBeReadForNowIsThrownAndNoSecondFolderIsMa
     class ForgetfulFileSystem : public FaultyFileSystem {
     public:
         explicit ForgetfulFileSystem(bool forgetting) : forgetting_(forgetting) {}
-        // The first listing misses every entry, as one made before another launch's folder appeared.
+        // The first listing misses every entry, as one made just before another launch moved its folder in.
         std::vector<std::string> entries(const fs::path& folder) const override {
             if (std::exchange(forgetting_, false)) return {};
             return FaultyFileSystem::entries(folder);
