@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 
 /// The id a marker file holds, or none when it cannot be read (also when it
 /// is larger than any marker) or is not an object with string members "id"
-/// and "name".
+/// and "name". A read that fails for a reason of the process says nothing of
+/// whose folder it is: that `FileError` is thrown, as is `std::bad_alloc`.
 std::optional<std::string> markedID(const fs::path& file, const FileSystem& files) {
     std::string bytes;
     try {
         bytes = files.readBytes(file, MacFolder::maximumMarkerBytes);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        if (isProcessError(error.code())) throw;
         return std::nullopt;
     }
     std::optional<json::Value> value = json::tryParse(bytes);
@@ -102,13 +104,28 @@ fs::path standardized(const fs::path& path) {
 /// How deep a copied tree may nest; deeper means a link loops back into it.
 constexpr int maximumDepth = 64;
 
+/// The most bytes of a file name.
+constexpr std::size_t fileNameBytes = 255;
+
+/// The hidden temporary name beside `to`: ".<name>.adopting", with the name
+/// cut at a whole character when the whole would not fit a file name. A name
+/// that is itself too long is left as it is, for the system to refuse.
+fs::path temporaryPath(const fs::path& to) {
+    constexpr std::string_view suffix = ".adopting";
+    const std::string name = to.filename().string();
+    std::string_view part = name;
+    if (part.size() <= fileNameBytes)
+        part = text::prefixWithin(part, part.size(), fileNameBytes - 1 - suffix.size());
+    return to.parent_path() / ("." + std::string(part) + std::string(suffix));
+}
+
 /// Copies the file `from` to `to` so that `to` is never seen half-written and
-/// never replaced: first into a hidden temporary beside it (".<name>.adopting",
+/// never replaced: first into a hidden temporary beside it (`temporaryPath`,
 /// which no reader takes for data), then moved into place. Returns false when
 /// `to` appeared meanwhile. A temporary left by a copy that was stopped is
 /// replaced.
 bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files) {
-    const fs::path temporary = to.parent_path() / ("." + to.filename().string() + ".adopting");
+    const fs::path temporary = temporaryPath(to);
     try {
         files.remove(temporary);
     } catch (const FileError&) {
@@ -127,6 +144,37 @@ bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files)
         throw;
     }
     return true;
+}
+
+/// The parts of a data folder that are copied: into the Mac's own sub-folder
+/// or into the shared root.
+struct CopiedFolder {
+    std::string_view name;
+    bool own = false;
+};
+constexpr std::array<CopiedFolder, 6> copiedFolders{{
+    {"days", true},
+    {"months", true},
+    {"practice", true},
+    {".quorl", false},
+    {"reports", false},
+    {"assistant", false},
+}};
+
+/// Where `copy` puts the part `folder` of an earlier data folder.
+fs::path destination(const CopiedFolder& folder, const fs::path& root, std::string_view mac) {
+    return (folder.own ? root / std::string(mac) : root) / folder.name;
+}
+
+/// Throws `LinkInDataFolder` when a folder that copying `from` would write
+/// into is, or lies below, a link inside the data folder, before anything is
+/// written. A part that `from` does not hold is not copied, so its place is
+/// not looked at.
+void requireNoLinkInDestinations(const fs::path& from, const fs::path& root, std::string_view mac,
+                                 const FolderFileSystem& dataFolder) {
+    for (const CopiedFolder& folder : copiedFolders) {
+        if (dataFolder.exists(from / folder.name)) dataFolder.requireNoLink(destination(folder, root, mac));
+    }
 }
 
 void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count,
@@ -218,7 +266,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     const std::string source = standardized(old).string();
     if (source == standardized(store.root()).string()) return 0;
     // Never through a link inside the data folder, as every write of the store.
-    const FileSystem& files = store.files();
+    const FolderFileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;
     bool unfinished = false;
     try {
@@ -230,6 +278,12 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         const Store earlier(old, FileFormat::org, std::nullopt, store.services());
         if (earlier.days().empty()) return 0;
         if (!store.ownPart().days().empty()) return 0;
+    }
+    // A refusal comes before the marker is written, so that it changes nothing
+    // and no later launch takes the adoption for one that began.
+    files.requireNoLink(mark);
+    requireNoLinkInDestinations(old, store.root(), *store.mac(), files);
+    if (!unfinished) {
         files.createDirectories(store.base());
         files.writeAtomically(mark, source);
     }
@@ -243,13 +297,10 @@ std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::str
                             const FileSystem& files) {
     if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
     const FolderFileSystem dataFolder(files, root);
+    requireNoLinkInDestinations(from, root, mac, dataFolder);
     std::size_t count = 0;
-    const fs::path own = root / std::string(mac);
-    for (std::string_view folder : {"days", "months", "practice"}) {
-        copyTree(from / folder, own / folder, dataFolder, count);
-    }
-    for (std::string_view folder : {".quorl", "reports", "assistant"}) {
-        copyTree(from / folder, root / folder, dataFolder, count);
+    for (const CopiedFolder& folder : copiedFolders) {
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, count);
     }
     return count;
 }

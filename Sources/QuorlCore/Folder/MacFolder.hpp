@@ -42,12 +42,15 @@ struct MacFolder {
     /// under a name nothing holds. When another launch took that name
     /// meanwhile, its marker is looked at: when it holds `id` that folder is
     /// the result, else the next number is tried. A marker that cannot be
-    /// read, or is larger than `maximumMarkerBytes`, is passed over. Throws
-    /// `FileError` when the root cannot be listed (a missing root has no
-    /// entries), the folder cannot be built or moved, or the marker cannot be
-    /// written (also when it would be larger than `maximumMarkerBytes`); the
-    /// hidden folder is then removed and no new Mac folder is left. An
-    /// existing folder is never taken as the new one.
+    /// read, or is larger than `maximumMarkerBytes`, is passed over, but not
+    /// one whose read failed for a reason of the process (`isProcessError`,
+    /// or `std::bad_alloc`): that leaves open whose folder it marks, and the
+    /// failure is thrown. Throws `FileError` when the root cannot be listed
+    /// (a missing root has no entries), a marker cannot be read for a reason
+    /// of the process, the folder cannot be built or moved, or the marker
+    /// cannot be written (also when it would be larger than
+    /// `maximumMarkerBytes`); the hidden folder is then removed and no new Mac
+    /// folder is left. An existing folder is never taken as the new one.
     static std::string resolve(const std::filesystem::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files = FileSystem::real());
 
@@ -68,20 +71,24 @@ struct MacFolder {
     /// of files copied, 0 when it does nothing. Throws the first `FileError`
     /// of copying; what was copied stays, and the next call finishes the
     /// copy, never replacing a file that is there. Like every write of the
-    /// store, it never writes through a symbolic link inside the data folder
-    /// (`LinkInDataFolder`).
+    /// store, it never writes through a symbolic link inside the data folder:
+    /// a link in the place of the adoption marker or of a folder it would copy
+    /// into throws `LinkInDataFolder` before the marker is written or anything
+    /// is copied.
     static std::size_t adopt(const std::filesystem::path& old, const Store& store);
 
     /// Copies old's "days", "months" and "practice" into root/`mac`, and its
     /// ".quorl", "reports" and "assistant" into `root`, never overwriting a
     /// file and skipping ".DS_Store". Each file appears whole or not at all
-    /// (it is copied beside its place under a hidden name, then moved in).
+    /// (it is copied beside its place under a hidden name and flushed to
+    /// disk, then moved in).
     /// Returns the number of files copied. Throws `Store::UnsafeMacName` for a
     /// `mac` that is not one safe path component, before touching the disk;
     /// throws the first `FileError`, also for folders nested more than 64
     /// deep (a link that loops back); what was copied stays. Throws
     /// `LinkInDataFolder` instead of copying into or through a symbolic link
-    /// inside `root` (a linked Mac folder, ".quorl", "reports", ...).
+    /// inside `root` (a linked Mac folder, ".quorl", "reports", ...); a link
+    /// in the place of a folder it copies into is found before the first copy.
     static std::size_t copy(const std::filesystem::path& from, const std::filesystem::path& root,
                             std::string_view mac, const FileSystem& files = FileSystem::real());
 };

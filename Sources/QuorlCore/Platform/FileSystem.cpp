@@ -156,6 +156,8 @@ void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
     }
     // The mode given to open() is narrowed by the umask; a copy keeps the original's.
     if (::fchmod(out.get(), mode & 07777) != 0) abandon(errno);
+    // On disk before the copy is used: one moved into place after a crash is never empty.
+    if (::fsync(out.get()) != 0) abandon(errno);
     if (out.close() != 0) {
         int error = errno;
         ::unlink(to.c_str());
@@ -297,8 +299,16 @@ void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) c
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
+        // The whole temporary name fits a file name's 255 bytes: a long name
+        // is cut at a whole character to leave room for "." and the suffix.
+        // A name that is itself too long is left for the system to refuse.
+        constexpr std::size_t fileNameBytes = 255;
+        const std::string suffix = ".tmp-" + randomSuffix();
+        std::string_view part = name.native();
+        if (part.size() <= fileNameBytes)
+            part = text::prefixWithin(part, part.size(), fileNameBytes - 1 - suffix.size());
         std::string temporaryName(1, '.');
-        temporaryName.append(name.string()).append(".tmp-").append(randomSuffix());
+        temporaryName.append(part).append(suffix);
         temporary = folder / temporaryName;
         fd = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 8)) fail("write", path);

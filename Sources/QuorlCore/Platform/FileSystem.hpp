@@ -86,8 +86,9 @@ public:
     /// `std::errc::illegal_byte_sequence` when the bytes are not UTF-8.
     std::string readText(const std::filesystem::path& path) const;
     /// Writes `bytes` as the whole file, atomically: a temporary file in the
-    /// same folder (named ".<name>.tmp-<random>", which no reader takes for
-    /// data) is written, flushed to disk and renamed over the target, keeping
+    /// same folder (named ".<name>.tmp-<random>", with the name cut at a whole
+    /// character where the whole would pass a file name's 255 bytes; no reader
+    /// takes it for data) is written, flushed to disk and renamed over the target, keeping
     /// the target's mode (a new file gets the mode of a normal create); on
     /// failure the temporary file is removed and the target is untouched. Once
     /// the rename is done the write has happened: the folder is then flushed
@@ -101,9 +102,10 @@ public:
     /// `std::errc::file_exists`. Both paths must be on one file system.
     virtual void move(const std::filesystem::path& from, const std::filesystem::path& to) const;
     /// Copies a file or a folder tree (links inside a tree stay links, file
-    /// modes are kept). Never overwrites: an item at `to` makes it throw
-    /// `FileError` with `std::errc::file_exists`. A copy that fails part-way is
-    /// removed again. Throws `FileError`.
+    /// modes are kept); each copied file is flushed to disk before it is
+    /// closed. Never overwrites: an item at `to` makes it throw `FileError`
+    /// with `std::errc::file_exists`. A copy that fails part-way is removed
+    /// again. Throws `FileError`.
     virtual void copy(const std::filesystem::path& from, const std::filesystem::path& to) const;
     /// Removes a file or an empty folder. Throws `FileError` (also when nothing is there).
     virtual void remove(const std::filesystem::path& path) const;

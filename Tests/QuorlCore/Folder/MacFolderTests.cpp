@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "QuorlCore/Folder/Store.hpp"
@@ -204,6 +205,65 @@ TEST_F(MacFolderTest, AMarkerTooLargeToReadIsPassedOver) {
     EXPECT_EQ(readFile(root() / "Big 2/days/2024-05-01.org"), "one");
 }
 
+// A marker that cannot be read for a reason of the process may well be this
+// Mac's: resolve refuses and makes no second folder, in its first lookup and
+// in the one after the name it chose was found taken, so that no earlier
+// folder is adopted twice into one Mac's days.
+TEST_F(MacFolderTest, AMarkerThatCannotBeReadForNowIsThrownAndNoSecondFolderIsMade) {
+    class ForgetfulFileSystem : public FaultyFileSystem {
+    public:
+        explicit ForgetfulFileSystem(bool forgetting) : forgetting_(forgetting) {}
+        // The first listing misses every entry, as one made just before another launch moved its folder in.
+        std::vector<std::string> entries(const fs::path& folder) const override {
+            if (std::exchange(forgetting_, false)) return {};
+            return FaultyFileSystem::entries(folder);
+        }
+
+    private:
+        mutable bool forgetting_;
+    };
+    struct Case {
+        const char* label;
+        std::optional<std::errc> code;  // none: out of memory
+        bool listedLate = false;
+    };
+    const Case cases[] = {
+        {"out of descriptors", std::errc::too_many_files_open},
+        {"out of descriptors, after the name was found taken", std::errc::too_many_files_open, true},
+        {"interrupted", std::errc::interrupted},
+        {"out of memory", std::nullopt},
+        {"out of memory, after the name was found taken", std::nullopt, true},
+    };
+    test::TempFolder earlier;
+    DayFile day;
+    day.tally.add(4, 9, 50);
+    const Day first{2024, 5, 1};
+    writeFile(earlier / "days/2024-05-01.org", day.text(FileFormat::org, first));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder shared;
+        auto launch = [&](const FileSystem& files) {
+            const std::string mac = MacFolder::resolve(shared.path(), "id-1", "Desk", files);
+            MacFolder::adopt(earlier.path(), Store(shared.path(), FileFormat::org, mac));
+            return mac;
+        };
+        ASSERT_EQ(launch(FileSystem::real()), "Desk");
+        ForgetfulFileSystem files(c.listedLate);
+        const fs::path marker = shared / "Desk" / MacFolder::marker;
+        if (c.code) {
+            files.fail(FaultyFileSystem::Operation::read, marker, *c.code);
+            test::expectThrows<FileError>([&] { launch(files); },
+                                          [&](const FileError& error) { EXPECT_EQ(error.code(), *c.code); });
+        } else {
+            files.exhaustMemory(FaultyFileSystem::Operation::read, marker);
+            EXPECT_THROW(launch(files), std::bad_alloc);
+        }
+        EXPECT_EQ(entryNames(shared.path()), std::set<std::string>{"Desk"});
+        EXPECT_EQ(launch(FileSystem::real()), "Desk");
+        EXPECT_EQ(Store(shared.path(), FileFormat::org, "Desk").read(first).tally.total(), 50);
+    }
+}
+
 TEST(MacFolderName, Sanitized) {
     struct Case {
         std::string name;
@@ -348,28 +408,65 @@ TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
     EXPECT_TRUE(entryNames(data.path()).empty());
 }
 
+// The refusal comes before anything is written, at every launch: no adoption
+// marker, no copied day, no folder made.
 TEST_F(MacFolderAdoptTest, NeverCopiesThroughALinkInsideTheDataFolder) {
     writeFile(old() / "days/2024-05-01.org", "one");
     writeFile(old() / ".quorl/config.json", "old config");
     writeFile(old() / "reports/r.org", "report");
-    for (const std::string linked : {"Desk", ".quorl", "reports"}) {
+    writeFile(old() / "assistant/chat.org", "chat");
+    for (const std::string linked : {"Desk", "Desk/days", ".quorl", "reports", "assistant"}) {
         SCOPED_TRACE(linked);
         test::TempFolder data;
         test::TempFolder outside;
         writeFile(outside / "notes.txt", "mine");
-        fs::create_directories(data / "root");
+        if (linked != "Desk") markMac(data / "root", "Desk", R"({"id": "a", "name": "Desk"})");
+        fs::create_directories((data / "root" / linked).parent_path());
         fs::create_directory_symlink(outside.path(), data / "root" / linked);
+        const std::set<std::string> rootBefore = entryNames(data / "root");
+        const std::set<std::string> ownBefore = entryNames(data / "root/Desk");
         const Store store(data / "root", FileFormat::org, "Desk");
-        try {
-            MacFolder::adopt(old(), store);
-            ADD_FAILURE() << "copied through the link";
-        } catch (const LinkInDataFolder& error) {
-            EXPECT_EQ(error.path1(), data / "root" / linked);
+        for (int launch = 0; launch < 2; ++launch) {
+            try {
+                MacFolder::adopt(old(), store);
+                ADD_FAILURE() << "copied through the link";
+            } catch (const LinkInDataFolder& error) {
+                EXPECT_EQ(error.path1(), data / "root" / linked);
+            }
+            EXPECT_THROW(MacFolder::copy(old(), data / "root", "Desk"), LinkInDataFolder);
+            EXPECT_EQ(entryNames(outside.path()), std::set<std::string>{"notes.txt"});
+            EXPECT_EQ(entryNames(data / "root"), rootBefore);
+            EXPECT_EQ(entryNames(data / "root/Desk"), ownBefore);
         }
-        EXPECT_EQ(entryNames(outside.path()), std::set<std::string>{"notes.txt"});
-        EXPECT_THROW(MacFolder::copy(old(), data / "root", "Desk"), LinkInDataFolder);
-        EXPECT_EQ(entryNames(outside.path()), std::set<std::string>{"notes.txt"});
     }
+    // A link in the place of a part the earlier folder does not hold is never written through.
+    test::TempFolder data;
+    test::TempFolder outside;
+    fs::create_directories(data / "root");
+    fs::create_directory_symlink(outside.path(), data / "root/practice");
+    EXPECT_EQ(MacFolder::copy(old(), data / "root", "Desk"), 4u);
+    EXPECT_TRUE(entryNames(outside.path()).empty());
+}
+
+// A file whose name is near a file name's limit is copied all the same,
+// beside its place under a shorter hidden name, and the adoption finishes.
+TEST_F(MacFolderAdoptTest, FilesWithNamesNearTheLimitAreCopiedAndTheAdoptionFinishes) {
+    std::string cyrillic;
+    for (int i = 0; i < 125; ++i) cyrillic += "\u0436";  // 2 bytes each
+    const std::set<std::string> reports{
+        std::string(246, 'r') + ".org",  // 250 bytes
+        cyrillic + ".org",               // 254 bytes
+        std::string(251, 'q') + ".org",  // 255 bytes
+    };
+    writeFile(old() / "days/2024-05-01.org", "one");
+    for (const std::string& name : reports) writeFile(old() / "reports" / name, name);
+    writeFile(old() / "assistant/chat.org", "chat");
+    const Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 5u);
+    EXPECT_EQ(entryNames(root() / "reports"), reports);
+    for (const std::string& name : reports) EXPECT_EQ(readFile(root() / "reports" / name), name);
+    EXPECT_EQ(readFile(root() / "assistant/chat.org"), "chat");
+    EXPECT_EQ(entryNames(root() / "Desk"), std::set<std::string>{"days"});
 }
 
 TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {

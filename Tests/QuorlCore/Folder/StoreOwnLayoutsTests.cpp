@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <system_error>
@@ -79,11 +80,20 @@ TEST_F(StoreOwnLayoutsTest, SafeAndUnsafeIds) {
             });
     }
     EXPECT_FALSE(fs::exists(root() / ".quorl"));  // nothing was created
-    for (std::string id : {std::string("own-dvorak"), std::string("my.layout"), std::string(120, 'x')}) {
+    std::string longest;
+    for (int i = 0; i < 120; ++i) longest += "\u0436";  // a file name of 245 bytes
+    std::vector<std::string> saved;
+    for (std::string id :
+         {std::string("own-dvorak"), std::string("my.layout"), std::string(120, 'x'), longest}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(store.saveOwnLayout(layout(id)).filename(), id + ".json");
+        saved.push_back(id);
     }
     EXPECT_TRUE(fs::exists(root() / ".quorl/layouts/my.layout.json"));
+    std::vector<std::string> listed;
+    for (const Layout& own : store.ownLayouts()) listed.push_back(own.id);
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(listed, saved);
     EXPECT_TRUE(Store::isSafeLayoutID("\u00e9t\u00e9"));
 }
 

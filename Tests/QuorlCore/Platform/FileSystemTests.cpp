@@ -5,21 +5,73 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+
+namespace quorl {
+namespace {
+
+/// The files this test program flushed with fsync(2) while a `FlushRecord`
+/// is alive: each as its device, inode and size at the flush.
+struct Flushed {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    auto operator<=>(const Flushed&) const = default;
+};
+std::atomic<bool> recordingFlushes{false};
+std::mutex flushedMutex;
+std::vector<Flushed> flushedFiles;
+
+class FlushRecord {
+public:
+    FlushRecord() {
+        std::lock_guard lock(flushedMutex);
+        flushedFiles.clear();
+        recordingFlushes = true;
+    }
+    FlushRecord(const FlushRecord&) = delete;
+    FlushRecord& operator=(const FlushRecord&) = delete;
+    ~FlushRecord() { recordingFlushes = false; }
+    /// True when the file at `path`, as it is now, was flushed with all of its bytes.
+    bool flushedWhole(const std::filesystem::path& path) const {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) return false;
+        std::lock_guard lock(flushedMutex);
+        const Flushed now{status.st_dev, status.st_ino, status.st_size};
+        return std::find(flushedFiles.begin(), flushedFiles.end(), now) != flushedFiles.end();
+    }
+};
+
+}  // namespace
+}  // namespace quorl
+
+// The system call, as the C library's fsync makes it, noted first while a
+// `FlushRecord` is alive: what is on disk cannot be seen from the file.
+extern "C" int fsync(int fd) {
+    struct stat status {};
+    if (quorl::recordingFlushes && ::fstat(fd, &status) == 0) {
+        std::lock_guard lock(quorl::flushedMutex);
+        quorl::flushedFiles.push_back({status.st_dev, status.st_ino, status.st_size});
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace quorl {
 namespace {
@@ -359,6 +411,41 @@ TEST(WriteAtomicallyTest, AFolderFlushThatFailsAfterTheRenameIsNoFailureOfTheWri
     EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre("2024-05-01.org"));
 }
 
+// A name near a file name's limit still gets a temporary name that fits, so
+// it is written, and replaced, leaving only itself; a name past the limit is
+// the system's to refuse.
+TEST(WriteAtomicallyTest, WritesNamesUpToAFileNamesLimit) {
+    auto repeated = [](std::string_view text, std::size_t count) {
+        std::string result;
+        for (std::size_t i = 0; i < count; ++i) result += text;
+        return result;
+    };
+    struct Case {
+        const char* label;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"237 bytes, the longest that needs no cut", std::string(237, 'a')},
+        {"238 bytes", std::string(238, 'b')},
+        {"255 bytes", std::string(255, 'c')},
+        {"2-byte characters", repeated("\u0436", 120) + ".json"},
+        {"4-byte characters", repeated("\U0001F44D", 63) + "xyz"},
+        {"one character of many code points", "e" + repeated("\u0301", 127)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder temp;
+        files.writeAtomically(temp / c.name, "first");
+        files.writeAtomically(temp / c.name, "second");
+        EXPECT_EQ(files.readBytes(temp / c.name), "second");
+        EXPECT_THAT(files.entries(temp.path()), ::testing::ElementsAre(c.name));
+    }
+    TempFolder temp;
+    const FileError error = errorOf([&] { files.writeAtomically(temp / std::string(256, 'd'), "x"); });
+    EXPECT_EQ(error.code(), std::errc::filename_too_long);
+    EXPECT_TRUE(files.entries(temp.path()).empty());
+}
+
 TEST(FileErrorTest, TellsErrorsOfTheProcessFromFaultsOfTheFile) {
     struct Case {
         int error;
@@ -543,6 +630,25 @@ TEST(CopyTest, NeverOverwritesAnExistingTarget) {
     EXPECT_EQ(files.readBytes(temp / "existing"), "old");
     EXPECT_EQ(files.readBytes(temp / "backup" / "days" / "x.org"), "old");
     EXPECT_FALSE(files.exists(temp / "nowhere"));
+}
+
+// A copy moved into place is never found empty after a crash: each copied
+// file, alone or in a tree, is flushed with all of its bytes.
+TEST(CopyTest, FlushesEveryCopiedFileWhole) {
+    TempFolder temp;
+    files.createDirectories(temp / "from" / "days");
+    files.writeAtomically(temp / "from" / "days" / "2024-05-01.org", "one day");
+    files.writeAtomically(temp / "from" / "config.json", "{}");
+    files.writeAtomically(temp / "single", std::string(200 * 1024, 's'));
+    const FlushRecord record;
+    files.copy(temp / "single", temp / "copy");
+    files.copy(temp / "from", temp / "to");
+    for (const fs::path& copied :
+         {temp / "copy", temp / "to" / "days" / "2024-05-01.org", temp / "to" / "config.json"}) {
+        SCOPED_TRACE(copied);
+        EXPECT_TRUE(record.flushedWhole(copied));
+    }
+    EXPECT_FALSE(record.flushedWhole(temp / "single"));
 }
 
 TEST(CopyTest, RemovesAPartialTreeCopy) {
