@@ -255,6 +255,32 @@ TEST_F(StoreConversionTest, AFailedWriteStopsAndRemovesNothingOfThatStem) {
     EXPECT_EQ(convert(store), 2u);
 }
 
+// A conversion folder that cannot be listed for now is no folder without
+// files: the conversion stops there, and running it again finishes the work.
+TEST_F(StoreConversionTest, AFolderThatCannotBeListedStopsTheConversionThere) {
+    for (std::string_view unlisted : {"days", "months", "practice"}) {
+        SCOPED_TRACE(unlisted);
+        const test::TempFolder data;
+        writeFile(data / "days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+        writeFile(data / "months/2026-03.md",
+                  rollupOf(march4, dayFile(1, 5)).text(FileFormat::markdown, "2026-03"));
+        writeFile(data / "practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+        test::FaultyFileSystem files;
+        files.fail(Operation::list, data / unlisted, std::errc::too_many_files_open);
+        const Store store(data.path(), FileFormat::org, std::nullopt, test::services(files));
+        const auto before = tree(data / unlisted);
+        test::expectThrows<FileError>([&] { convert(store); },
+                                      [&](const FileError& error) {
+                                          EXPECT_EQ(error.path1(), data / unlisted);
+                                          EXPECT_EQ(error.code(), std::errc::too_many_files_open);
+                                      });
+        EXPECT_EQ(tree(data / unlisted), before);
+        files.heal();
+        convert(store);
+        EXPECT_FALSE(store.needsConversion());
+    }
+}
+
 TEST_F(StoreConversionTest, RunningAgainAfterACrashBetweenWriteAndRemoveFinishes) {
     // What a crash right after writing the new copy leaves: both copies.
     put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
