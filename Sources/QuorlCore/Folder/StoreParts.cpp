@@ -15,6 +15,18 @@ namespace quorl {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// True for the errors of a folder that is not there: missing, or a path through a file.
+bool isMissing(std::error_code code) {
+    return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory;
+}
+
+/// Readers count a folder that cannot be listed as empty.
+void ignoreUnlisted(const fs::filesystem_error&) {}
+
+}  // namespace
+
 Store::UnsafeMacName::UnsafeMacName(std::string name)
     : std::invalid_argument("unsafe Mac folder name: \"" + name + "\""), name_(std::move(name)) {}
 
@@ -49,18 +61,6 @@ fs::path Store::base() const {
 Store Store::ownPart() const {
     return Store(base(), format_, services_, files_);
 }
-
-namespace {
-
-/// True for the errors of a folder that is not there: missing, or a path through a file.
-bool isMissing(std::error_code code) {
-    return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory;
-}
-
-/// Readers count a folder that cannot be listed as empty.
-void ignoreUnlisted(const fs::filesystem_error&) {}
-
-}  // namespace
 
 void Store::refuseUnlisted(const fs::filesystem_error&) {
     throw;
