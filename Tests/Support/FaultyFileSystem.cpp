@@ -18,26 +18,33 @@ void FaultyFileSystem::exhaustMemory(Operation operation, const fs::path& path) 
     rules_.push_back({operation, path.lexically_normal(), std::errc::not_enough_memory, true});
 }
 
-void FaultyFileSystem::check(Operation operation, std::string_view name, const fs::path& path,
-                             const fs::path* other) const {
+const FaultyFileSystem::Rule* FaultyFileSystem::firstRule(Operation operation, const fs::path& path,
+                                                          const fs::path* other) const {
     for (const Rule& rule : rules_) {
         if (rule.operation != operation) continue;
-        bool matches = !rule.path || *rule.path == path.lexically_normal() ||
-                       (other != nullptr && *rule.path == other->lexically_normal());
-        if (!matches) continue;
-        if (rule.outOfMemory) throw std::bad_alloc();
-        auto code = std::make_error_code(rule.code);
-        if (other != nullptr) throw FileError(std::string(name), path, *other, code);
-        throw FileError(std::string(name), path, code);
+        if (!rule.path || *rule.path == path.lexically_normal() ||
+            (other != nullptr && *rule.path == other->lexically_normal()))
+            return &rule;
     }
+    return nullptr;
+}
+
+void FaultyFileSystem::check(Operation operation, std::string_view name, const fs::path& path,
+                             const fs::path* other) const {
+    const Rule* found = firstRule(operation, path, other);
+    if (found == nullptr) return;
+    if (found->outOfMemory) throw std::bad_alloc();
+    auto code = std::make_error_code(found->code);
+    if (other != nullptr) throw FileError(std::string(name), path, *other, code);
+    throw FileError(std::string(name), path, code);
 }
 
 bool FaultyFileSystem::exists(const fs::path& path) const {
-    return inner_->exists(path);
+    return firstRule(Operation::examine, path) == nullptr && inner_->exists(path);
 }
 
 bool FaultyFileSystem::isDirectory(const fs::path& path) const {
-    return inner_->isDirectory(path);
+    return firstRule(Operation::examine, path) == nullptr && inner_->isDirectory(path);
 }
 
 std::vector<std::string> FaultyFileSystem::entries(const fs::path& folder) const {
@@ -86,11 +93,17 @@ void FaultyFileSystem::removeTree(const fs::path& path) const {
 }
 
 std::optional<fs::file_time_type> FaultyFileSystem::modificationTime(const fs::path& path) const {
+    if (firstRule(Operation::examine, path) != nullptr) return std::nullopt;
     return inner_->modificationTime(path);
 }
 
 fs::path FaultyFileSystem::realPath(const fs::path& path) const {
     return inner_->realPath(path);
+}
+
+bool FaultyFileSystem::isPresent(const fs::path& path) const {
+    check(Operation::examine, "examine", path);
+    return inner_->isPresent(path);
 }
 
 void UnflushableFileSystem::syncFolder(const fs::path& folder) const {

@@ -26,7 +26,11 @@ public:
         copy,
         remove,
         removeTree,
-        createDirectory
+        createDirectory,
+        /// Examining an item, following links: `isPresent` throws, while
+        /// `exists` and `isDirectory` answer false and `modificationTime`
+        /// none, as the real ones do when the item cannot be examined.
+        examine,
     };
 
     /// Delegates to `inner` (the real file system by default) until told to fail.
@@ -61,6 +65,7 @@ public:
     std::optional<std::filesystem::file_time_type> modificationTime(
         const std::filesystem::path& path) const override;
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
+    bool isPresent(const std::filesystem::path& path) const override;
 
 private:
     struct Rule {
@@ -70,6 +75,9 @@ private:
         bool outOfMemory = false;
     };
 
+    /// The first rule for `operation` matching `path` (or `other`); none when no rule matches.
+    const Rule* firstRule(Operation operation, const std::filesystem::path& path,
+                          const std::filesystem::path* other = nullptr) const;
     /// Throws the error of the first rule for `operation` matching `path` (or `other`).
     void check(Operation operation, std::string_view name, const std::filesystem::path& path,
                const std::filesystem::path* other = nullptr) const;

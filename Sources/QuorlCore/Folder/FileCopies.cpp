@@ -121,13 +121,22 @@ void FileCopies::fetchIfInCloud(const fs::path& url, const FileSystem& files, co
     if (files.exists(cloud::placeholderPath(url))) requestDownload(url, cloud);
 }
 
+bool FileCopies::mayBePresent(const fs::path& path) const {
+    try {
+        return files_->isPresent(path);
+    } catch (const fs::filesystem_error&) {
+        // What cannot be examined may be there: taken for absent, it would be written over.
+        return true;
+    }
+}
+
 std::vector<FileCopies::Copy> FileCopies::list() const {
     std::vector<Copy> result;
     for (std::string_view extension : extensions()) {
         fs::path candidate = url(extension);
-        if (files_->exists(candidate)) {
+        if (mayBePresent(candidate)) {
             result.push_back(Copy{std::move(candidate), true});
-        } else if (files_->exists(cloud::placeholderPath(candidate))) {
+        } else if (mayBePresent(cloud::placeholderPath(candidate))) {
             requestDownload(candidate, *cloud_);
             result.push_back(Copy{std::move(candidate), false});
         }

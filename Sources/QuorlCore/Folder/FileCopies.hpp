@@ -14,6 +14,8 @@
 //   the hidden name ".<name>.unreadable-<UTC stamp>", which no reader of the
 //   folder takes, and then goes on from the other copies; when the write then
 //   fails, the copy goes back to its name, so a failed write changes nothing;
+// - a copy that cannot even be examined is never taken for absent: it is
+//   read, and so follows the rule for what its read gives;
 // - a read that fails for a reason of the process or the system (out of
 //   descriptors or memory, an interrupted call: `isProcessError`) says
 //   nothing about the copy: no write starts until it reads, and nothing is
@@ -164,7 +166,10 @@ public:
     std::filesystem::path own() const { return url(order_[0]); }
 
     /// The copies on disk or present as a placeholder, in read order; the
-    /// download of each placeholder's file is requested. Never fails.
+    /// download of each placeholder's file is requested. A copy that cannot
+    /// be examined counts as one on disk, and a missing copy whose
+    /// placeholder cannot be examined as a placeholder, so that reading it
+    /// tells what it is and no write takes it for absent. Never fails.
     std::vector<Copy> list() const;
     /// The copies on disk, in read order (downloads requested as by `list`).
     std::vector<std::filesystem::path> local() const;
@@ -212,6 +217,8 @@ public:
                                const CloudDrive& cloud);
 
 private:
+    /// True when an item is at `path` or it cannot be examined (see `list`).
+    bool mayBePresent(const std::filesystem::path& path) const;
     /// The copies `setAside` moves: those of `reading.unreadable`, then the
     /// copy read when it was not UTF-8.
     static std::vector<std::filesystem::path> toSetAside(const Reading& reading);

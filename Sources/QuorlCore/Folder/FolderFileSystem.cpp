@@ -93,6 +93,10 @@ bool FolderFileSystem::isSymbolicLink(const fs::path& path) const {
     return inner_->isSymbolicLink(path);
 }
 
+bool FolderFileSystem::isPresent(const fs::path& path) const {
+    return inner_->isPresent(path);
+}
+
 void FolderFileSystem::createDirectories(const fs::path& folder) const {
     requireNoLink("create folder", folder, Last::checked);
     inner_->createDirectories(folder);

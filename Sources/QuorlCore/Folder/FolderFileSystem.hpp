@@ -64,6 +64,7 @@ public:
         const std::filesystem::path& path) const override;
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
+    bool isPresent(const std::filesystem::path& path) const override;
 
     // Changes, each after `requireNoLink` of every path it changes. A tree
     // removal may take away a link itself (the link goes, never what it leads

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -246,13 +247,16 @@ public:
     /// or is still only a placeholder, the month's roll-up is left as it is
     /// and returned as read (empty when there is none). Returns the roll-up.
     /// Throws `InvalidStem` for a `month` that is not a month's canonical
-    /// text, before touching the disk, and `FileError`.
+    /// text, before touching the disk, and `FileError`: also, before
+    /// changing anything, when this Mac's "days" folder exists but cannot
+    /// be listed (a missing one holds no day).
     MonthRollup rebuildRollup(std::string_view month, const Day& before) const;
     /// Rebuilds, in ascending order of the months of this Mac's days before
     /// `today`, the current month, every month without a readable roll-up,
     /// every month whose roll-up lists other days than its day files and
     /// every month one of whose day files was modified after its roll-up.
-    /// The first error stops the refresh and is thrown.
+    /// The first error stops the refresh and is thrown, a "days" folder that
+    /// exists but cannot be listed before anything is changed.
     void refreshRollups(const Day& today) const;
 
     // Conversion (StoreConversion.cpp): this Mac's data files rewritten as one
@@ -279,9 +283,13 @@ public:
     /// A stem none of whose copies can be read, or with a copy before the
     /// readable one that cannot be read or is only a placeholder, is left as
     /// it is and not counted; other files are never touched. Returns the
-    /// number of stems rewritten. The first failed write or removal stops it
-    /// and is thrown (`FileError`); a copy is never removed before its
-    /// converted text is written, so running it again finishes the work.
+    /// number of stems rewritten. The first failed write or removal, or a
+    /// conversion folder that exists but cannot be listed, stops it and is
+    /// thrown (`FileError`); a copy is never removed before its converted
+    /// text is written, so running it again finishes the work. A stem one of
+    /// whose copies (or a folder on their way) is a symbolic link inside the
+    /// data folder is left as it is, uncounted; once every other stem is
+    /// done, the first such refusal is thrown as `LinkInDataFolder`.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
     // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
@@ -292,7 +300,10 @@ public:
 
     /// Thrown by the clear and reset operations when some items could not be
     /// removed. The operation went on with the rest; `failures()` names every
-    /// item left, and `path1()` and `code()` are those of the first.
+    /// item left, and every folder that exists but could not be listed (what
+    /// it holds was left as it is: the root of a shared folder, whose Mac
+    /// parts are then unknown), and `path1()` and `code()` are those of the
+    /// first.
     class RemovalError : public FileError {
     public:
         struct Failure {
@@ -311,24 +322,29 @@ public:
     };
 
     /// Removes the day's day-file copies in every part, leaving month roll-ups
-    /// and practice days. Throws `RemovalError` after trying every copy.
+    /// and practice days. Throws `RemovalError` after trying every copy of
+    /// every part it could list.
     void clearDay(const Day& day) const;
     /// In every part, turns the per-key counts of each day file and month
     /// roll-up into unkeyed presses (day files) or drops them (roll-ups),
     /// keeping every total; files without key counts are not rewritten.
     /// The first failed write stops it and is thrown (`FileError`). A file
     /// with a copy that cannot be read, or is still only a placeholder, before
-    /// its first readable one (or with no readable copy) is left as it is; once
-    /// every other file is done, the first such copy is thrown as
-    /// `UnreadableCopy`, and running it again when they read finishes it.
+    /// its first readable one (or with no readable copy) is left as it is, as
+    /// is a file one of whose copies is a symbolic link, and a folder (the
+    /// root of a shared folder, a "days" or "months" folder) that exists but
+    /// cannot be listed; once every other file is done, the first of these is
+    /// thrown: the copy as `UnreadableCopy`, the link as `LinkInDataFolder`,
+    /// the listing's `FileError`. Running it again when they read finishes it.
     void resetHeatmap() const;
     /// As `resetHeatmap`, for the chord counts, which are dropped.
     void resetShortcuts() const;
     /// Removes the "practice" folder of every part. Throws `RemovalError`
-    /// after trying every part.
+    /// after trying every part it could list.
     void resetPractice() const;
     /// Removes the "days", "months" and "reports" folders of every part.
-    /// Throws `RemovalError` after trying every folder.
+    /// Throws `RemovalError` after trying every folder of every part it
+    /// could list.
     void clearCounts() const;
     /// Removes the Mac sub-folders, then the program's own folders at the
     /// root, then the root itself when nothing but ".DS_Store" is left in it
@@ -408,6 +424,25 @@ private:
     Store(std::filesystem::path root, FileFormat format, Services services,
           std::shared_ptr<const FolderFileSystem> files);
 
+    /// What a writer's listing does with a folder that exists but cannot be
+    /// listed: it is called with the error while that is being handled (so
+    /// that `throw;` passes it on), and the folder then counts as empty. A
+    /// folder that is missing, or a path through a file, is empty for all.
+    using Unlisted = std::function<void(const std::filesystem::filesystem_error&)>;
+    /// The `Unlisted` of a writer that refuses: the listing's error is thrown.
+    static void refuseUnlisted(const std::filesystem::filesystem_error& error);
+    /// The entries of `folder`, none when it cannot be listed (see `Unlisted`).
+    std::vector<std::string> entries(const std::filesystem::path& folder, const Unlisted& unlisted) const;
+    /// `parts()`, `names(folder)` and `days()` as a writer lists them.
+    std::vector<Store> parts(const Unlisted& unlisted) const;
+    std::set<std::string> names(std::string_view folder, const Unlisted& unlisted) const;
+    std::vector<Day> days(const Unlisted& unlisted) const;
+    /// Calls `write`, and returns true. When it is refused with
+    /// `LinkInDataFolder` (which changes nothing), returns false instead,
+    /// having noted the refusal in `left` unless something is noted there
+    /// already, so that a writer of many files can do the rest first.
+    static bool unlessLinked(const std::function<void()>& write, std::exception_ptr& left);
+
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
@@ -444,11 +479,12 @@ private:
     // Resets.
 
     /// The single-store steps of `resetHeatmap` (keys) and `resetShortcuts`;
-    /// the first copy that kept a file from being rewritten is noted in `left`.
+    /// the first problem that kept a file or folder from being rewritten (a
+    /// copy, a link, a listing) is noted in `left`, unless one is already.
     enum class Forget { keys, chords };
-    void forget(Forget what, std::optional<UnreadableCopy>& left) const;
+    void forget(Forget what, std::exception_ptr& left) const;
     /// `forget` in every part whose "days" and "months" folders lie inside
-    /// the root; then throws the first copy noted.
+    /// the root; then throws the first problem noted.
     void forgetInEveryPart(Forget what) const;
     /// True when no symbolic link lies on the way from the root to `folder`
     /// (`folder` included) and its real path lies inside the real root; false

@@ -4,6 +4,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 
 #include <algorithm>
+#include <exception>
 
 namespace quorl {
 
@@ -48,11 +49,13 @@ bool Store::needsConversion() const {
 std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
     if (!single_) return ownPart().convert(rewritePractice);
     std::size_t count = 0;
+    // A stem with a linked copy is left, and reported once the rest is done.
+    std::exception_ptr linked;
     auto hasLocalCopy = [](const std::vector<FileCopies::Copy>& states) {
         return std::any_of(states.begin(), states.end(),
                            [](const FileCopies::Copy& copy) { return copy.downloaded; });
     };
-    for (const std::string& stem : names("days")) {
+    for (const std::string& stem : names("days", refuseUnlisted)) {
         const FileCopies copies = conversionCopies("days", stem);
         const std::vector<FileCopies::Copy> states = copies.list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
@@ -60,24 +63,29 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         // them, and one read past a newer copy over that copy's counts.
         const Reading reading = copies.read();
         if (!reading.text || !reading.isWhole()) continue;
-        files().replace(copies, reading, DayFile::fromText(*reading.text).text(format_, *Day::parse(stem)),
-                        FileCopies::CleanUp::reportFailure);
-        ++count;
+        const std::string text = DayFile::fromText(*reading.text).text(format_, *Day::parse(stem));
+        if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                         linked))
+            ++count;
     }
-    for (const std::string& stem : names("months")) {
+    for (const std::string& stem : names("months", refuseUnlisted)) {
         const FileCopies copies = conversionCopies("months", stem);
         if (!outOfOrder(copies.list()) || !isMonthStem(stem)) continue;
         const Reading reading = copies.read();
         if (!reading.text || !reading.isWhole()) continue;
-        files().replace(copies, reading, MonthRollup::fromText(*reading.text).text(format_, stem),
-                        FileCopies::CleanUp::reportFailure);
-        ++count;
+        const std::string text = MonthRollup::fromText(*reading.text).text(format_, stem);
+        if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                         linked))
+            ++count;
     }
-    for (const std::string& stem : names("practice")) {
+    for (const std::string& stem : names("practice", refuseUnlisted)) {
         const std::vector<FileCopies::Copy> states = conversionCopies("practice", stem).list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
-        if (rewritePractice(*this, *Day::parse(stem))) ++count;
+        bool rewritten = false;
+        if (unlessLinked([&] { rewritten = rewritePractice(*this, *Day::parse(stem)); }, linked) && rewritten)
+            ++count;
     }
+    if (linked) std::rethrow_exception(linked);
     return count;
 }
 

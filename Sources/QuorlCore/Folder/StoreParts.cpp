@@ -5,6 +5,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "QuorlCore/Folder/MacFolder.hpp"
@@ -13,6 +14,18 @@
 namespace quorl {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// True for the errors of a folder that is not there: missing, or a path through a file.
+bool isMissing(std::error_code code) {
+    return code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory;
+}
+
+/// Readers count a folder that cannot be listed as empty.
+void ignoreUnlisted(const fs::filesystem_error&) {}
+
+}  // namespace
 
 Store::UnsafeMacName::UnsafeMacName(std::string name)
     : std::invalid_argument("unsafe Mac folder name: \"" + name + "\""), name_(std::move(name)) {}
@@ -49,15 +62,37 @@ Store Store::ownPart() const {
     return Store(base(), format_, services_, files_);
 }
 
+void Store::refuseUnlisted(const fs::filesystem_error&) {
+    throw;
+}
+
+bool Store::unlessLinked(const std::function<void()>& write, std::exception_ptr& left) {
+    try {
+        write();
+        return true;
+    } catch (const LinkInDataFolder&) {
+        if (!left) left = std::current_exception();
+        return false;
+    }
+}
+
+std::vector<std::string> Store::entries(const fs::path& folder, const Unlisted& unlisted) const {
+    try {
+        return files().entries(folder);
+    } catch (const fs::filesystem_error& error) {
+        if (!isMissing(error.code())) unlisted(error);
+        return {};
+    }
+}
+
 std::vector<Store> Store::parts() const {
+    return parts(ignoreUnlisted);
+}
+
+std::vector<Store> Store::parts(const Unlisted& unlisted) const {
     if (single_) return {*this};
     std::vector<fs::path> folders{root_};
-    std::vector<std::string> names;
-    try {
-        names = files().entries(root_);
-    } catch (const fs::filesystem_error&) {
-        names.clear();
-    }
+    std::vector<std::string> names = entries(root_, unlisted);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         if (files().exists(root_ / name / MacFolder::marker)) folders.push_back(root_ / name);
@@ -79,20 +114,18 @@ std::vector<std::string> Store::macs() const {
 }
 
 std::set<std::string> Store::names(std::string_view folder) const {
+    return names(folder, ignoreUnlisted);
+}
+
+std::set<std::string> Store::names(std::string_view folder, const Unlisted& unlisted) const {
     std::set<std::string> result;
     if (!isSafePathComponent(folder)) return result;
     if (!single_) {
-        for (const Store& part : parts()) result.merge(part.names(folder));
-        return result;
-    }
-    std::vector<std::string> entries;
-    try {
-        entries = files().entries(base() / folder);
-    } catch (const fs::filesystem_error&) {
+        for (const Store& part : parts(unlisted)) result.merge(part.names(folder, unlisted));
         return result;
     }
     const auto& known = FileFormat::knownExtensions();
-    for (const std::string& entry : entries) {
+    for (const std::string& entry : entries(base() / folder, unlisted)) {
         const fs::path name(cloud::placeholderTarget(entry).value_or(entry));
         std::string extension = name.extension().string();
         if (extension.size() < 2) continue;
@@ -103,8 +136,12 @@ std::set<std::string> Store::names(std::string_view folder) const {
 }
 
 std::vector<Day> Store::days() const {
+    return days(ignoreUnlisted);
+}
+
+std::vector<Day> Store::days(const Unlisted& unlisted) const {
     std::vector<Day> result;
-    for (const std::string& stem : names("days")) {
+    for (const std::string& stem : names("days", unlisted)) {
         if (auto day = Day::parse(stem)) result.push_back(*day);
     }
     std::sort(result.begin(), result.end());

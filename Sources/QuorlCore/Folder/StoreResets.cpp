@@ -4,6 +4,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace quorl {
@@ -23,6 +24,20 @@ std::string removalMessage(const std::vector<Store::RemovalError::Failure>& fail
 
 void throwIfAny(std::vector<Store::RemovalError::Failure> failures) {
     if (!failures.empty()) throw Store::RemovalError(std::move(failures));
+}
+
+/// A listing's way of naming each folder it cannot list among `failures`.
+auto noting(std::vector<Store::RemovalError::Failure>& failures) {
+    return [&failures](const fs::filesystem_error& error) {
+        failures.push_back({error.path1(), error.code()});
+    };
+}
+
+/// A listing's way of keeping the first problem in `left`.
+auto notingFirst(std::exception_ptr& left) {
+    return [&left](const fs::filesystem_error&) {
+        if (!left) left = std::current_exception();
+    };
 }
 
 }  // namespace
@@ -55,7 +70,7 @@ bool Store::isInsideRoot(const fs::path& folder) const {
 
 void Store::clearDay(const Day& day) const {
     std::vector<RemovalError::Failure> failures;
-    for (const Store& part : parts()) {
+    for (const Store& part : parts(noting(failures))) {
         if (!isInsideRoot(part.base() / "days")) continue;
         for (const fs::path& copy : part.fileCopies("days", day.description()).local())
             part.removeNoting(copy, failures);
@@ -63,14 +78,15 @@ void Store::clearDay(const Day& day) const {
     throwIfAny(std::move(failures));
 }
 
-void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
+void Store::forget(Forget what, std::exception_ptr& left) const {
     // A file is rewritten only from its newest copy: one read past a copy
     // that failed would write over that copy's counts.
     auto readable = [&left](const Reading& reading) {
-        if (!left) left = reading.problem();
+        if (auto problem = reading.problem(); problem && !left) left = std::make_exception_ptr(*problem);
         return reading.text && reading.isWhole();
     };
-    for (const Day& day : days()) {
+    const auto unlisted = notingFirst(left);
+    for (const Day& day : days(unlisted)) {
         const FileCopies copies = fileCopies("days", day.description());
         const Reading reading = copies.read();
         if (!readable(reading)) continue;
@@ -82,9 +98,14 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
-        files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
+        // A linked file is left alone, and reported once the rest is done.
+        unlessLinked(
+            [&] {
+                files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
+            },
+            left);
     }
-    for (const std::string& stem : names("months")) {
+    for (const std::string& stem : names("months", unlisted)) {
         if (!isMonthStem(stem)) continue;
         const FileCopies copies = fileCopies("months", stem);
         const Reading reading = copies.read();
@@ -97,17 +118,22 @@ void Store::forget(Forget what, std::optional<UnreadableCopy>& left) const {
             if (rollup.chords.empty()) continue;
             rollup.chords.clear();
         }
-        files().replace(copies, reading, rollup.text(format_, stem), FileCopies::CleanUp::reportFailure);
+        unlessLinked(
+            [&] {
+                files().replace(copies, reading, rollup.text(format_, stem),
+                                FileCopies::CleanUp::reportFailure);
+            },
+            left);
     }
 }
 
 void Store::forgetInEveryPart(Forget what) const {
-    std::optional<UnreadableCopy> left;
-    for (const Store& part : parts()) {
+    std::exception_ptr left;
+    for (const Store& part : parts(notingFirst(left))) {
         if (isInsideRoot(part.base() / "days") && isInsideRoot(part.base() / "months"))
             part.forget(what, left);
     }
-    if (left) throw *left;
+    if (left) std::rethrow_exception(left);
 }
 
 void Store::resetHeatmap() const {
@@ -120,7 +146,7 @@ void Store::resetShortcuts() const {
 
 void Store::resetPractice() const {
     std::vector<RemovalError::Failure> failures;
-    for (const Store& part : parts()) {
+    for (const Store& part : parts(noting(failures))) {
         const fs::path folder = part.base() / "practice";
         if (files().exists(folder) && isInsideRoot(part.base())) part.removeNoting(folder, failures);
     }
@@ -129,7 +155,7 @@ void Store::resetPractice() const {
 
 void Store::clearCounts() const {
     std::vector<RemovalError::Failure> failures;
-    for (const Store& part : parts()) {
+    for (const Store& part : parts(noting(failures))) {
         if (!isInsideRoot(part.base())) continue;
         for (std::string_view name : countFolders) {
             const fs::path folder = part.base() / name;

@@ -44,7 +44,8 @@ MonthRollup Store::rebuildRollup(std::string_view month, const Day& before) cons
     requireMonthStem(month);
     if (!single_) return ownPart().rebuildRollup(month, before);
     std::map<Day, DayFile> dayFiles;
-    for (const Day& day : days()) {
+    // Days that could not be listed would leave the month without them, or remove it.
+    for (const Day& day : days(refuseUnlisted)) {
         if (day.monthName() != month || !(day < before)) continue;
         Reading reading = readFirst("days", day.description());
         // A day still in the cloud, or one that failed to read, would be
@@ -84,7 +85,7 @@ void Store::refreshRollups(const Day& today) const {
         return;
     }
     std::map<std::string, std::set<Day>> months;
-    for (const Day& day : days()) {
+    for (const Day& day : days(refuseUnlisted)) {
         if (day < today) months[day.monthName()].insert(day);
     }
     const std::string current = today.monthName();

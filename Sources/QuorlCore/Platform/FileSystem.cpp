@@ -406,6 +406,13 @@ bool FileSystem::isSymbolicLink(const fs::path& path) const {
     fail("examine", path);
 }
 
+bool FileSystem::isPresent(const fs::path& path) const {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    fail("examine", path);
+}
+
 const Environment& Environment::real() {
     static const Environment instance;
     return instance;

@@ -125,6 +125,13 @@ public:
     /// when a folder on the way is missing or not a folder). Throws
     /// `FileError` when the item cannot be examined for another reason.
     virtual bool isSymbolicLink(const std::filesystem::path& path) const;
+    /// True when an item (file, folder or link target) exists at `path`, as
+    /// `exists` tells, but false only when nothing is there: the item, or a
+    /// folder on the way, is missing or not a folder (a dangling link counts
+    /// as nothing). Throws `FileError` (operation "examine") when the item
+    /// cannot be examined for another reason, so that an item that is there
+    /// is never taken for absent.
+    virtual bool isPresent(const std::filesystem::path& path) const;
 
 protected:
     /// Flushes the entries of `folder` to disk, as `writeAtomically` does

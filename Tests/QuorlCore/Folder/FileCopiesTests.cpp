@@ -16,6 +16,7 @@
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/Instants.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -329,6 +330,71 @@ TEST(FileCopiesRule, AReadThatFailsForAReasonOfTheProcessChangesNothing) {
         files.heal();
         EXPECT_EQ(store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day).tally.total(), 1007);
         EXPECT_EQ(store.read(day).tally.total(), 1007);
+    }
+}
+
+// A copy that cannot even be examined may well be there: it is read, and
+// what the read gives decides, as for any copy. Taken for absent, it would be
+// written over, from nothing or from an older copy.
+TEST(FileCopiesRule, ACopyThatCannotBeExaminedIsNeverTakenForAbsent) {
+    const Day day{2026, 9, 20};
+    enum class Outcome { refused, setAside, read };
+    struct Case {
+        const char* name;
+        std::errc examine;              // why the newest copy cannot be examined
+        std::optional<std::errc> read;  // why it cannot be read either; none: it reads
+        Outcome outcome;
+        std::int64_t total;  // the day once 3 are added: 100 in the newest copy, 40 in an older one
+    };
+    const Case cases[] = {
+        {"out of memory", std::errc::not_enough_memory, std::errc::not_enough_memory, Outcome::refused, 100},
+        {"interrupted", std::errc::interrupted, std::errc::interrupted, Outcome::refused, 100},
+        {"an I/O error", std::errc::io_error, std::errc::io_error, Outcome::setAside, 43},
+        {"permission denied", std::errc::permission_denied, std::errc::permission_denied, Outcome::setAside,
+         43},
+        {"out of memory for a moment", std::errc::not_enough_memory, std::nullopt, Outcome::read, 103},
+        {"an I/O error that reading gets past", std::errc::io_error, std::nullopt, Outcome::read, 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder root;
+        const fs::path days = root / "days";
+        const std::string newest = dayWith(100).text(FileFormat::org, day);
+        writeFile(days / "2026-09-20.org", newest);
+        writeFile(days / "2026-09-20.md", dayWith(40).text(FileFormat::markdown, day));
+        test::FaultyFileSystem files;
+        files.fail(Operation::examine, days / "2026-09-20.org", c.examine);
+        if (c.read) files.fail(Operation::read, days / "2026-09-20.org", *c.read);
+        const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+        EXPECT_EQ(store.read(day).tally.total(), c.read ? 40 : 100);  // readers never fail
+        const auto before = tree(root.path());
+        auto add = [&] { return store.add(presses(3), 0, 0, std::nullopt, std::nullopt, day).tally.total(); };
+        switch (c.outcome) {
+            case Outcome::refused:
+                test::expectThrows<UnreadableCopy>(add, [&](const UnreadableCopy& error) {
+                    EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+                    EXPECT_EQ(error.path(), days / "2026-09-20.org");
+                    EXPECT_EQ(error.code(), *c.read);
+                });
+                EXPECT_EQ(tree(root.path()), before);
+                break;
+            case Outcome::setAside: {
+                // The newest copy is kept aside, byte for byte; the day goes on from the older one.
+                EXPECT_EQ(add(), c.total);
+                const std::set<std::string> names = entryNames(days);
+                ASSERT_EQ(names.size(), 2u);
+                EXPECT_TRUE(names.begin()->starts_with(".2026-09-20.org.unreadable-")) << *names.begin();
+                EXPECT_EQ(test::readFile(days / *names.begin()), newest);
+                EXPECT_EQ(*names.rbegin(), "2026-09-20.org");
+                break;
+            }
+            case Outcome::read:
+                EXPECT_EQ(add(), c.total);
+                EXPECT_EQ(entryNames(days), std::set<std::string>{"2026-09-20.org"});
+                break;
+        }
+        files.heal();
+        EXPECT_EQ(store.read(day).tally.total(), c.total);
     }
 }
 

@@ -288,6 +288,95 @@ TEST(FolderFileSystem, ResetsLeaveWhatIsReachedThroughALinkAlone) {
     EXPECT_EQ(snapshot(archive), before);
 }
 
+// A linked file is left alone, but is no reason to leave the rest: the days
+// after it, the roll-ups and the other parts are reset, and then the link is
+// reported.
+TEST(FolderFileSystem, AResetGoesPastALinkedFileThenReportsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const Store&)> reset;
+        std::function<bool(const Tally&)> forgotten;
+        std::function<bool(const MonthRollup&)> forgottenInMonth;
+    };
+    const Case cases[] = {
+        {"resetHeatmap", [](const Store& store) { store.resetHeatmap(); },
+         [](const Tally& tally) { return !tally.hasKeys(); },
+         [](const MonthRollup& month) { return month.keys.empty(); }},
+        {"resetShortcuts", [](const Store& store) { store.resetShortcuts(); },
+         [](const Tally& tally) { return tally.chords().empty(); },
+         [](const MonthRollup& month) { return month.chords.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folders folders;
+        const fs::path root = folders.root();
+        DayFile keyed = dayWithKeys(5);
+        keyed.tally.add(Tally::Chord{Modifiers::command, 4}, 9, 1);
+        test::markMac(root, "Desk");
+        for (const Day& day : {yesterday, tomorrow})
+            writeFile(root / "days" / (day.description() + ".org"), keyed.text(FileFormat::org, day));
+        writeFile(root / "Desk/days/2026-09-20.org", keyed.text(FileFormat::org, today));
+        writeFile(root / "months/2026-09.org",
+                  MonthRollup(std::map<Day, DayFile>{{yesterday, keyed}}).text(FileFormat::org, "2026-09"));
+        writeFile(folders.outside / "2026-09-20.org", keyed.text(FileFormat::org, today));
+        fs::create_symlink(folders.outside / "2026-09-20.org", root / "days/2026-09-20.org");
+        const auto outsideBefore = snapshot(folders.outside.path());
+        const Store store(root, FileFormat::org, "Desk");
+        for (int run = 0; run < 2; ++run) {
+            test::expectThrows<Store::LinkInDataFolder>([&] { c.reset(store); },
+                                                        [&](const Store::LinkInDataFolder& error) {
+                                                            EXPECT_EQ(error.path1(),
+                                                                      root / "days/2026-09-20.org");
+                                                        });
+            EXPECT_TRUE(c.forgotten(Store(root, FileFormat::org).read(yesterday).tally));
+            EXPECT_TRUE(c.forgotten(Store(root, FileFormat::org).read(tomorrow).tally));
+            EXPECT_TRUE(c.forgotten(Store(root / "Desk", FileFormat::org).read(today).tally));
+            EXPECT_TRUE(c.forgottenInMonth(*Store(root, FileFormat::org).readRollup("2026-09")));
+            EXPECT_TRUE(fs::is_symlink(root / "days/2026-09-20.org"));
+            EXPECT_EQ(snapshot(folders.outside.path()), outsideBefore);
+        }
+    }
+}
+
+// A stem with a linked copy is left as it is; every other one is converted,
+// and then the link is reported, as often as conversion runs.
+TEST(FolderFileSystem, ALinkedCopyLeavesOnlyItsOwnStemUnconverted) {
+    const std::map<std::string, std::string> files = {
+        {"days/2026-09-19.md", dayWithKeys(5).text(FileFormat::markdown, yesterday)},
+        {"days/2026-09-20.md", dayWithKeys(6).text(FileFormat::markdown, today)},
+        {"months/2026-08.md", MonthRollup(std::map<Day, DayFile>{{Day{2026, 8, 3}, dayWithKeys(7)}})
+                                  .text(FileFormat::markdown, "2026-08")},
+        {"months/2026-09.md", MonthRollup(std::map<Day, DayFile>{{yesterday, dayWithKeys(5)}})
+                                  .text(FileFormat::markdown, "2026-09")},
+        {"practice/2026-09-19.md", lesson().text(FileFormat::markdown, yesterday)},
+        {"practice/2026-09-20.md", lesson().text(FileFormat::markdown, today)},
+    };
+    for (const auto& [linked, text] : files) {
+        SCOPED_TRACE(linked);
+        const Folders folders;
+        const fs::path root = folders.root();
+        for (const auto& [name, content] : files) {
+            if (name != linked) writeFile(root / name, content);
+        }
+        writeFile(folders.outside / "theirs.md", text);
+        fs::create_symlink(folders.outside / "theirs.md", root / linked);
+        const Store store(root, FileFormat::org);
+        for (int run = 0; run < 2; ++run) {
+            test::expectThrows<Store::LinkInDataFolder>(
+                [&] { convert(store); },
+                [&](const Store::LinkInDataFolder& error) { EXPECT_EQ(error.path1(), root / linked); });
+            for (const auto& [name, content] : files) {
+                if (name == linked) continue;
+                EXPECT_FALSE(fs::exists(root / name)) << name;
+                EXPECT_TRUE(fs::exists(root / fs::path(name).replace_extension(".org"))) << name;
+            }
+            EXPECT_TRUE(fs::is_symlink(root / linked));
+            EXPECT_EQ(readFile(folders.outside / "theirs.md"), text);
+            EXPECT_TRUE(store.needsConversion());
+        }
+    }
+}
+
 TEST(FolderFileSystem, EveryWriterRefusesALinkInsideTheDataFolderAndChangesNothing) {
     struct Case {
         const char* writer;

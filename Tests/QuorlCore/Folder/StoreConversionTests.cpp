@@ -2,6 +2,7 @@
 // resetting it, on single folders and on folders several Macs share.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -254,6 +255,32 @@ TEST_F(StoreConversionTest, AFailedWriteStopsAndRemovesNothingOfThatStem) {
     EXPECT_EQ(convert(store), 2u);
 }
 
+// A conversion folder that cannot be listed for now is no folder without
+// files: the conversion stops there, and running it again finishes the work.
+TEST_F(StoreConversionTest, AFolderThatCannotBeListedStopsTheConversionThere) {
+    for (std::string_view unlisted : {"days", "months", "practice"}) {
+        SCOPED_TRACE(unlisted);
+        const test::TempFolder data;
+        writeFile(data / "days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
+        writeFile(data / "months/2026-03.md",
+                  rollupOf(march4, dayFile(1, 5)).text(FileFormat::markdown, "2026-03"));
+        writeFile(data / "practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+        test::FaultyFileSystem files;
+        files.fail(Operation::list, data / unlisted, std::errc::too_many_files_open);
+        const Store store(data.path(), FileFormat::org, std::nullopt, test::services(files));
+        const auto before = tree(data / unlisted);
+        test::expectThrows<FileError>([&] { convert(store); },
+                                      [&](const FileError& error) {
+                                          EXPECT_EQ(error.path1(), data / unlisted);
+                                          EXPECT_EQ(error.code(), std::errc::too_many_files_open);
+                                      });
+        EXPECT_EQ(tree(data / unlisted), before);
+        files.heal();
+        convert(store);
+        EXPECT_FALSE(store.needsConversion());
+    }
+}
+
 TEST_F(StoreConversionTest, RunningAgainAfterACrashBetweenWriteAndRemoveFinishes) {
     // What a crash right after writing the new copy leaves: both copies.
     put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
@@ -468,6 +495,69 @@ TEST_F(StoreConversionTest, ResetPracticeAndClearCountsCarryOnAcrossParts) {
     EXPECT_EQ(entryNames(root()), (std::set<std::string>{".quorl", "Ann", "Desk", "assistant", "months"}));
     EXPECT_EQ(entryNames(root() / "Ann"), (std::set<std::string>{".quorl-mac", "practice"}));
     EXPECT_TRUE(entryNames(root() / "Desk").empty());
+}
+
+// A folder that exists but cannot be listed for now hides what it holds: a
+// shared folder's root its Mac parts, a days folder its days. Each clear and
+// reset does the rest, then reports the folder, and once it lists again the
+// same call finishes the work.
+TEST_F(StoreConversionTest, ClearsAndResetsReportAFolderTheyCouldNotList) {
+    using Done = std::function<bool(const fs::path& part)>;
+    const Done keysForgotten = [](const fs::path& part) {
+        const Store single(part, FileFormat::org);
+        return !single.read(march5).tally.hasKeys() && single.readRollup("2026-03")->keys.empty();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Store&)> reset;
+        std::string unlistable;  // relative to the root; empty: the root
+        bool removal;            // reported among the items left (`RemovalError`), else as the listing failed
+        Done done;
+    };
+    const Case cases[] = {
+        {"clearDay", [](const Store& store) { store.clearDay(march5); }, "", true,
+         [](const fs::path& part) { return !fs::exists(part / "days/2026-03-05.org"); }},
+        {"clearCounts", [](const Store& store) { store.clearCounts(); }, "", true,
+         [](const fs::path& part) { return !fs::exists(part / "days"); }},
+        {"resetPractice", [](const Store& store) { store.resetPractice(); }, "", true,
+         [](const fs::path& part) { return !fs::exists(part / "practice"); }},
+        {"resetHeatmap", [](const Store& store) { store.resetHeatmap(); }, "", false, keysForgotten},
+        {"resetHeatmap, a days folder", [](const Store& store) { store.resetHeatmap(); }, "Other/days", false,
+         keysForgotten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder data;
+        for (std::string_view mac : {"Desk", "Other"}) {
+            markMac(data.path(), std::string(mac));
+            const fs::path part = data / mac;
+            writeFile(part / "days/2026-03-05.org", dayText(dayFile(1, 5), march5, FileFormat::org));
+            writeFile(part / "months/2026-03.org",
+                      rollupOf(march5, dayFile(1, 5)).text(FileFormat::org, "2026-03"));
+            writeFile(part / "practice/2026-03-05.org", lesson(60).text(FileFormat::org, march5));
+        }
+        const fs::path unlistable = c.unlistable.empty() ? data.path() : data / c.unlistable;
+        test::FaultyFileSystem files;
+        files.fail(Operation::list, unlistable, std::errc::too_many_files_open);
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(files));
+        test::expectThrows<FileError>(
+            [&] { c.reset(store); },
+            [&](const FileError& error) {
+                EXPECT_EQ(error.path1(), unlistable);
+                EXPECT_EQ(error.code(), std::errc::too_many_files_open);
+                EXPECT_EQ(dynamic_cast<const Store::RemovalError*>(&error) != nullptr, c.removal)
+                    << error.what();
+            });
+        EXPECT_TRUE(c.done(data / "Desk"));
+        EXPECT_FALSE(c.done(data / "Other"));
+        // The rest of a part whose days could not be listed is done.
+        if (!c.unlistable.empty()) {
+            EXPECT_TRUE(Store(data / "Other", FileFormat::org).readRollup("2026-03")->keys.empty());
+        }
+        files.heal();
+        EXPECT_NO_THROW(c.reset(store));
+        EXPECT_TRUE(c.done(data / "Other"));
+    }
 }
 
 // A shared folder of three Macs with placeholders and legacy copies, and what

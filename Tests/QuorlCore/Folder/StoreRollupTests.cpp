@@ -1,6 +1,7 @@
 // Reading, rebuilding and refreshing month roll-ups through the store.
 
 #include <chrono>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
+#include "Support/Throws.hpp"
 
 namespace quorl {
 namespace {
@@ -176,6 +178,48 @@ TEST_F(StoreRollupTest, RebuildWithoutDaysRemovesTheMonthsCopies) {
     EXPECT_EQ(store(FileFormat::org, test::services(files)).rebuildRollup("2024-05", Day{2024, 5, 1}),
               MonthRollup());
     EXPECT_TRUE(fs::exists(root() / "months/2024-05.md"));
+}
+
+// Days that cannot be listed for now are no month without days: its roll-up
+// stays as it is, while a days folder that is missing holds no day.
+TEST_F(StoreRollupTest, DaysThatCannotBeListedLeaveTheRollupAsItIs) {
+    record(store(), Day{2024, 5, 2}, 2);
+    store().refreshRollups(Day{2024, 5, 10});
+    const std::string rolledUp = readFile(root() / "months/2024-05.org");
+    struct Case {
+        const char* name;
+        std::errc code;
+        std::function<void(const Store&)> write;
+    };
+    const Case cases[] = {
+        {"rebuild, out of descriptors", std::errc::too_many_files_open,
+         [](const Store& store) {
+             store.rebuildRollup("2024-05", Day{2024, 5, 11});
+         }},
+        {"rebuild, an I/O error", std::errc::io_error,
+         [](const Store& store) {
+             store.rebuildRollup("2024-05", Day{2024, 5, 11});
+         }},
+        {"refresh", std::errc::too_many_files_open,
+         [](const Store& store) {
+             store.refreshRollups(Day{2024, 5, 11});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FaultyFileSystem files;
+        files.fail(Operation::list, root() / "days", c.code);
+        test::expectThrows<FileError>([&] { c.write(store(FileFormat::org, test::services(files))); },
+                                      [&](const FileError& error) {
+                                          EXPECT_EQ(error.code(), c.code);
+                                          EXPECT_EQ(error.path1(), root() / "days");
+                                      });
+        EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{"2024-05.org"});
+        EXPECT_EQ(readFile(root() / "months/2024-05.org"), rolledUp);
+    }
+    fs::remove_all(root() / "days");
+    EXPECT_EQ(store().rebuildRollup("2024-05", Day{2024, 5, 11}), MonthRollup());
+    EXPECT_EQ(entryNames(root() / "months"), std::set<std::string>{});
 }
 
 TEST_F(StoreRollupTest, ReadsTheOwnFormatFirstAndRebuildRemovesTheOther) {
