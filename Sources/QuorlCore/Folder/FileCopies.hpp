@@ -206,9 +206,6 @@ public:
     /// time "2026-09-20T181502Z"): ".<name>.unreadable-<stamp>". It is hidden
     /// and ends in no extension that a reader takes.
     static std::string setAsideName(std::string_view name, std::string_view stamp);
-    /// True for a name that `setAsideName` makes (with or without the
-    /// "-<n>" added when a name was taken).
-    static bool isSetAsideName(std::string_view name);
 
     /// When the placeholder of the file at `url` exists, asks `cloud` to start
     /// downloading the file, without waiting. Never fails: a refused request
