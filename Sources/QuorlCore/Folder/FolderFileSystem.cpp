@@ -93,6 +93,10 @@ bool FolderFileSystem::isSymbolicLink(const fs::path& path) const {
     return inner_->isSymbolicLink(path);
 }
 
+void FolderFileSystem::syncFolder(const fs::path& folder) const {
+    inner_->flushFolder(folder);
+}
+
 bool FolderFileSystem::isPresent(const fs::path& path) const {
     return inner_->isPresent(path);
 }

@@ -77,6 +77,10 @@ public:
     void remove(const std::filesystem::path& path) const override;
     void removeTree(const std::filesystem::path& path) const override;
 
+protected:
+    /// The inner file system's flush.
+    void syncFolder(const std::filesystem::path& folder) const override;
+
 private:
     /// Whether the last item of the path may itself be a link.
     enum class Last { checked, mayBeLink };

@@ -191,6 +191,11 @@ void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files,
             ++count;
         }
     }
+    // The files moved in here stay after a crash, and so does this folder in
+    // its parent (a deeper folder is flushed in the level above it), before
+    // the adoption marker says the copy is done.
+    files.flushFolder(to);
+    if (depth == 0) files.flushFolder(to.parent_path());
 }
 
 }  // namespace

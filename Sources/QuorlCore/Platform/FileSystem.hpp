@@ -132,6 +132,10 @@ public:
     /// cannot be examined for another reason, so that an item that is there
     /// is never taken for absent.
     virtual bool isPresent(const std::filesystem::path& path) const;
+    /// Flushes the entries of `folder` to disk, so that the files renamed or
+    /// created in it stay there after a crash (`syncFolder`). Throws
+    /// `FileError` (operation "flush folder").
+    void flushFolder(const std::filesystem::path& folder) const { syncFolder(folder); }
 
 protected:
     /// Flushes the entries of `folder` to disk, as `writeAtomically` does

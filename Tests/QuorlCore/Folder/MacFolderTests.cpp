@@ -335,6 +335,38 @@ TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
     EXPECT_EQ(MacFolder::adopt(old(), store), 0u);
 }
 
+TEST_F(MacFolderAdoptTest, FlushesEveryFolderItCopiedIntoBeforeItSaysItIsDone) {
+    // A crash after the adoption marker is gone must not lose a renamed copy:
+    // every folder a file was moved into is flushed first.
+    class RecordingFileSystem final : public FileSystem {
+    public:
+        mutable std::vector<std::string> steps;
+        void remove(const fs::path& path) const override {
+            steps.push_back("remove " + path.filename().string());
+            FileSystem::remove(path);
+        }
+
+    protected:
+        void syncFolder(const fs::path& folder) const override {
+            steps.push_back("flush " + folder.lexically_normal().string());
+            FileSystem::syncFolder(folder);
+        }
+    };
+    writeFile(old() / "days/2024-05-01.org", "day");
+    writeFile(old() / "practice/sub/2024-05-01.md", "practice");
+    writeFile(old() / "reports/r.org", "report");
+    RecordingFileSystem files;
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));
+    EXPECT_EQ(MacFolder::adopt(old(), store), 3u);
+    const auto done = std::find(files.steps.begin(), files.steps.end(), "remove .quorl-adopting");
+    ASSERT_NE(done, files.steps.end());
+    for (const fs::path& flushed : {root() / "Desk/days", root() / "Desk/practice/sub",
+                                    root() / "Desk/practice", root() / "Desk", root() / "reports", root()}) {
+        SCOPED_TRACE(flushed.string());
+        EXPECT_NE(std::find(files.steps.begin(), done, "flush " + flushed.lexically_normal().string()), done);
+    }
+}
+
 TEST_F(MacFolderAdoptTest, DoesNothingWhenAConditionFails) {
     writeFile(old() / "days/2024-05-01.org", "day");
     EXPECT_EQ(MacFolder::adopt(old(), Store(root(), FileFormat::org)), 0u);  // no Mac name
