@@ -69,8 +69,8 @@ std::int64_t number(const std::string& option, const std::string& text, std::int
 // Sets up the demo home, refusing a folder that holds anything else.
 void prepareHome(const fs::path& home, const FileSystem& files) {
     if (files.exists(home) && !files.exists(home / homeMarker) && !files.entries(home).empty())
-        throw std::invalid_argument(
-            home.string() + " is not empty and is no demo home: name a new or empty folder with --home");
+        throw BadFolder(home.string() +
+                        " is not empty and is no demo home: name a new or empty folder with --home");
     files.createDirectories(home);
     files.writeAtomically(home / homeMarker,
                           "A demo home of QuorlDemo: its contents are made anew on each run.\n");
@@ -168,6 +168,7 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
             hasHome = true;
         } else if (name == "data") {
             options.data = value();
+            if (options.data->empty()) throw std::invalid_argument("--data needs a folder");
         } else if (name == "seed") {
             options.seed = static_cast<std::uint64_t>(number(name, value(), 0, INT64_MAX));
         } else if (name == "language") {
@@ -213,7 +214,7 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
     const Locale locale = options.language ? localeOf(language) : Locale::current();
 
     if (options.data && !files.isDirectory(fs::absolute(*options.data)))
-        throw std::invalid_argument(fs::absolute(*options.data).string() + " is not a folder");
+        throw BadFolder(fs::absolute(*options.data).string() + " is not a folder");
     prepareHome(home, files);
     DemoResult result;
     Store::Services services;
@@ -291,8 +292,11 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
     provider.files = &files;
     provider.infoDictionary = options.infoDictionary;
     const auto groupID = widgets::Provider::groupID(provider);
-    if (groupID && isSafePathComponent(*groupID))
-        files.createDirectories(home / "Library" / "Group Containers" / *groupID);
+    if (groupID && isSafePathComponent(*groupID)) {
+        const fs::path container = home / "Library" / "Group Containers" / *groupID;
+        requireNoLinkBelow(home, container, files);
+        files.createDirectories(container);
+    }
     const auto location = WidgetSnapshot::url(groupID, environment, files);
     if (!location) throw std::invalid_argument("no place for the widget snapshot in " + home.string());
     requireNoLinkBelow(home, *location, files);
@@ -317,7 +321,7 @@ int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
     try {
         run(options, Clock::system(), out);
         return 0;
-    } catch (const std::invalid_argument& error) {
+    } catch (const BadFolder& error) {
         // A home or data folder that cannot serve, found before anything is written.
         errors << "QuorlDemo: " << error.what() << '\n';
         return 2;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,22 @@ struct DemoResult {
     std::int64_t keystrokesToday = 0;
 };
 
+/// A demo home or data folder that cannot serve the run, found before
+/// anything is written: a bad argument (exit status 2).
+class BadFolder : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 /// Does the run through `files`, printing each step to `out`. With a
 /// `language` the run is in that language's locale (weekdays, numbers),
 /// unless the user's current locale is of that language; without one in the
 /// current locale. The seed is chosen before anything is written. Refuses
-/// (std::invalid_argument) a demo home that exists, is not empty and was not
-/// set up by an earlier run. Throws the store's, the catalog's and the
-/// writer's errors.
+/// with `BadFolder` a demo home that exists, is not empty and was not set up
+/// by an earlier run, and a data folder that is no folder. Throws
+/// `std::runtime_error` rather than remove, rename or write anything through
+/// a symbolic link inside the demo home, and the store's, the catalog's and
+/// the writer's errors.
 DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out,
                const FileSystem& files = FileSystem::real());
 

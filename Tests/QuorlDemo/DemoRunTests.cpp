@@ -27,6 +27,15 @@ DemoOptions optionsFor(const fs::path& home) {
     return options;
 }
 
+// Every item below `root`, folders and links too, with the bytes of each file.
+std::map<std::string, std::string> entries(const fs::path& root) {
+    std::map<std::string, std::string> result;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        result[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? test::readFile(entry.path()) : std::string("(folder or link)");
+    return result;
+}
+
 // Every file below `root` with its bytes.
 std::map<std::string, std::string> files(const fs::path& root) {
     std::map<std::string, std::string> result;
@@ -185,22 +194,38 @@ TEST(DemoRunTest, RefusesAHomeThatHoldsSomethingElse) {
 
 TEST(DemoRunTest, ALinkInTheDemoHomeNeverLeadsToTheUsersOwnFolders) {
     // A demo home whose Documents or Library is a link to the user's own:
-    // the run removes, renames and writes nothing through it.
-    for (const std::string linked : {"Documents", "Library", "Documents/Dorvane"}) {
-        SCOPED_TRACE(linked);
+    // the run removes, renames, writes and makes nothing through it, also
+    // when it only reads a given data folder.
+    struct Case {
+        std::string linked;
+        bool givenData;
+    };
+    const Case cases[] = {{"Documents", false},
+                          {"Library", false},
+                          {"Documents/Dorvane", false},
+                          {"Library", true},
+                          {"Library/Group Containers", true},
+                          {"Library/Group Containers", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linked + (c.givenData ? " with --data" : ""));
         test::TempFolder folder;
         const fs::path mine = folder.path() / "mine";
         test::writeFile(mine / "Dorvane/days/2026-09-20.org", "my day\n");
         test::writeFile(mine / "Mobile Documents/com~apple~CloudDocs/Dorvane/days/keep.org", "mine\n");
         const fs::path home = folder.path() / "home";
-        fs::create_directories((home / linked).parent_path());
+        fs::create_directories((home / c.linked).parent_path());
         test::writeFile(home / ".quorl-demo-home", "");
-        fs::create_directory_symlink(linked == "Documents/Dorvane" ? mine / "Dorvane" : mine, home / linked);
-        const auto before = files(mine);
+        fs::create_directory_symlink(c.linked == "Documents/Dorvane" ? mine / "Dorvane" : mine,
+                                     home / c.linked);
+        DemoOptions options = optionsFor(home);
+        if (c.givenData) {
+            options.data = folder.path() / "data";
+            fs::create_directories(*options.data);
+        }
+        const auto before = entries(mine);
         std::ostringstream out;
-        EXPECT_THROW(run(optionsFor(home), FixedClock(Instant{1'790'000'000'000'000'000}), out),
-                     std::runtime_error);
-        EXPECT_EQ(files(mine), before);
+        EXPECT_THROW(run(options, FixedClock(Instant{1'790'000'000'000'000'000}), out), std::runtime_error);
+        EXPECT_EQ(entries(mine), before);
     }
 }
 
@@ -227,6 +252,7 @@ TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
         // An unknown option is named as such, also when it comes last.
         {{"--home", home, "--bogus"}, 2, "unknown option --bogus"},
         {{"--home", home, "--data", home + "/missing"}, 2, "/missing is not a folder"},
+        {{"--home", home, "--data", ""}, 2, "--data needs a folder"},
         {{"--bogus", "1", "--home", home}, 2, "unknown option --bogus"},
         {{"--help"}, 0, "Usage: QuorlDemo"},
         {{"--home", home, "--language", "uk", "--help"}, 0, languages},
