@@ -48,10 +48,21 @@ std::optional<URL> webAddress(std::string_view text) {
     return address;
 }
 
-// A mail address to write to: "mailto:" (any case) without an authority, and
-// a path that holds an "@" with text on both sides and, once decoded, no
-// control character or line separator, which a mail program could take for
-// the end of a header line.
+// True when decoded `text` holds a control character or a line separator,
+// which a mail program could take for the end of a header line.
+bool breaksAHeader(std::string_view text) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    return control || text.find("\u0085") != std::string_view::npos ||
+           text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos;
+}
+
+// A mail address to write to: "mailto:" (any case) without an authority, a
+// path that holds an "@" with text on both sides, and no header field (the
+// address or a query item but the body, whose lines may break) that breaks
+// a header line once decoded.
 std::optional<URL> mailAddress(std::string_view text) {
     std::optional<URL> address = URL::address(text);
     if (!address || text::lowercased(address->scheme.value_or("")) != "mailto" || address->host) {
@@ -59,14 +70,13 @@ std::optional<URL> mailAddress(std::string_view text) {
     }
     const std::string& path = address->path;
     const std::size_t at = path.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == path.size()) return std::nullopt;
-    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    if (control || path.find("\u0085") != std::string::npos || path.find("\u2028") != std::string::npos ||
-        path.find("\u2029") != std::string::npos)
+    if (at == std::string::npos || at == 0 || at + 1 == path.size() || breaksAHeader(path))
         return std::nullopt;
+    for (const URL::QueryItem& item : address->queryItems.value_or(std::vector<URL::QueryItem>{})) {
+        if (breaksAHeader(item.name)) return std::nullopt;
+        if (item.value && text::lowercased(item.name) != "body" && breaksAHeader(*item.value))
+            return std::nullopt;
+    }
     return address;
 }
 
