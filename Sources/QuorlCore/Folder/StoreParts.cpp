@@ -95,7 +95,12 @@ std::vector<Store> Store::parts(const Unlisted& unlisted) const {
     std::vector<std::string> names = entries(root_, unlisted);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (files().exists(root_ / name / MacFolder::marker)) folders.push_back(root_ / name);
+        // A marker that cannot be examined is no marker that is not there.
+        try {
+            if (files().isPresent(root_ / name / MacFolder::marker)) folders.push_back(root_ / name);
+        } catch (const fs::filesystem_error& error) {
+            unlisted(error);
+        }
     }
     const fs::path own = base();
     if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.push_back(own);

@@ -33,6 +33,18 @@ auto noting(std::vector<Store::RemovalError::Failure>& failures) {
     };
 }
 
+/// True when an item is at `path`; an item that cannot be examined is noted
+/// in `failures` rather than taken for one that is not there.
+bool presentNoting(const FileSystem& files, const fs::path& path,
+                   std::vector<Store::RemovalError::Failure>& failures) {
+    try {
+        return files.isPresent(path);
+    } catch (const fs::filesystem_error& error) {
+        failures.push_back({path, error.code()});
+        return false;
+    }
+}
+
 /// A listing's way of keeping the first problem in `left`.
 auto notingFirst(std::exception_ptr& left) {
     return [&left](const fs::filesystem_error&) {
@@ -148,7 +160,8 @@ void Store::resetPractice() const {
     std::vector<RemovalError::Failure> failures;
     for (const Store& part : parts(noting(failures))) {
         const fs::path folder = part.base() / "practice";
-        if (files().exists(folder) && isInsideRoot(part.base())) part.removeNoting(folder, failures);
+        if (presentNoting(files(), folder, failures) && isInsideRoot(part.base()))
+            part.removeNoting(folder, failures);
     }
     throwIfAny(std::move(failures));
 }
@@ -159,7 +172,7 @@ void Store::clearCounts() const {
         if (!isInsideRoot(part.base())) continue;
         for (std::string_view name : countFolders) {
             const fs::path folder = part.base() / name;
-            if (files().exists(folder)) part.removeNoting(folder, failures);
+            if (presentNoting(files(), folder, failures)) part.removeNoting(folder, failures);
         }
     }
     throwIfAny(std::move(failures));
@@ -175,7 +188,7 @@ void Store::clearAll() const {
     }
     for (std::string_view name : ownFolders) {
         const fs::path folder = root_ / name;
-        if (files().exists(folder)) removeNoting(folder, failures);
+        if (presentNoting(files(), folder, failures)) removeNoting(folder, failures);
     }
     std::vector<std::string> entries;
     try {

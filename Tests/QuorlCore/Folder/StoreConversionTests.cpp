@@ -560,6 +560,50 @@ TEST_F(StoreConversionTest, ClearsAndResetsReportAFolderTheyCouldNotList) {
     }
 }
 
+TEST_F(StoreConversionTest, ClearsReportAFolderOrMarkerTheyCouldNotExamine) {
+    // A folder or Mac marker whose stat fails is no folder that is not there.
+    struct Case {
+        const char* name;
+        std::function<void(const Store&)> clear;
+        std::string unexamined;  // relative to the root
+        std::string kept;        // what the clear removes once it can examine it
+    };
+    const Case cases[] = {
+        {"clearCounts, a days folder", [](const Store& store) { store.clearCounts(); }, "Other/days",
+         "Other/days/2026-03-05.org"},
+        {"resetPractice", [](const Store& store) { store.resetPractice(); }, "Other/practice",
+         "Other/practice/2026-03-05.org"},
+        {"clearCounts, another Mac's marker", [](const Store& store) { store.clearCounts(); },
+         "Other/.quorl-mac", "Other/days/2026-03-05.org"},
+        {"clearDay, another Mac's marker", [](const Store& store) { store.clearDay(march5); },
+         "Other/.quorl-mac", "Other/days/2026-03-05.org"},
+        {"clearAll, the settings folder", [](const Store& store) { store.clearAll(); }, ".quorl",
+         ".quorl/config.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempFolder data;
+        for (std::string_view mac : {"Desk", "Other"}) {
+            markMac(data.path(), std::string(mac));
+            writeFile(data / mac / "days/2026-03-05.org", dayText(dayFile(1, 5), march5, FileFormat::org));
+            writeFile(data / mac / "practice/2026-03-05.org", lesson(60).text(FileFormat::org, march5));
+        }
+        writeFile(data / ".quorl/config.json", "{}");
+        test::FaultyFileSystem files;
+        files.fail(Operation::examine, data / c.unexamined, std::errc::io_error);
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(files));
+        test::expectThrows<Store::RemovalError>([&] { c.clear(store); },
+                                                [&](const Store::RemovalError& error) {
+                                                    EXPECT_EQ(error.path1(), data / c.unexamined);
+                                                    EXPECT_EQ(error.code(), std::errc::io_error);
+                                                });
+        EXPECT_TRUE(fs::exists(data / c.kept));
+        files.heal();
+        EXPECT_NO_THROW(c.clear(store));
+        EXPECT_FALSE(fs::exists(data / c.kept));
+    }
+}
+
 // A shared folder of three Macs with placeholders and legacy copies, and what
 // each operation leaves of it.
 class SharedFolderTest : public StoreConversionTest {
