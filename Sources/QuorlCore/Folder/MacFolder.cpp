@@ -166,36 +166,48 @@ fs::path destination(const CopiedFolder& folder, const fs::path& root, std::stri
     return (folder.own ? root / std::string(mac) : root) / folder.name;
 }
 
-/// Throws `LinkInDataFolder` when a folder that copying `from` would write
-/// into is, or lies below, a link inside the data folder, before anything is
-/// written. A part that `from` does not hold is not copied, so its place is
-/// not looked at.
-void requireNoLinkInDestinations(const fs::path& from, const fs::path& root, std::string_view mac,
-                                 const FolderFileSystem& dataFolder) {
-    for (const CopiedFolder& folder : copiedFolders) {
-        if (dataFolder.exists(from / folder.name)) dataFolder.requireNoLink(destination(folder, root, mac));
-    }
-}
+/// What a walk of `copyTree` does: only look that none of the folders and
+/// files it would write lies at or below a link inside the data folder
+/// (throwing `LinkInDataFolder` before anything is written), or copy.
+enum class Pass { check, copy };
 
-void copyTree(const fs::path& from, const fs::path& to, const FileSystem& files, std::size_t& count,
-              int depth = 0) {
+void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
+              std::size_t& count, int depth = 0) {
     if (!files.exists(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
-    files.createDirectories(to);
+    if (pass == Pass::check) {
+        files.requireNoLink(to);
+    } else {
+        files.createDirectories(to);
+    }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
         if (files.isDirectory(from / name)) {
-            copyTree(from / name, to / name, files, count, depth + 1);
-        } else if (!files.exists(to / name) && copyFile(from / name, to / name, files)) {
-            ++count;
+            copyTree(from / name, to / name, files, pass, count, depth + 1);
+        } else if (!files.exists(to / name)) {
+            if (pass == Pass::check) {
+                files.requireNoLink(to / name);  // a link that leads nowhere
+            } else if (copyFile(from / name, to / name, files)) {
+                ++count;
+            }
         }
     }
+    if (pass == Pass::check) return;
     // The files moved in here stay after a crash, and so does this folder in
     // its parent (a deeper folder is flushed in the level above it), before
     // the adoption marker says the copy is done.
     files.flushFolder(to);
     if (depth == 0) files.flushFolder(to.parent_path());
+}
+
+/// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
+std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
+                      const FolderFileSystem& dataFolder, Pass pass) {
+    std::size_t count = 0;
+    for (const CopiedFolder& folder : copiedFolders)
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, count);
+    return count;
 }
 
 }  // namespace
@@ -287,7 +299,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // A refusal comes before the marker is written, so that it changes nothing
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
-    requireNoLinkInDestinations(old, store.root(), *store.mac(), files);
+    copyParts(old, store.root(), *store.mac(), files, Pass::check);
     if (!unfinished) {
         files.createDirectories(store.base());
         files.writeAtomically(mark, source);
@@ -302,12 +314,8 @@ std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::str
                             const FileSystem& files) {
     if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
     const FolderFileSystem dataFolder(files, root);
-    requireNoLinkInDestinations(from, root, mac, dataFolder);
-    std::size_t count = 0;
-    for (const CopiedFolder& folder : copiedFolders) {
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, count);
-    }
-    return count;
+    copyParts(from, root, mac, dataFolder, Pass::check);
+    return copyParts(from, root, mac, dataFolder, Pass::copy);
 }
 
 }  // namespace quorl

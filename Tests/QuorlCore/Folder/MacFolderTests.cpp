@@ -446,15 +446,22 @@ TEST_F(MacFolderAdoptTest, NeverCopiesThroughALinkInsideTheDataFolder) {
     writeFile(old() / "days/2024-05-01.org", "one");
     writeFile(old() / ".quorl/config.json", "old config");
     writeFile(old() / "reports/r.org", "report");
+    writeFile(old() / "reports/2024/q.org", "older report");
     writeFile(old() / "assistant/chat.org", "chat");
-    for (const std::string linked : {"Desk", "Desk/days", ".quorl", "reports", "assistant"}) {
+    // Folders, a folder further down, and a file whose link leads nowhere.
+    for (const std::string linked :
+         {"Desk", "Desk/days", ".quorl", "reports", "assistant", "reports/2024", "reports/r.org"}) {
         SCOPED_TRACE(linked);
         test::TempFolder data;
         test::TempFolder outside;
         writeFile(outside / "notes.txt", "mine");
         if (linked != "Desk") markMac(data / "root", "Desk", R"({"id": "a", "name": "Desk"})");
         fs::create_directories((data / "root" / linked).parent_path());
-        fs::create_directory_symlink(outside.path(), data / "root" / linked);
+        if (linked == "reports/r.org") {
+            fs::create_symlink(outside / "gone.org", data / "root" / linked);
+        } else {
+            fs::create_directory_symlink(outside.path(), data / "root" / linked);
+        }
         const std::set<std::string> rootBefore = entryNames(data / "root");
         const std::set<std::string> ownBefore = entryNames(data / "root/Desk");
         const Store store(data / "root", FileFormat::org, "Desk");
@@ -476,7 +483,7 @@ TEST_F(MacFolderAdoptTest, NeverCopiesThroughALinkInsideTheDataFolder) {
     test::TempFolder outside;
     fs::create_directories(data / "root");
     fs::create_directory_symlink(outside.path(), data / "root/practice");
-    EXPECT_EQ(MacFolder::copy(old(), data / "root", "Desk"), 4u);
+    EXPECT_EQ(MacFolder::copy(old(), data / "root", "Desk"), 5u);
     EXPECT_TRUE(entryNames(outside.path()).empty());
 }
 
