@@ -94,7 +94,7 @@ bool FolderFileSystem::isSymbolicLink(const fs::path& path) const {
 }
 
 void FolderFileSystem::syncFolder(const fs::path& folder) const {
-    inner_->flushFolder(folder);
+    inner_->syncFolder(folder);
 }
 
 bool FolderFileSystem::isPresent(const fs::path& path) const {

@@ -65,6 +65,7 @@ public:
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
+    void syncFolder(const std::filesystem::path& folder) const override;
 
     // Changes, each after `requireNoLink` of every path it changes. A tree
     // removal may take away a link itself (the link goes, never what it leads
@@ -76,10 +77,6 @@ public:
     void copy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
     void remove(const std::filesystem::path& path) const override;
     void removeTree(const std::filesystem::path& path) const override;
-
-protected:
-    /// The inner file system's flush.
-    void syncFolder(const std::filesystem::path& folder) const override;
 
 private:
     /// Whether the last item of the path may itself be a link.

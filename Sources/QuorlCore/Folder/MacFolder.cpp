@@ -104,19 +104,9 @@ fs::path standardized(const fs::path& path) {
 /// How deep a copied tree may nest; deeper means a link loops back into it.
 constexpr int maximumDepth = 64;
 
-/// The most bytes of a file name.
-constexpr std::size_t fileNameBytes = 255;
-
-/// The hidden temporary name beside `to`: ".<name>.adopting", with the name
-/// cut at a whole character when the whole would not fit a file name. A name
-/// that is itself too long is left as it is, for the system to refuse.
+/// The hidden temporary beside `to`: ".<name>.adopting" (see `hiddenTemporaryName`).
 fs::path temporaryPath(const fs::path& to) {
-    constexpr std::string_view suffix = ".adopting";
-    const std::string name = to.filename().string();
-    std::string_view part = name;
-    if (part.size() <= fileNameBytes)
-        part = text::prefixWithin(part, part.size(), fileNameBytes - 1 - suffix.size());
-    return to.parent_path() / ("." + std::string(part) + std::string(suffix));
+    return to.parent_path() / hiddenTemporaryName(to.filename().native(), ".adopting");
 }
 
 /// Copies the file `from` to `to` so that `to` is never seen half-written and
@@ -197,8 +187,8 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     // The files moved in here stay after a crash, and so does this folder in
     // its parent (a deeper folder is flushed in the level above it), before
     // the adoption marker says the copy is done.
-    files.flushFolder(to);
-    if (depth == 0) files.flushFolder(to.parent_path());
+    files.syncFolder(to);
+    if (depth == 0) files.syncFolder(to.parent_path());
 }
 
 /// Copies (or checks, see `Pass`) the parts of `from` into the data folder.

@@ -26,7 +26,7 @@ struct MacFolder {
     /// The most bytes of a Mac sub-folder's name before its number: a file
     /// name holds at most 255 bytes, and the longest number `resolve` can
     /// append, " " and the 20 digits of the largest 64-bit count, takes 21.
-    static constexpr std::size_t maximumNameBytes = 255 - 21;
+    static constexpr std::size_t maximumNameBytes = fileNameBytes - 21;
     /// The largest marker file that is read (or written): a marker holds an
     /// id and a Mac's name, well under 1 KiB in practice, and the adoption
     /// marker a folder's path. A larger one counts as unreadable.

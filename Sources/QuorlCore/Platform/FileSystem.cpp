@@ -38,6 +38,15 @@ bool isProcessError(std::error_code code) noexcept {
     return std::any_of(process.begin(), process.end(), [&](std::errc error) { return code == error; });
 }
 
+std::string hiddenTemporaryName(std::string_view name, std::string_view suffix) {
+    std::string_view part = name;
+    if (part.size() <= fileNameBytes && suffix.size() < fileNameBytes)
+        part = text::prefixWithin(part, part.size(), fileNameBytes - 1 - suffix.size());
+    std::string result(1, '.');
+    result.append(part).append(suffix);
+    return result;
+}
+
 namespace {
 
 [[noreturn]] void fail(const char* operation, const fs::path& path, int error = errno) {
@@ -299,17 +308,7 @@ void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) c
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        // The whole temporary name fits a file name's 255 bytes: a long name
-        // is cut at a whole character to leave room for "." and the suffix.
-        // A name that is itself too long is left for the system to refuse.
-        constexpr std::size_t fileNameBytes = 255;
-        const std::string suffix = ".tmp-" + randomSuffix();
-        std::string_view part = name.native();
-        if (part.size() <= fileNameBytes)
-            part = text::prefixWithin(part, part.size(), fileNameBytes - 1 - suffix.size());
-        std::string temporaryName(1, '.');
-        temporaryName.append(part).append(suffix);
-        temporary = folder / temporaryName;
+        temporary = folder / hiddenTemporaryName(name.native(), ".tmp-" + randomSuffix());
         fd = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 8)) fail("write", path);
     }

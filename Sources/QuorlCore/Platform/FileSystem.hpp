@@ -36,6 +36,15 @@ private:
 /// ...) is one the file itself shows.
 bool isProcessError(std::error_code code) noexcept;
 
+/// The most bytes of one file name.
+inline constexpr std::size_t fileNameBytes = 255;
+
+/// "." + `name` + `suffix`: the hidden name of a temporary beside the file
+/// `name`, with `name` cut at a whole character where the whole would pass
+/// `fileNameBytes`. A name that is itself too long is kept whole, for the
+/// system to refuse.
+std::string hiddenTemporaryName(std::string_view name, std::string_view suffix);
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -133,14 +142,9 @@ public:
     /// is never taken for absent.
     virtual bool isPresent(const std::filesystem::path& path) const;
     /// Flushes the entries of `folder` to disk, so that the files renamed or
-    /// created in it stay there after a crash (`syncFolder`). Throws
-    /// `FileError` (operation "flush folder").
-    void flushFolder(const std::filesystem::path& folder) const { syncFolder(folder); }
-
-protected:
-    /// Flushes the entries of `folder` to disk, as `writeAtomically` does
-    /// after its rename; file systems that cannot flush a folder count as
-    /// done. Throws `FileError` (operation "flush folder").
+    /// created in it stay there after a crash, as `writeAtomically` does after
+    /// its rename; file systems that cannot flush a folder count as done.
+    /// Throws `FileError` (operation "flush folder").
     virtual void syncFolder(const std::filesystem::path& folder) const;
 };
 
