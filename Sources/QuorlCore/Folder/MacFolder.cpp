@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 /// The id a marker file holds, or none when it cannot be read (also when it
 /// is larger than any marker) or is not an object with string members "id"
-/// and "name". A read that fails for a reason of the process says nothing of
-/// whose folder it is: that `FileError` is thrown, as is `std::bad_alloc`.
+/// and "name"; bytes that are not UTF-8 read as U+FFFD. A read that fails for a reason of the process says
+/// nothing of whose folder it is: that `FileError` is thrown, as is `std::bad_alloc`.
 std::optional<std::string> markedID(const fs::path& file, const FileSystem& files) {
     std::string bytes;
     try {
@@ -32,6 +33,7 @@ std::optional<std::string> markedID(const fs::path& file, const FileSystem& file
         if (isProcessError(error.code())) throw;
         return std::nullopt;
     }
+    FileCopies::decode(bytes);
     std::optional<json::Value> value = json::tryParse(bytes);
     if (!value || !value->is_object()) return std::nullopt;
     const json::Value* id = json::member(*value, "id");

@@ -41,7 +41,8 @@ struct MacFolder {
     /// of its own, so no reader takes it for a Mac) and then moved into place
     /// under a name nothing holds. When another launch took that name
     /// meanwhile, its marker is looked at: when it holds `id` that folder is
-    /// the result, else the next number is tried. A marker that cannot be
+    /// the result, else the next number is tried. Bytes of a marker that are
+    /// not UTF-8 read as U+FFFD, as in every file of the folder. A marker that cannot be
     /// read, or is larger than `maximumMarkerBytes`, is passed over, but not
     /// one whose read failed for a reason of the process (`isProcessError`,
     /// or `std::bad_alloc`): that leaves open whose folder it marks, and the

@@ -192,6 +192,17 @@ TEST_F(MacFolderTest, NamesPastAFileNamesLimitAreCutToFitWithTheirNumber) {
 
 // A marker far larger than any marker is passed over like one that does not
 // read, and so is an adoption marker: neither is taken whole into memory.
+TEST_F(MacFolderTest, AStrayByteInAMarkerNeverSplitsAMacInTwo) {
+    // A stray byte in a marker reads as U+FFFD, as in every file of the
+    // folder: the marker still holds its Mac, whose next launch finds it.
+    markMac(root(), "Studio",
+            R"({"id": "id-1", "name": "St)"
+            "\xfe"
+            R"(udio"})");
+    EXPECT_EQ(MacFolder::resolve(root(), "id-1", "Studio"), "Studio");
+    EXPECT_EQ(entryNames(root()), std::set<std::string>{"Studio"});
+}
+
 TEST_F(MacFolderTest, AMarkerTooLargeToReadIsPassedOver) {
     test::writeSparseFile(root() / "Big/.quorl-mac", R"({"id": "mine", "name": "Big"})");
     EXPECT_EQ(MacFolder::resolve(root(), "mine", "Big"), "Big 2");
