@@ -410,8 +410,9 @@ public:
     /// touching the disk, `FileError` or `json::WriteError` otherwise.
     std::filesystem::path saveOwnLayout(const Layout& layout) const;
     /// The layouts of the own-layouts folder's ".json" files, in code-point
-    /// order of the file names. Files that cannot be read or decoded, and
-    /// layouts whose id is not safe, are skipped. Never fails; creates and
+    /// order of the file names; bytes that are not UTF-8 read as U+FFFD.
+    /// Files that cannot be read or decoded, and layouts whose id is not
+    /// safe, are skipped. Never fails; creates and
     /// downloads nothing.
     std::vector<Layout> ownLayouts() const;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 
@@ -49,10 +50,12 @@ std::vector<Layout> Store::ownLayouts() const {
     std::erase_if(names, [](const std::string& name) { return !name.ends_with(".json"); });
     std::sort(names.begin(), names.end());
     std::vector<Layout> layouts;
+    std::string bytes;
     for (const std::string& name : names) {
         try {
-            Layout layout =
-                Layout::decode(files().readBytes(ownLayoutsURL() / name, Layout::maximumFileBytes));
+            // Bytes that are not UTF-8 read as U+FFFD, as in every file of the folder.
+            FileCopies::readText(files(), ownLayoutsURL() / name, Layout::maximumFileBytes, bytes);
+            Layout layout = Layout::decode(bytes);
             // A layout whose id could not be saved is left out, so that every
             // listed layout can also be saved and restored again.
             if (isSafeLayoutID(layout.id)) layouts.push_back(std::move(layout));

@@ -135,6 +135,17 @@ TEST_F(StoreOwnLayoutsTest, ListingSkipsWhatIsNoLayout) {
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "y"}));
 }
 
+TEST_F(StoreOwnLayoutsTest, AStrayByteNeverHidesALayout) {
+    // Bytes that are not UTF-8 read as U+FFFD, as in every file of the folder.
+    Store store(root(), FileFormat::org);
+    writeFile(root() / ".quorl/layouts/x.json",
+              "{\"id\":\"x\",\"name\":\"Bo\xff"
+              "ard\",\"legends\":{}}");
+    const std::vector<Layout> layouts = store.ownLayouts();
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0].name, "Bo\uFFFDard");
+}
+
 // The listing takes no file larger than a layout file can be, and saving
 // never writes one that the listing would pass over.
 TEST_F(StoreOwnLayoutsTest, ALayoutFileTooLargeToReadIsSkippedAndNeverWritten) {
