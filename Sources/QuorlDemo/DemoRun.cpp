@@ -72,8 +72,9 @@ void requireHomeCanBeAFolder(const fs::path& home, const FileSystem& files) {
     for (fs::path at = home;; at = at.parent_path()) {
         if (files.exists(at)) {
             if (files.isDirectory(at)) return;
-            throw BadFolder(at == home ? home.string() + " is not a folder"
-                                       : home.string() + " cannot be made: " + at.string() + " is not a folder");
+            throw BadFolder(at == home
+                                ? home.string() + " is not a folder"
+                                : home.string() + " cannot be made: " + at.string() + " is not a folder");
         }
         if (!at.has_relative_path()) return;
     }
@@ -212,8 +213,8 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
     }
     if (!hasHome) throw std::invalid_argument("--home FOLDER is required");
     if (options.data && !filling.empty())
-        throw std::invalid_argument(filling.front() +
-                                    " does not apply with --data: a data folder given is only read, never filled");
+        throw std::invalid_argument(
+            filling.front() + " does not apply with --data: a data folder given is only read, never filled");
     return options;
 }
 
@@ -350,8 +351,8 @@ int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
         run(options, Clock::system(), out);
         return 0;
     } catch (const BadFolder& error) {
-        // A home or data folder that cannot serve, found before anything is written.
-        errors << "QuorlDemo: " << error.what() << '\n';
+        // A home, data folder or Info dictionary that cannot serve, found before anything is written.
+        errors << "QuorlDemo: " << error.what() << "\nRun 'QuorlDemo --help' for usage.\n";
         return 2;
     } catch (const std::exception& error) {
         errors << "QuorlDemo: " << error.what() << '\n';

@@ -85,7 +85,8 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
     // The lesson's letters, each once as a character.
     LetterTable lessonStorage;
     std::vector<std::string> lessonLetters;
-    for (const auto& [letter, stats] : canonical(lesson.letters, lessonStorage)) lessonLetters.push_back(letter);
+    for (const auto& [letter, stats] : canonical(lesson.letters, lessonStorage))
+        lessonLetters.push_back(letter);
     const auto usualSpeed = usual(lessonLetters, before);
     result.stars = {rules.targetAccuracy <= acc, result.wpm >= rules.targetWPM,
                     usualSpeed.has_value() && *usualSpeed < result.wpm};
@@ -104,8 +105,7 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
         LetterTable afterStorage;
         const LetterTable& afterTable = canonical(after, afterStorage);
         auto found = afterTable.find(*focus);
-        result.news =
-            LessonResult::News::focus(*focus, found == afterTable.end() ? 0 : speed(found->second));
+        result.news = LessonResult::News::focus(*focus, found == afterTable.end() ? 0 : speed(found->second));
     }
 
     result.accuracy = roundToInteger(acc * 100.0);

@@ -132,7 +132,8 @@ std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std:
     });
     const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
     std::vector<Work> result;
-    for (std::size_t i = 0; i < entries.size() && i < keep; ++i) result.push_back(std::move(entries[i].first));
+    for (std::size_t i = 0; i < entries.size() && i < keep; ++i)
+        result.push_back(std::move(entries[i].first));
     return result;
 }
 

@@ -194,8 +194,8 @@ TEST(PracticeReviewTest, LettersAreComparedAsCharacters) {
 
         // A lesson of the letter alone, faster than its usual 50: the progress star.
         const PracticeDay lesson = lessonOf({{c.given, timed(20, 200)}});
-        const LessonResult result = PracticeReview::review(lesson, stats, stats, {"t", c.given}, PracticeRules(),
-                                                           0, 0, 0, 300, 0, 0);
+        const LessonResult result =
+            PracticeReview::review(lesson, stats, stats, {"t", c.given}, PracticeRules(), 0, 0, 0, 300, 0, 0);
         EXPECT_TRUE(result.stars[2]);
 
         // The focus, the slower of two unlearned letters, carries its speed.
