@@ -748,6 +748,11 @@ struct RemovalCase {
     std::set<std::string> folders;
 };
 
+// A case prints as its name, so that the test's name stays short and the same in every build.
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SharedFolderRemovalTest : public SharedFolderTest, public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(SharedFolderRemovalTest, LeavesOnlyWhatItDoesNotRemove) {
