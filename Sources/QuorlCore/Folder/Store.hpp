@@ -159,7 +159,11 @@ public:
     /// The single stores of the folders whose files make up the data, in
     /// parts order: the root, its entries that hold the Mac marker in
     /// code-point order of their names, then `base()` when not listed yet.
-    /// A single store's parts are itself alone. Never fails.
+    /// A folder reached under two names (a link "Studio alias" to "Studio",
+    /// by device and inode) is one part, under the name of this Mac's own
+    /// folder, else of the first that is no link, else the first; a folder
+    /// that cannot be examined is a part of its own. A single store's parts
+    /// are itself alone. Never fails.
     std::vector<Store> parts() const;
     /// The folder names of the parts after the first; empty with one part.
     std::vector<std::string> macs() const;
@@ -206,8 +210,10 @@ public:
 
     /// The day over all parts: the first readable copy of each part, folded
     /// (tallies added, the largest peak, positive paused minutes added, the
-    /// first board, layout and metadata value in parts order). A day without
-    /// a readable copy reads as empty. Never fails; may start downloads.
+    /// first board, layout and metadata value in parts order); a copy that is
+    /// the same file as one read from an earlier part is not read again. A
+    /// day without a readable copy reads as empty. Never fails; may start
+    /// downloads.
     DayFile read(const Day& day) const;
     /// The day in this Mac's own part alone. Never fails.
     DayFile readOwn(const Day& day) const;
@@ -366,8 +372,10 @@ public:
     // Summaries (Summary.cpp).
 
     /// The sums of the `days` days ending on and including `endingOn`, oldest
-    /// first, each day read over all parts (computed once per call). Zero or
-    /// fewer days give the empty summary. Never fails; writes nothing.
+    /// first, each day read over all parts (computed once per call). A file
+    /// reached twice (under a second date, or from a second part) counts
+    /// once, on its first day and part. Zero or fewer days give the empty
+    /// summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
     /// How a summary finds each part's copies of its days.
     enum class DayLookup {
@@ -445,6 +453,11 @@ private:
     static void refuseUnlisted(const std::filesystem::filesystem_error& error);
     /// The entries of `folder`, none when it cannot be listed (see `Unlisted`).
     std::vector<std::string> entries(const std::filesystem::path& folder, const Unlisted& unlisted) const;
+    /// The folders of the Mac parts after the root, by every name: the
+    /// root's entries that hold the Mac marker in code-point order, then
+    /// `base()` when not listed yet (a folder reached under two names is
+    /// there twice). A store that is not single only.
+    std::vector<std::filesystem::path> macFolders(const Unlisted& unlisted) const;
     /// `parts()`, `names(folder)` and `days()` as a writer lists them.
     std::vector<Store> parts(const Unlisted& unlisted) const;
     std::set<std::string> names(std::string_view folder, const Unlisted& unlisted) const;

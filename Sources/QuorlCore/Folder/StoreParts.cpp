@@ -131,6 +131,14 @@ std::vector<Store> Store::parts() const {
 
 std::vector<Store> Store::parts(const Unlisted& unlisted) const {
     if (single_) return {*this};
+    std::vector<fs::path> folders = distinctFolders(root_, base(), macFolders(unlisted), files());
+    std::vector<Store> result;
+    result.reserve(folders.size());
+    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_, files_));
+    return result;
+}
+
+std::vector<fs::path> Store::macFolders(const Unlisted& unlisted) const {
     std::vector<fs::path> marked;
     std::vector<std::string> names = entries(root_, unlisted);
     std::sort(names.begin(), names.end());
@@ -144,11 +152,7 @@ std::vector<Store> Store::parts(const Unlisted& unlisted) const {
     }
     const fs::path own = base();
     if (own != root_ && std::find(marked.begin(), marked.end(), own) == marked.end()) marked.push_back(own);
-    std::vector<fs::path> folders = distinctFolders(root_, own, std::move(marked), files());
-    std::vector<Store> result;
-    result.reserve(folders.size());
-    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_, files_));
-    return result;
+    return marked;
 }
 
 std::vector<std::string> Store::macs() const {

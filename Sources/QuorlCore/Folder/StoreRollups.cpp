@@ -69,7 +69,9 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
             if (reading.text) {
                 const std::optional<FileSystem::Identity> identity = files().identity(reading.url);
                 if (!identity || counted.insert(*identity).second) file = DayFile::fromText(*reading.text);
-                const auto changed = files().modificationTime(reading.url);
+            }
+            for (const FileCopies::Copy& copy : reading.copies) {
+                const auto changed = copy.downloaded ? files().modificationTime(copy.url) : std::nullopt;
                 if (changed && (!newest || *changed > *newest)) newest = changed;
             }
             dayFiles.emplace(day, std::move(file));

@@ -499,6 +499,20 @@ TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
     EXPECT_EQ(entryNames(root()), std::set<std::string>{"letter.txt"});
 }
 
+// A Mac's folder reached under a second name is one part to the readers, but
+// `clearAll` removes it under every name, whichever name this Mac has.
+TEST_F(StoreConversionTest, ClearAllRemovesAMacsFolderUnderEveryName) {
+    for (const char* mac : {"Studio", "Alias", "Desk"}) {
+        SCOPED_TRACE(mac);
+        markMac(root(), "Studio");
+        put("Studio/days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        fs::create_directory_symlink("Studio", root() / "Alias");
+        put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        Store(root(), FileFormat::org, mac).clearAll();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root())));
+    }
+}
+
 TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
     markMac(root(), "Ann");
     markMac(root(), "Bob");
