@@ -106,6 +106,11 @@ bool FaultyFileSystem::isPresent(const fs::path& path) const {
     return inner_->isPresent(path);
 }
 
+std::optional<FileSystem::Identity> FaultyFileSystem::identity(const fs::path& path) const {
+    if (firstRule(Operation::examine, path) != nullptr) return std::nullopt;
+    return inner_->identity(path);
+}
+
 void UnflushableFileSystem::syncFolder(const fs::path& folder) const {
     ++flushes_;
     throw FileError("flush folder", folder, std::make_error_code(code_));

@@ -29,7 +29,8 @@ public:
         createDirectory,
         /// Examining an item, following links: `isPresent` throws, while
         /// `exists` and `isDirectory` answer false and `modificationTime`
-        /// none, as the real ones do when the item cannot be examined.
+        /// and `identity` none, as the real ones do when the item cannot be
+        /// examined.
         examine,
     };
 
@@ -66,6 +67,7 @@ public:
         const std::filesystem::path& path) const override;
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
+    std::optional<Identity> identity(const std::filesystem::path& path) const override;
 
 private:
     struct Rule {

@@ -52,6 +52,9 @@ fs::path chatURL(const Store& store) {
 
 ChatFile readChat(const Store& store) {
     const FileCopies::Reading reading = chatCopies(store).read();
+    // A chat shown without the turns of a copy that is there but did not
+    // read would lose them when written back.
+    if (!reading.unreadable.empty()) throw reading.unreadable.front();
     if (reading.notReadNow) throw *reading.notReadNow;
     return reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
 }

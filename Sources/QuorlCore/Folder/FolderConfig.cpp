@@ -95,6 +95,9 @@ std::optional<FolderConfig> readSettings(FileCopies::Reading& reading) {
 FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileSystem& files,
                                 const CloudDrive& cloud) {
     FileCopies::Reading reading = FileCopies(files, cloud, url(folder)).read();
+    // Defaults shown for a file that is there but did not read would replace
+    // the folder's settings when written back.
+    if (!reading.unreadable.empty()) throw reading.unreadable.front();
     if (reading.notReadNow) throw *reading.notReadNow;
     return readSettings(reading).value_or(FolderConfig());
 }

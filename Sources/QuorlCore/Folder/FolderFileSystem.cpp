@@ -101,6 +101,10 @@ bool FolderFileSystem::isPresent(const fs::path& path) const {
     return inner_->isPresent(path);
 }
 
+std::optional<FileSystem::Identity> FolderFileSystem::identity(const fs::path& path) const {
+    return inner_->identity(path);
+}
+
 void FolderFileSystem::createDirectories(const fs::path& folder) const {
     requireNoLink("create folder", folder, Last::checked);
     inner_->createDirectories(folder);

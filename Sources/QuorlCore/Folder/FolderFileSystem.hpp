@@ -66,6 +66,7 @@ public:
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
     void syncFolder(const std::filesystem::path& folder) const override;
+    std::optional<Identity> identity(const std::filesystem::path& path) const override;
 
     // Changes, each after `requireNoLink` of every path it changes. A tree
     // removal may take away a link itself (the link goes, never what it leads

@@ -4,7 +4,9 @@
 #include "QuorlCore/Folder/Store.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "QuorlCore/Platform/Numbers.hpp"
 
@@ -15,8 +17,18 @@ namespace fs = std::filesystem;
 DayFile Store::fold(const std::vector<Store>& parts, const Day& day) {
     if (parts.size() == 1) return parts.front().read(day);
     DayFile result;
+    const std::string stem = day.description();
+    // A copy that is the same file as one read from an earlier part (a link
+    // into another Mac's folder) is that part's day already.
+    std::vector<FileSystem::Identity> read;
     for (const Store& part : parts) {
-        DayFile file = part.read(day);
+        const Reading reading = part.readFirst("days", stem);
+        if (!reading.text) continue;
+        if (auto identity = part.files().identity(reading.url)) {
+            if (std::find(read.begin(), read.end(), *identity) != read.end()) continue;
+            read.push_back(*identity);
+        }
+        DayFile file = DayFile::fromText(*reading.text);
         result.tally.merge(file.tally);
         result.peakPerMinute = std::max(result.peakPerMinute, file.peakPerMinute);
         if (file.pausedMinutes > 0)

@@ -181,9 +181,9 @@ void Store::clearCounts() const {
 void Store::clearAll() const {
     std::vector<RemovalError::Failure> failures;
     if (!single_) {
-        const std::vector<Store> all = parts();
-        for (std::size_t i = 1; i < all.size(); ++i) {
-            if (all[i].root() != root_) removeNoting(all[i].root(), failures);
+        // Every name of a Mac's folder: a link to another one goes too.
+        for (const fs::path& folder : macFolders([](const fs::filesystem_error&) {})) {
+            if (folder != root_) removeNoting(folder, failures);
         }
     }
     for (std::string_view name : ownFolders) {

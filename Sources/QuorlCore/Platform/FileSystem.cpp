@@ -340,6 +340,12 @@ void FileSystem::syncFolder(const fs::path& folder) const {
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) fail("flush folder", folder);
 }
 
+std::optional<FileSystem::Identity> FileSystem::identity(const fs::path& path) const {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 void FileSystem::move(const fs::path& from, const fs::path& to) const {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail("move", from, to);

@@ -2,7 +2,9 @@
 // The file system the library works through. `FileSystem::real()` is the
 // operating system's; tests derive from `FileSystem` to fail chosen operations.
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -146,6 +148,18 @@ public:
     /// its rename; file systems that cannot flush a folder count as done.
     /// Throws `FileError` (operation "flush folder").
     virtual void syncFolder(const std::filesystem::path& folder) const;
+
+    /// Which file an item is: the device it lies on and its inode number
+    /// there. Two paths that lead to one file (through a symbolic link, or as
+    /// hard links of it) have the same identity.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        auto operator<=>(const Identity&) const = default;
+    };
+    /// The identity of the item at `path`, following links; none when it
+    /// cannot be examined. Never throws.
+    virtual std::optional<Identity> identity(const std::filesystem::path& path) const;
 };
 
 /// The process environment: variables and the current user's folders.

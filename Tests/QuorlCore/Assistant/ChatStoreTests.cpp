@@ -85,8 +85,8 @@ TEST_F(ChatStoreTest, ANewerChatThatIsHardToReadIsNeverLostToAnOlderOne) {
     services.files = &faulty;
     services.calendar = Calendar::inZone("Europe/Berlin");
     const Store failing(folder.path(), FileFormat::org, std::nullopt, services);
-    EXPECT_EQ(readChat(failing), chat("old question"));
-    writeChat(failing, readChat(failing));
+    EXPECT_THROW((void)readChat(failing), UnreadableCopy);
+    writeChat(failing, chat("old question"));
     ASSERT_EQ(setAside().size(), 1u);
     EXPECT_EQ(test::readFile(folder / "assistant" / setAside()[0]), "* You\nnewest question\n");
     test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
@@ -126,6 +126,49 @@ TEST_F(ChatStoreTest, AChatTheProcessCannotReadForNowIsNotShownOlderOrEmpty) {
         EXPECT_EQ(error.path(), folder / "assistant/chat.org");
     }
     EXPECT_EQ(readChat(store(FileFormat::org)), newer);
+}
+
+// A host shows what `readChat` gives and writes it back with the next turn:
+// a chat that is there but fails to read, shown as the older copy or as no
+// chat, would replace its turns.
+TEST_F(ChatStoreTest, AChatThatIsThereButDoesNotReadIsRefusedNotShownOlderOrEmpty) {
+    ChatFile five;
+    for (int i = 0; i < 5; ++i) five.turns.push_back({i % 2 == 0 ? Role::user : Role::assistant, "turn", {}});
+    struct Case {
+        const char* name;
+        std::errc code;
+        bool olderCopy;  // an older chat.md beside it
+    };
+    const Case cases[] = {
+        {"I/O error, older copy beside it", std::errc::io_error, true},
+        {"I/O error, alone", std::errc::io_error, false},
+        {"no permission, alone", std::errc::permission_denied, false},
+        {"out of descriptors, older copy beside it", std::errc::too_many_files_open, true},
+    };
+    const fs::path newer = folder / "assistant/chat.org";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "assistant");
+        writeChat(store(FileFormat::org), five);
+        if (c.olderCopy) test::writeFile(folder / "assistant/chat.md", "## You\nolder\n");
+        test::FaultyFileSystem faulty;
+        faulty.fail(test::FaultyFileSystem::Operation::read, newer, c.code);
+        const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+        const bool ofTheProcess = isProcessError(std::make_error_code(c.code));
+        try {
+            (void)readChat(failing);
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableCopy& error) {
+            EXPECT_EQ(error.kind(),
+                      ofTheProcess ? UnreadableCopy::Kind::notReadNow : UnreadableCopy::Kind::unreadable);
+            EXPECT_EQ(error.code(), std::make_error_code(c.code));
+            EXPECT_EQ(error.path(), newer);
+        }
+        EXPECT_EQ(readChat(store(FileFormat::org)), five);
+    }
+    // Text that fits no rule still reads, as the chat it makes.
+    test::writeFile(newer, "no heading at all\n\xff\n");
+    EXPECT_EQ(readChat(store(FileFormat::org)), ChatFile{});
 }
 
 TEST_F(ChatStoreTest, ShelvingAndHistory) {

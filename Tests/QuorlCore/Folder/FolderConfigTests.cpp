@@ -128,15 +128,31 @@ TEST(FolderConfigFile, ReadsEachKeyOnItsOwn) {
     }
 }
 
-TEST(FolderConfigFile, MissingOrUnreadableFileReadsAsDefaults) {
+TEST(FolderConfigFile, AMissingFileReadsAsDefaults) {
     TempFolder folder;
     EXPECT_EQ(FolderConfig::read(folder.path()), FolderConfig());
     EXPECT_FALSE(std::filesystem::exists(folder / ".quorl"));  // reading creates nothing
+}
 
+TEST(FolderConfigFile, AFileThatIsThereButDoesNotReadIsNotShownAsTheDefaults) {
+    // The defaults shown and written back with one label changed would
+    // replace the folder's labels and learned keys.
+    TempFolder folder;
     full().write(folder.path());
-    FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()));
-    EXPECT_EQ(FolderConfig::read(folder.path(), files), FolderConfig());
+    const std::string before = FileSystem::real().readBytes(FolderConfig::url(folder.path()));
+    for (const std::errc code :
+         {std::errc::io_error, std::errc::permission_denied, std::errc::file_too_large}) {
+        SCOPED_TRACE(std::make_error_code(code).message());
+        FaultyFileSystem files;
+        files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()), code);
+        test::expectThrows<UnreadableCopy>([&] { (void)FolderConfig::read(folder.path(), files); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::unreadable);
+                                               EXPECT_EQ(error.code(), code);
+                                               EXPECT_EQ(error.path(), FolderConfig::url(folder.path()));
+                                           });
+    }
+    EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
 }
 
 TEST(FolderConfigFile, AFileTheProcessCannotReadForNowIsNotShownAsTheDefaults) {

@@ -196,6 +196,54 @@ TEST_F(StoreConversionTest, ACopyBeforeTheReadableOneKeepsItsStemUntilItReads) {
     EXPECT_EQ(readPractice(store, march4).seconds, 60);
 }
 
+// A copy the process could not read for now (out of descriptors or memory)
+// keeps its stem as it is, like a copy that cannot be read, but the
+// conversion does the rest and then refuses: reporting success would leave
+// `needsConversion` true with nothing to tell why.
+TEST_F(StoreConversionTest, AStemNotReadForNowIsConvertedLaterAndTheConversionRefuses) {
+    struct Case {
+        const char* name;
+        const char* copy;
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"day, out of descriptors", "days/2026-03-04.md", std::errc::too_many_files_open},
+        {"roll-up, out of memory", "months/2026-03.md", std::errc::not_enough_memory},
+        {"practice day, out of descriptors", "practice/2026-03-04.md", std::errc::too_many_files_open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder fresh;
+        const fs::path at = fresh.path();
+        writeFile(at / "days/2026-03-04.md", dayText(dayFile(1, 30), march4, FileFormat::markdown));
+        writeFile(at / "days/2026-03-05.md", dayText(dayFile(2, 5), march5, FileFormat::markdown));
+        writeFile(at / "months/2026-03.md",
+                  rollupOf(march4, dayFile(1, 30)).text(FileFormat::markdown, "2026-03"));
+        writeFile(at / "practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+        test::FaultyFileSystem files;
+        files.fail(Operation::read, at / c.copy, c.code);
+        const Store store(at, FileFormat::org, std::nullopt, test::services(files));
+        const std::string untouched = readFile(at / c.copy);
+        test::expectThrows<UnreadableCopy>([&] { convert(store); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+                                               EXPECT_EQ(error.code(), c.code);
+                                               EXPECT_EQ(error.path(), at / c.copy);
+                                           });
+        // Every other stem is done; that one is where it was, and still needs it.
+        EXPECT_EQ(readFile(at / c.copy), untouched);
+        EXPECT_TRUE(fs::exists(at / "days/2026-03-05.org"));
+        EXPECT_TRUE(store.needsConversion());
+
+        files.heal();
+        EXPECT_EQ(convert(store), 1u);
+        EXPECT_FALSE(store.needsConversion());
+        EXPECT_EQ(store.read(march4), dayFile(1, 30));
+        EXPECT_EQ(store.readRollup("2026-03"), rollupOf(march4, dayFile(1, 30)));
+        EXPECT_EQ(readPractice(store, march4).seconds, 60);
+    }
+}
+
 TEST_F(StoreConversionTest, PlaceholdersAreRequestedAndNotConvertedUntilDownloaded) {
     test::FakeCloud cloud;
     put("days/2026-03-04.md", dayText(dayFile(1, 5), march4, FileFormat::markdown));
@@ -425,7 +473,8 @@ TEST_F(StoreConversionTest, ClearsAndResetsNeverReachOutsideTheRootThroughALink)
     fs::create_directory_symlink(outside / "days", root() / "Bob/days");
     const Store store(root(), FileFormat::markdown, "Desk");
     ASSERT_EQ(store.macs(), (std::vector<std::string>{"Ann", "Bob", "Desk"}));
-    EXPECT_EQ(store.read(march5).tally.total(), 2 * dayFile(1, 5).tally.total());  // still read
+    // Still read; the one file reached through both links, once.
+    EXPECT_EQ(store.read(march5).tally.total(), dayFile(1, 5).tally.total());
 
     store.clearDay(march5);
     EXPECT_NO_THROW(store.resetHeatmap());
@@ -448,6 +497,20 @@ TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
     put("letter.txt", "mine");
     Store(root(), FileFormat::org).clearAll();
     EXPECT_EQ(entryNames(root()), std::set<std::string>{"letter.txt"});
+}
+
+// A Mac's folder reached under a second name is one part to the readers, but
+// `clearAll` removes it under every name, whichever name this Mac has.
+TEST_F(StoreConversionTest, ClearAllRemovesAMacsFolderUnderEveryName) {
+    for (const char* mac : {"Studio", "Alias", "Desk"}) {
+        SCOPED_TRACE(mac);
+        markMac(root(), "Studio");
+        put("Studio/days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        fs::create_directory_symlink("Studio", root() / "Alias");
+        put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        Store(root(), FileFormat::org, mac).clearAll();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root())));
+    }
 }
 
 TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
