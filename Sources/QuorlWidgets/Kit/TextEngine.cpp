@@ -35,6 +35,24 @@ void setOptions(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// A font configuration of the system's font folders, read through the
+// system's font caches, with none of the system's rules: a font's outlines
+// and metrics are drawn as its file holds them, as the kit's own faces are.
+// The system's copies of the kit's families are refused, so that text those
+// faces can draw comes from the kit's files alone.
+std::string fallbackFolders() {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    for (const char* folder : metrics::fallbackFontFolders) xml += "<dir>" + std::string(folder) + "</dir>\n";
+    xml += "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    xml += "<selectfont><rejectfont>\n";
+    for (const char* family : {metrics::systemFamily, metrics::roundedFamily})
+        xml += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
+               "</string></patelt></pattern>\n";
+    xml += "</rejectfont></selectfont>\n</fontconfig>\n";
+    return xml;
+}
+
 struct Engine {
     PangoFontMap* fontMap = nullptr;
     PangoContext* measuring = nullptr;  ///< the one context text is measured in
@@ -45,6 +63,9 @@ struct Engine {
 
     Engine() {
         FcConfig* config = FcConfigCreate();
+        const std::string folders = fallbackFolders();
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(folders.c_str()), FcFalse);
+        FcConfigBuildFonts(config);
         for (const char* file : metrics::fontFiles) {
             if (!std::filesystem::exists(file)) continue;
             if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)))
@@ -197,10 +218,12 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     // of a longer text only its start is laid out, ending in "…". Breaking
     // or cutting one long word takes time that grows with the square of its
     // length.
-    const std::size_t most =
-        lineLimit && *lineLimit > 0 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine : maxCharactersOfText;
+    const std::size_t most = lineLimit && *lineLimit > 0
+                                 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine
+                                 : maxCharactersOfText;
     std::string shortened;
-    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4); shown.size() < text.size()) {
+    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4);
+        shown.size() < text.size()) {
         shortened = std::string(shown) + "\u2026";
         text = shortened;
     }
@@ -297,6 +320,15 @@ void draw(cairo_t* cairo, const TextLayout& layout, Point origin) {
         cairo_move_to(cairo, origin.x + line.x + line.inset, origin.y + line.baseline);
         pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(pango.get(), i));
     }
+}
+
+int unknownGlyphs(const TextLayout& layout) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    LayoutPtr pango(pango_layout_new(e.measuring));
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+              layout.alignment);
+    return pango_layout_get_unknown_glyphs_count(pango.get());
 }
 
 std::vector<std::string> loadedFontFiles() {

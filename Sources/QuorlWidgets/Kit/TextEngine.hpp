@@ -1,7 +1,9 @@
 #pragma once
-// Text shaping and measuring with Pango on a private font configuration that
-// holds only the kit's font files, so that every machine with those Debian
-// packages measures and draws text alike. All Pango use goes through here.
+// Text shaping and measuring with Pango on a private font configuration: the
+// kit's font files, so that every machine with those Debian packages measures
+// and draws text alike, and for the characters they lack the fonts of the
+// system's font folders, without the system's font rules. All Pango use goes
+// through here.
 
 #include <optional>
 #include <stdexcept>
@@ -76,8 +78,12 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
 /// Draws `layout` with its top-left at `origin` on `cairo` in the current source colour.
 void draw(cairo_t* cairo, const TextLayout& layout, Point origin);
 
-/// The font files found and loaded, for diagnostics.
+/// The kit's font files found and loaded, for diagnostics.
 std::vector<std::string> loadedFontFiles();
+
+/// How many glyphs of `layout` no font could draw (each shown as an empty
+/// box), for diagnostics.
+int unknownGlyphs(const TextLayout& layout);
 
 }  // namespace text
 
