@@ -331,6 +331,26 @@ int unknownGlyphs(const TextLayout& layout) {
     return pango_layout_get_unknown_glyphs_count(pango.get());
 }
 
+std::set<std::string> drawingFontFiles(const TextLayout& layout) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    LayoutPtr pango(pango_layout_new(e.measuring));
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+              layout.alignment);
+    std::set<std::string> files;
+    PangoLayoutIter* iter = pango_layout_get_iter(pango.get());
+    do {
+        const PangoGlyphItem* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run || !PANGO_IS_FC_FONT(run->item->analysis.font)) continue;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font)), FC_FILE, 0,
+                               &file) == FcResultMatch)
+            files.emplace(reinterpret_cast<const char*>(file));
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return files;
+}
+
 std::vector<std::string> loadedFontFiles() {
     Engine& e = engine();
     std::lock_guard guard(e.lock);

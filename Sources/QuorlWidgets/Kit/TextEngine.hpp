@@ -6,6 +6,7 @@
 // through here.
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ std::vector<std::string> loadedFontFiles();
 /// How many glyphs of `layout` no font could draw (each shown as an empty
 /// box), for diagnostics.
 int unknownGlyphs(const TextLayout& layout);
+
+/// The font files that `layout`'s glyphs are drawn from, for diagnostics.
+std::set<std::string> drawingFontFiles(const TextLayout& layout);
 
 }  // namespace text
 
