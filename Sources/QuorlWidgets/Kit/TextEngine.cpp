@@ -63,6 +63,7 @@ struct Engine {
 
     Engine() {
         FcConfig* config = FcConfigCreate();
+        // Should the system's folders not load, the kit's own faces still draw.
         const std::string folders = fallbackFolders();
         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(folders.c_str()), FcFalse);
         FcConfigBuildFonts(config);
@@ -218,12 +219,10 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     // of a longer text only its start is laid out, ending in "…". Breaking
     // or cutting one long word takes time that grows with the square of its
     // length.
-    const std::size_t most = lineLimit && *lineLimit > 0
-                                 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine
-                                 : maxCharactersOfText;
+    const std::size_t most =
+        lineLimit && *lineLimit > 0 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine : maxCharactersOfText;
     std::string shortened;
-    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4);
-        shown.size() < text.size()) {
+    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4); shown.size() < text.size()) {
         shortened = std::string(shown) + "\u2026";
         text = shortened;
     }
