@@ -399,9 +399,10 @@ public:
 
     /// root/".quorl/layouts", whatever the Mac name and format.
     std::filesystem::path ownLayoutsURL() const;
-    /// True when `id` may name an own layout file (`Layout::isSafeID`): 1 to
-    /// 120 characters, not beginning with ".", only letters, numbers, "-",
-    /// "_" and ".".
+    /// True when `id` may name an own layout file: it follows `Layout::isSafeID`
+    /// (1 to 120 characters, not beginning with ".", only letters, numbers,
+    /// "-", "_" and ".") and its file name, the id and ".json", fits in
+    /// `fileNameBytes` (255) bytes, which 120 ASCII characters always do.
     static bool isSafeLayoutID(std::string_view id);
     /// Writes the layout as <id>.json in the own-layouts folder (created when
     /// missing), pretty-printed with sorted keys, "/" written as "\/", one
