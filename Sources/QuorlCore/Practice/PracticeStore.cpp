@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
+#include <system_error>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
 
@@ -74,9 +76,12 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     auto unheld = [](const auto& entry) { return !PracticeDay::canHold(entry.first); };
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
+    const std::string written = current.text(store.format(), day);
+    // A file that reading would take for an unreadable copy is never written.
+    if (written.size() > FileCopies::dataFileLimit)
+        throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
     // A copy left behind is read after the new file and removed by the next write.
-    store.files().replace(copies, reading, current.text(store.format(), day),
-                          FileCopies::CleanUp::ignoreFailure);
+    store.files().replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);
     return current;
 }
 
