@@ -214,7 +214,9 @@ public:
     /// the day's other downloaded copies there; a copy that cannot be read is
     /// set aside first (see `FileCopies`). Throws `UnreadableCopy` when it
     /// cannot be, and `FileError` (nothing is removed when the write fails;
-    /// the first failed removal is thrown).
+    /// the first failed removal is thrown). A file past the
+    /// `FileCopies::dataFileLimit` that readers read throws `FileError` with
+    /// `std::errc::file_too_large` before anything is read or written.
     void write(const DayFile& file, const Day& day) const;
     /// Records counts into this Mac's copy of the day: the tally is merged,
     /// the peak is the larger one, positive paused minutes are added, a given
@@ -226,7 +228,9 @@ public:
     /// (its download is requested; the caller keeps the counts and adds them
     /// again later), could not be read for a reason of the process (the
     /// same), or an unreadable one cannot be set aside; throws
-    /// `FileError` when writing fails. Once
+    /// `FileError` when writing fails, or with `std::errc::file_too_large`,
+    /// writing nothing, when the day's file would pass the
+    /// `FileCopies::dataFileLimit` that readers read. Once
     /// the file is written the counts are recorded: a failure to remove the
     /// day's other copies is not thrown (the next write removes them).
     DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
