@@ -244,10 +244,9 @@ TEST(JsonParse, OnlyWhiteSpaceFollowsTheValue) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tryParse(c.text).has_value(), c.valid);
         if (!c.valid) {
-            test::expectThrows<DecodingError>([&] { parse(c.text); },
-                                              [](const DecodingError& error) {
-                                                  EXPECT_EQ(error.kind(), Kind::dataCorrupted);
-                                              });
+            test::expectThrows<DecodingError>(
+                [&] { parse(c.text); },
+                [](const DecodingError& error) { EXPECT_EQ(error.kind(), Kind::dataCorrupted); });
         }
         AnyValue sax;
         EXPECT_EQ(saxParse(c.text, sax), c.valid);

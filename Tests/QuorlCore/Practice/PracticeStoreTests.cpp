@@ -153,7 +153,8 @@ TEST_F(PracticeStoreTest, ADayPastWhatIsReadIsNeverWritten) {
     const std::string before = test::readFile(root() / "practice/2026-09-20.org");
     PracticeDay huge = practice(1, 1, std::string(std::size_t{1} << 20, 'L'));
     // Seventeen letters on a layout of a 1 MiB name: a row each, past 16 MiB.
-    for (const char* letter : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"})
+    for (const char* letter :
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"})
         huge.byLayout[*huge.layout][letter] = LetterStats{1, 0, 1, 200, 1};
     try {
         addPractice(store(), huge, today);

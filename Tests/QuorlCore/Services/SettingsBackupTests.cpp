@@ -193,8 +193,9 @@ TEST(SettingsBackupTest, ALayoutReadingWouldRefuseIsNeverWritten) {
         SCOPED_TRACE(id);
         SettingsBackup backup;
         backup.layouts = {ownLayout("fine"), ownLayout(id)};
-        test::expectThrows<Problem>([&] { (void)backup.data(); },
-                                    [&](const Problem& problem) { EXPECT_EQ(problem, Problem::badLayout(id)); });
+        test::expectThrows<Problem>(
+            [&] { (void)backup.data(); },
+            [&](const Problem& problem) { EXPECT_EQ(problem, Problem::badLayout(id)); });
     }
 }
 
