@@ -11,6 +11,7 @@
 
 #include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -19,8 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A day file that reading would take for an unreadable copy is never written.
+// The copy holds bytes that are not UTF-8 as U+FFFD: that is what must fit.
 void requireReadable(const FileCopies& copies, std::string_view text) {
-    if (text.size() > FileCopies::dataFileLimit)
+    const std::size_t written =
+        text::isValidUTF8(text) ? text.size() : text::encode(text::codePoints(text)).size();
+    if (written > FileCopies::dataFileLimit)
         throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
 }
 

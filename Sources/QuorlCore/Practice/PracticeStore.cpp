@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -77,8 +78,11 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
     const std::string written = current.text(store.format(), day);
-    // A file that reading would take for an unreadable copy is never written.
-    if (written.size() > FileCopies::dataFileLimit)
+    // A file that reading would take for an unreadable copy is never written;
+    // the copy holds bytes that are not UTF-8 as U+FFFD.
+    const std::size_t size =
+        text::isValidUTF8(written) ? written.size() : text::encode(text::codePoints(written)).size();
+    if (size > FileCopies::dataFileLimit)
         throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
     // A copy left behind is read after the new file and removed by the next write.
     store.files().replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);

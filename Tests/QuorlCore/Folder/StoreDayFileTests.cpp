@@ -313,8 +313,12 @@ TEST_F(StoreDayFileTest, ADayFilePastWhatIsReadIsNeverWritten) {
     const std::string huge(std::size_t{16} << 20, 'x');
     DayFile past = dayWith(1);
     past.otherMeta["note"] = huge;
+    // 6 MiB of stray bytes, each written as the three bytes of U+FFFD.
+    DayFile stray = dayWith(1);
+    stray.otherMeta["note"] = std::string(std::size_t{6} << 20, '\xff');
     const std::function<void()> writes[] = {
         [&] { store.write(past, may1); },
+        [&] { store.write(stray, may1); },
         [&] { store.add(keys(0, 9, 1), 0, 0, huge, std::nullopt, may1); },
     };
     for (const auto& write : writes) {
