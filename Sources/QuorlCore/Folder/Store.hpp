@@ -285,8 +285,9 @@ public:
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
     /// A stem none of whose copies can be read, or with a copy before the
-    /// readable one that cannot be read or is only a placeholder, is left as
-    /// it is and not counted; other files are never touched. Returns the
+    /// readable one that cannot be read or is only a placeholder, or whose
+    /// rewritten file would pass the `FileCopies::dataFileLimit` that readers
+    /// read, is left as it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal, or a
     /// conversion folder that exists but cannot be listed, stops it and is
     /// thrown (`FileError`); a copy is never removed before its converted

@@ -42,7 +42,13 @@ std::set<Day> practiceStems(const Store& store) {
 bool rewritePractice(const Store& single, const Day& day) {
     const FileCopies::Reading reading = copiesOf(single, day).read();
     if (!reading.text || !reading.isWhole()) return false;
-    addPractice(single, PracticeDay{}, day);
+    try {
+        addPractice(single, PracticeDay{}, day);
+    } catch (const FileError& error) {
+        // Written again, the day would pass what readers read: it stays as it is.
+        if (error.code() != std::errc::file_too_large) throw;
+        return false;
+    }
     return true;
 }
 
