@@ -132,7 +132,8 @@ TEST_F(StoreConversionTest, ConvertsDaysMonthsAndPracticeToTheStoresFormat) {
 TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs) {
     const std::string wide(std::size_t{1} << 20, 'w');
     auto widened = [&](std::string text) {
-        for (std::size_t at = text.find("WIDE"); at != std::string::npos; at = text.find("WIDE", at + wide.size()))
+        for (std::size_t at = text.find("WIDE"); at != std::string::npos;
+             at = text.find("WIDE", at + wide.size()))
             text.replace(at, 4, wide);
         return text;
     };
