@@ -340,7 +340,10 @@ public:
     /// root of a shared folder, a "days" or "months" folder) that exists but
     /// cannot be listed; once every other file is done, the first of these is
     /// thrown: the copy as `UnreadableCopy`, the link as `LinkInDataFolder`,
-    /// the listing's `FileError`. Running it again when they read finishes it.
+    /// the listing's `FileError`. So is a file whose rewritten text would pass
+    /// the `FileCopies::dataFileLimit` that readers read (its columns are
+    /// aligned anew), as a `FileError` with `std::errc::file_too_large`.
+    /// Running it again when they read finishes it.
     void resetHeatmap() const;
     /// As `resetHeatmap`, for the chord counts, which are dropped.
     void resetShortcuts() const;

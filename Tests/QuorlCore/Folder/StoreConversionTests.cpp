@@ -169,6 +169,31 @@ TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs)
     }
 }
 
+// A reset rewrites each day with its columns aligned anew: one that would
+// then pass what readers read is left as it is, and reported once the
+// other days are done.
+TEST_F(StoreConversionTest, AResetLeavesADayWhoseRewrittenFilePassesWhatIsReadAndGoesOn) {
+    DayFile day = dayFile(1, 5);
+    for (int i = 0; i < 20; ++i) day.otherMeta["m" + std::to_string(i + 10)] = "v";
+    day.otherMeta["note"] = "WIDE";
+    std::string wide = dayText(day, march4, FileFormat::org);
+    wide.replace(wide.find("WIDE"), 4, std::string(std::size_t{1} << 20, 'w'));
+    put("days/2026-03-04.org", wide);
+    put("days/2026-03-05.org", dayText(dayFile(2, 7), march5, FileFormat::org));
+    const Store store(root(), FileFormat::org);
+    try {
+        store.resetHeatmap();
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+        EXPECT_EQ(error.path1(), root() / "days/2026-03-04.org");
+    }
+    EXPECT_EQ(readFile(root() / "days/2026-03-04.org"), wide);
+    DayFile forgotten = dayFile(2, 7);
+    forgotten.tally.forgetKeys();
+    EXPECT_EQ(readFile(root() / "days/2026-03-05.org"), dayText(forgotten, march5, FileFormat::org));
+}
+
 TEST_F(StoreConversionTest, LeavesStemsThatAreNotCanonicalDaysOrMonths) {
     put("days/notes.org", "mine");
     put("days/notes.md", "mine too");
