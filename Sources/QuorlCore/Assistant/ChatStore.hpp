@@ -30,7 +30,11 @@ ChatFile readChat(const Store& store);
 
 /// Writes `chat` as the current chat in the store's format, whole and
 /// atomically after creating the chat folder, then removes the copy in the
-/// other format, ignoring a failed removal. A chat file that cannot be read
+/// other format, ignoring a failed removal. Before anything is read or
+/// written it throws `ChatFile::UnwritablePath` for a read path the file
+/// could not hold (`ChatFile::requireWritable`), and `FileError` with
+/// `std::errc::file_too_large` for a file past the 64 MiB that `readChat`
+/// reads. A chat file that cannot be read
 /// is set aside first (see `FileCopies`), never replaced or removed. Throws
 /// `UnreadableCopy` when a chat file is still only a placeholder (its
 /// download is requested; keep the chat and write it again once it is

@@ -70,7 +70,9 @@ struct FolderConfig {
     /// `UnreadableCopy` when it could not be read for a reason of the process
     /// (out of descriptors or memory) or an unreadable file cannot be set aside,
     /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a
-    /// failure the earlier file is intact.
+    /// failure the earlier file is intact. Settings whose file would pass
+    /// the `FileCopies::dataFileLimit` that `read` reads throw `FileError`
+    /// with `std::errc::file_too_large` before anything is read or written.
     void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real(),
                const CloudDrive& cloud = CloudDrive::real()) const;
 

@@ -221,7 +221,9 @@ public:
     /// the day's other downloaded copies there; a copy that cannot be read is
     /// set aside first (see `FileCopies`). Throws `UnreadableCopy` when it
     /// cannot be, and `FileError` (nothing is removed when the write fails;
-    /// the first failed removal is thrown).
+    /// the first failed removal is thrown). A file past the
+    /// `FileCopies::dataFileLimit` that readers read throws `FileError` with
+    /// `std::errc::file_too_large` before anything is read or written.
     void write(const DayFile& file, const Day& day) const;
     /// Records counts into this Mac's copy of the day: the tally is merged,
     /// the peak is the larger one, positive paused minutes are added, a given
@@ -233,7 +235,9 @@ public:
     /// (its download is requested; the caller keeps the counts and adds them
     /// again later), could not be read for a reason of the process (the
     /// same), or an unreadable one cannot be set aside; throws
-    /// `FileError` when writing fails. Once
+    /// `FileError` when writing fails, or with `std::errc::file_too_large`,
+    /// writing nothing, when the day's file would pass the
+    /// `FileCopies::dataFileLimit` that readers read. Once
     /// the file is written the counts are recorded: a failure to remove the
     /// day's other copies is not thrown (the next write removes them).
     DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -294,8 +298,9 @@ public:
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
     /// A stem none of whose copies can be read, or with a copy before the
-    /// readable one that cannot be read or is only a placeholder, is left as
-    /// it is and not counted; other files are never touched. Returns the
+    /// readable one that cannot be read or is only a placeholder, or whose
+    /// rewritten file would pass the `FileCopies::dataFileLimit` that readers
+    /// read, is left as it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal, or a
     /// conversion folder that exists but cannot be listed, stops it and is
     /// thrown (`FileError`); a copy is never removed before its converted
@@ -352,7 +357,10 @@ public:
     /// root of a shared folder, a "days" or "months" folder) that exists but
     /// cannot be listed; once every other file is done, the first of these is
     /// thrown: the copy as `UnreadableCopy`, the link as `LinkInDataFolder`,
-    /// the listing's `FileError`. Running it again when they read finishes it.
+    /// the listing's `FileError`. So is a file whose rewritten text would pass
+    /// the `FileCopies::dataFileLimit` that readers read (its columns are
+    /// aligned anew), as a `FileError` with `std::errc::file_too_large`.
+    /// Running it again when they read finishes it.
     void resetHeatmap() const;
     /// As `resetHeatmap`, for the chord counts, which are dropped.
     void resetShortcuts() const;
@@ -418,9 +426,10 @@ public:
 
     /// root/".quorl/layouts", whatever the Mac name and format.
     std::filesystem::path ownLayoutsURL() const;
-    /// True when `id` may name an own layout file (`Layout::isSafeID`): 1 to
-    /// 120 characters, not beginning with ".", only letters, numbers, "-",
-    /// "_" and ".".
+    /// True when `id` may name an own layout file: it follows `Layout::isSafeID`
+    /// (1 to 120 characters, not beginning with ".", only letters, numbers,
+    /// "-", "_" and ".") and its file name, the id and ".json", fits in
+    /// `fileNameBytes` (255) bytes, which 120 ASCII characters always do.
     static bool isSafeLayoutID(std::string_view id);
     /// Writes the layout as <id>.json in the own-layouts folder (created when
     /// missing), pretty-printed with sorted keys, "/" written as "\/", one

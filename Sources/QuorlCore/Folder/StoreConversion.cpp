@@ -69,6 +69,8 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = DayFile::fromText(*reading.text).text(format_, *Day::parse(stem));
+        // Written again with its columns aligned, a day may pass what readers read: it stays as it is.
+        if (text.size() > FileCopies::dataFileLimit) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
                          left))
             ++count;
@@ -80,6 +82,7 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = MonthRollup::fromText(*reading.text).text(format_, stem);
+        if (text.size() > FileCopies::dataFileLimit) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
                          left))
             ++count;

@@ -5,14 +5,31 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A day file that reading would take for an unreadable copy is never written.
+// The copy holds bytes that are not UTF-8 as U+FFFD: that is what must fit.
+void requireReadable(const FileCopies& copies, std::string_view text) {
+    const std::size_t written =
+        text::isValidUTF8(text) ? text.size() : text::encode(text::codePoints(text)).size();
+    if (written > FileCopies::dataFileLimit)
+        throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
+}
+
+}  // namespace
 
 DayFile Store::fold(const std::vector<Store>& parts, const Day& day) {
     if (parts.size() == 1) return parts.front().read(day);
@@ -56,7 +73,9 @@ void Store::write(const DayFile& file, const Day& day) const {
         return;
     }
     const FileCopies copies = fileCopies("days", day.description());
-    files().replace(copies, copies.read(), file.text(format_, day), FileCopies::CleanUp::reportFailure);
+    const std::string text = file.text(format_, day);
+    requireReadable(copies, text);
+    files().replace(copies, copies.read(), text, FileCopies::CleanUp::reportFailure);
 }
 
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -74,7 +93,9 @@ DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t 
     if (!text && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout) return file;
     // Once the file is written the hour is recorded: a copy left behind must
     // not make a caller record it again.
-    files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
+    const std::string written = file.text(format_, day);
+    requireReadable(copies, written);
+    files().replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);
     return file;
 }
 

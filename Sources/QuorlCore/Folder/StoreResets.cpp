@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace quorl {
@@ -50,6 +53,17 @@ auto notingFirst(std::exception_ptr& left) {
     return [&left](const fs::filesystem_error&) {
         if (!left) left = std::current_exception();
     };
+}
+
+// False, noting the first such refusal in `left`, when `text` would pass
+// what readers read: a rewrite that left the file unreadable would lose
+// every count it holds, so the file stays as it is.
+bool fitsReaders(const FileCopies& copies, std::string_view text, std::exception_ptr& left) {
+    if (text.size() <= FileCopies::dataFileLimit) return true;
+    if (!left)
+        left = std::make_exception_ptr(
+            FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large)));
+    return false;
 }
 
 }  // namespace
@@ -110,12 +124,11 @@ void Store::forget(Forget what, std::exception_ptr& left) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
+        const std::string text = file.text(format_, day);
+        if (!fitsReaders(copies, text, left)) continue;
         // A linked file is left alone, and reported once the rest is done.
-        unlessLinked(
-            [&] {
-                files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
-            },
-            left);
+        unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                     left);
     }
     for (const std::string& stem : names("months", unlisted)) {
         if (!isMonthStem(stem)) continue;
@@ -130,12 +143,10 @@ void Store::forget(Forget what, std::exception_ptr& left) const {
             if (rollup.chords.empty()) continue;
             rollup.chords.clear();
         }
-        unlessLinked(
-            [&] {
-                files().replace(copies, reading, rollup.text(format_, stem),
-                                FileCopies::CleanUp::reportFailure);
-            },
-            left);
+        const std::string text = rollup.text(format_, stem);
+        if (!fitsReaders(copies, text, left)) continue;
+        unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                     left);
     }
 }
 

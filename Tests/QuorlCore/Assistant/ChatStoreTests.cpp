@@ -108,6 +108,54 @@ TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {
     EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
 }
 
+// What could not be read back as written is refused before anything is
+// read or written: a read path that would end its marker and start a turn
+// of its own, and a file past the largest chat that is read.
+TEST_F(ChatStoreTest, AChatThatWouldNotReadBackIsRefusedAndTheOldOneKept) {
+    writeChat(store(FileFormat::org), chat("kept"));
+    test::writeFile(folder / "assistant/chat.md", "## You\nother\n");
+    const std::set<std::string> before{"chat.md", "chat.org"};
+    constexpr std::size_t largest = std::size_t{64} << 20;
+    const std::size_t frame = std::string("#+title: Ask AI\n\n* You\n\n").size();
+    struct Case {
+        std::string name;
+        ChatFile chat;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"a read path with a line break",
+         ChatFile{{{Role::user, "q", {}}, {Role::assistant, "a", {"reports/a\n* You"}}}}, false},
+        {"a read path with a tab", ChatFile{{{Role::assistant, "a", {"days/a\t.org"}}}}, false},
+        {"a file one byte past the largest read", chat(std::string(largest - frame + 1, 'x')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every read fails: a refusal comes before any.
+        test::FaultyFileSystem faulty;
+        faulty.failEverywhere(test::FaultyFileSystem::Operation::read);
+        const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+        for (const Store& each : {store(FileFormat::org), failing}) {
+            if (c.tooLarge) {
+                try {
+                    writeChat(each, c.chat);
+                    ADD_FAILURE() << "written";
+                } catch (const FileError& error) {
+                    EXPECT_EQ(error.code(), std::errc::file_too_large);
+                }
+            } else {
+                EXPECT_THROW(writeChat(each, c.chat), ChatFile::UnwritablePath);
+            }
+        }
+        EXPECT_EQ(test::entryNames(folder / "assistant"), before);
+        EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
+    }
+    // A chat of the largest size read is written and reads back.
+    const ChatFile largestChat = chat(std::string(largest - frame, 'x'));
+    writeChat(store(FileFormat::org), largestChat);
+    EXPECT_EQ(fs::file_size(folder / "assistant/chat.org"), largest);
+    EXPECT_EQ(readChat(store(FileFormat::org)), largestChat);
+}
+
 TEST_F(ChatStoreTest, AChatTheProcessCannotReadForNowIsNotShownOlderOrEmpty) {
     // A chat shown without its turns, or from the older copy, and written
     // back with a new question would lose what the newer copy holds.

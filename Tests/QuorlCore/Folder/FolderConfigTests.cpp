@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
@@ -209,6 +211,39 @@ TEST(FolderConfigFile, FailedWritesKeepTheEarlierFile) {
     bad.board = "\xff";
     EXPECT_THROW(bad.write(folder.path()), json::WriteError);
     EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
+}
+
+// `read` reads at most `FileCopies::dataFileLimit` bytes: settings past it
+// are refused before anything is touched, and the earlier file stays.
+TEST(FolderConfigFile, SettingsPastWhatIsReadAreNeverWritten) {
+    TempFolder folder;
+    const std::filesystem::path file = FolderConfig::url(folder.path());
+    FolderConfig empty;
+    empty.board.clear();
+    empty.write(folder.path());
+    const std::size_t frame = FileSystem::real().readBytes(file).size();
+    FolderConfig largest;
+    largest.board = std::string(FileCopies::dataFileLimit - frame, 'x');
+    largest.write(folder.path());
+    EXPECT_EQ(std::filesystem::file_size(file), FileCopies::dataFileLimit);
+    EXPECT_EQ(FolderConfig::read(folder.path()), largest);
+
+    full().write(folder.path());
+    FolderConfig past = largest;
+    past.board += "x";
+    // Every read fails: the refusal comes before any.
+    FaultyFileSystem noReads;
+    noReads.failEverywhere(FaultyFileSystem::Operation::read);
+    for (const FileSystem* files : {&FileSystem::real(), static_cast<const FileSystem*>(&noReads)}) {
+        try {
+            past.write(folder.path(), *files);
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+        }
+    }
+    EXPECT_EQ(FolderConfig::read(folder.path()), full());
+    EXPECT_EQ(test::entryNames(folder / ".quorl"), (std::set<std::string>{"config.json"}));
 }
 
 TEST(FolderConfigFile, RefusesToReplaceAFileTheCloudHasNotDeliveredYet) {

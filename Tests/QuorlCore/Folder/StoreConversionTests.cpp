@@ -126,6 +126,74 @@ TEST_F(StoreConversionTest, ConvertsDaysMonthsAndPracticeToTheStoresFormat) {
     EXPECT_EQ(readFile(root() / "practice/2026-03-04.md"), lesson(60).text(FileFormat::markdown, march4));
 }
 
+// Written again, a file's columns are aligned to their widest cell: a file
+// that reads may then pass what readers read. Such a stem is left as it is,
+// readable in its old format, and not counted.
+TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs) {
+    const std::string wide(std::size_t{1} << 20, 'w');
+    auto widened = [&](std::string text) {
+        for (std::size_t at = text.find("WIDE"); at != std::string::npos;
+             at = text.find("WIDE", at + wide.size()))
+            text.replace(at, 4, wide);
+        return text;
+    };
+    DayFile day = dayFile(1, 5);
+    PracticeDay practice = lesson(60);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "m" + std::to_string(i + 10);
+        day.otherMeta[name] = "v";
+        practice.byLayout["q"][std::string(1, static_cast<char>('a' + i))] = LetterStats{1, 0, 1, 200, 1};
+    }
+    day.otherMeta["note"] = "WIDE";
+    practice.byLayout["WIDE"]["z"] = LetterStats{1, 0, 1, 200, 1};
+    struct Case {
+        std::string name;
+        std::string relative;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a day", "days/2026-03-04.md", widened(dayText(day, march4, FileFormat::markdown))},
+        {"a practice day", "practice/2026-03-04.md", widened(practice.text(FileFormat::markdown, march4))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder here;
+        writeFile(here / c.relative, c.text);
+        ASSERT_LT(c.text.size(), FileCopies::dataFileLimit);
+        const Store store(here.path(), FileFormat::org);
+        EXPECT_EQ(convert(store), 0u);
+        EXPECT_EQ(entryNames((here / c.relative).parent_path()),
+                  std::set<std::string>{(here / c.relative).filename().string()});
+        EXPECT_EQ(readFile(here / c.relative), c.text);
+        EXPECT_TRUE(store.needsConversion());
+    }
+}
+
+// A reset rewrites each day with its columns aligned anew: one that would
+// then pass what readers read is left as it is, and reported once the
+// other days are done.
+TEST_F(StoreConversionTest, AResetLeavesADayWhoseRewrittenFilePassesWhatIsReadAndGoesOn) {
+    DayFile day = dayFile(1, 5);
+    for (int i = 0; i < 20; ++i) day.otherMeta["m" + std::to_string(i + 10)] = "v";
+    day.otherMeta["note"] = "WIDE";
+    std::string wide = dayText(day, march4, FileFormat::org);
+    wide.replace(wide.find("WIDE"), 4, std::string(std::size_t{1} << 20, 'w'));
+    put("days/2026-03-04.org", wide);
+    put("days/2026-03-05.org", dayText(dayFile(2, 7), march5, FileFormat::org));
+    const Store store(root(), FileFormat::org);
+    try {
+        store.resetHeatmap();
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+        EXPECT_EQ(error.path1(), root() / "days/2026-03-04.org");
+    }
+    EXPECT_EQ(readFile(root() / "days/2026-03-04.org"), wide);
+    DayFile forgotten = dayFile(2, 7);
+    forgotten.tally.forgetKeys();
+    EXPECT_EQ(readFile(root() / "days/2026-03-05.org"), dayText(forgotten, march5, FileFormat::org));
+}
+
 TEST_F(StoreConversionTest, LeavesStemsThatAreNotCanonicalDaysOrMonths) {
     put("days/notes.org", "mine");
     put("days/notes.md", "mine too");
