@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
@@ -52,11 +53,11 @@ std::optional<std::string> markedFolder(const fs::path& root, const std::vector<
 }
 
 /// The root's entry names in code-point order. A root that is not there yet
-/// has no entries; any other listing failure is thrown, since a missed entry
-/// could be another Mac's folder.
+/// has no entries; a root that cannot be examined, and any listing failure,
+/// is thrown, since a missed entry could be another Mac's folder.
 std::vector<std::string> sortedEntries(const fs::path& root, const FileSystem& files) {
     std::vector<std::string> names;
-    if (files.exists(root)) names = files.entries(root);
+    if (files.isPresent(root)) names = files.entries(root);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -114,16 +115,20 @@ fs::path temporaryPath(const fs::path& to) {
 /// Copies the file `from` to `to` so that `to` is never seen half-written and
 /// never replaced: first into a hidden temporary beside it (`temporaryPath`,
 /// which no reader takes for data), then moved into place. Returns false when
-/// `to` appeared meanwhile. A temporary left by a copy that was stopped is
-/// replaced.
-bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files) {
-    const fs::path temporary = temporaryPath(to);
+/// `to` appeared meanwhile, or when `from` is left out: larger than `limit`
+/// (no reader would take it) or no regular file. A temporary left by a copy
+/// that was stopped is replaced.
+bool copyFile(const fs::path& from, const fs::path& to, std::size_t limit, const FileSystem& files) {
+    std::string bytes;
     try {
-        files.remove(temporary);
-    } catch (const FileError&) {
-        // Usually there is none; one that cannot be removed makes the copy below fail.
+        files.readBytes(from, bytes, limit);
+    } catch (const FileError& error) {
+        if (error.code() == std::errc::file_too_large || error.code() == std::errc::operation_not_supported)
+            return false;
+        throw;
     }
-    files.copy(from, temporary);
+    const fs::path temporary = temporaryPath(to);
+    files.writeAtomically(temporary, bytes);
     try {
         files.move(temporary, to);
     } catch (const FileError& error) {
@@ -140,17 +145,21 @@ bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files)
 
 /// The parts of a data folder that are copied: into the Mac's own sub-folder
 /// or into the shared root.
+/// or into the shared root, each with the largest file its reader takes.
 struct CopiedFolder {
     std::string_view name;
     bool own = false;
+    std::size_t limit = FileCopies::dataFileLimit;
 };
+/// The chat reader's bound: a chat may hold far more than a day file.
+constexpr std::size_t chatLimit = std::size_t{64} << 20;
 constexpr std::array<CopiedFolder, 6> copiedFolders{{
-    {"days", true},
-    {"months", true},
-    {"practice", true},
-    {".quorl", false},
-    {"reports", false},
-    {"assistant", false},
+    {"days", true, FileCopies::dataFileLimit},
+    {"months", true, FileCopies::dataFileLimit},
+    {"practice", true, FileCopies::dataFileLimit},
+    {".quorl", false, FileCopies::dataFileLimit},
+    {"reports", false, FileCopies::dataFileLimit},
+    {"assistant", false, chatLimit},
 }};
 
 /// Where `copy` puts the part `folder` of an earlier data folder.
@@ -163,9 +172,13 @@ fs::path destination(const CopiedFolder& folder, const fs::path& root, std::stri
 /// (throwing `LinkInDataFolder` before anything is written), or copy.
 enum class Pass { check, copy };
 
+/// Copies the tree `from` into `to`. Only what is absent is skipped: an item
+/// that cannot be examined, or a folder that cannot be listed, is thrown. A
+/// link to a folder below `from` is never followed, so no walk can loop, and
+/// a link that leads nowhere is nothing; files past `limit` are left out.
 void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
-              std::size_t& count, int depth = 0) {
-    if (!files.exists(from)) return;
+              std::size_t limit, std::size_t& count, int depth = 0) {
+    if (depth == 0 && !files.isPresent(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
     if (pass == Pass::check) {
@@ -175,12 +188,16 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
-        if (files.isDirectory(from / name)) {
-            copyTree(from / name, to / name, files, pass, count, depth + 1);
-        } else if (!files.exists(to / name)) {
+        const fs::path item = from / name;
+        const bool link = files.isSymbolicLink(item);
+        if (!files.isPresent(item)) continue;  // a link that leads nowhere
+        if (link && files.isDirectory(item)) continue;
+        if (!link && files.isDirectory(item)) {
+            copyTree(item, to / name, files, pass, limit, count, depth + 1);
+        } else if (!files.isPresent(to / name)) {
             if (pass == Pass::check) {
                 files.requireNoLink(to / name);  // a link that leads nowhere
-            } else if (copyFile(from / name, to / name, files)) {
+            } else if (copyFile(item, to / name, limit, files)) {
                 ++count;
             }
         }
@@ -198,18 +215,61 @@ std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_vi
                       const FolderFileSystem& dataFolder, Pass pass) {
     std::size_t count = 0;
     for (const CopiedFolder& folder : copiedFolders)
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, count);
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count);
     return count;
 }
+
+/// True when the "days" folder of `part` lists a day file (or its
+/// placeholder). A missing folder holds none; one that cannot be examined or
+/// listed is thrown, as it may hold days.
+bool listsADay(const fs::path& part, const FileSystem& files) {
+    const fs::path folder = part / "days";
+    if (!files.isPresent(folder)) return false;
+    const auto& known = FileFormat::knownExtensions();
+    for (const std::string& entry : files.entries(folder)) {
+        const fs::path name(cloud::placeholderTarget(entry).value_or(entry));
+        const std::string extension = name.extension().string();
+        if (extension.size() < 2 || !known.contains(std::string_view(extension).substr(1))) continue;
+        if (Day::parse(name.stem().string())) return true;
+    }
+    return false;
+}
+
+/// True when some part of the data folder `root` (the root, and each entry
+/// that holds the Mac marker) lists a day. What cannot be examined or listed
+/// is thrown, never taken for absent.
+bool holdsADay(const fs::path& root, const FileSystem& files) {
+    if (listsADay(root, files)) return true;
+    if (!files.isPresent(root)) return false;
+    for (const std::string& entry : files.entries(root)) {
+        if (files.isPresent(root / entry / MacFolder::marker) && listsADay(root / entry, files)) return true;
+    }
+    return false;
+}
+
+/// `MacFolder::resolve` without the sweep of leftovers.
+std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
+                          const FileSystem& files);
 
 }  // namespace
 
 std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files) {
+    std::string folder = resolveFolder(root, id, name, files);
+    // A launch is the time to take away what crashed launches and writes left.
+    Leftovers::sweep(root, folder, FolderFileSystem(files, root));
+    return folder;
+}
+
+namespace {
+
+std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
+                          const FileSystem& files) {
+    constexpr std::string_view marker = MacFolder::marker;
     std::vector<std::string> names = sortedEntries(root, files);
     if (auto found = markedFolder(root, names, id, files)) return *found;
 
-    const std::string base = sanitized(name);
+    const std::string base = MacFolder::sanitized(name);
     const std::string bytes = markerBytes(id, name, root / base / marker);
     std::set<std::string, std::less<>> taken(names.begin(), names.end());
     files.createDirectories(root);
@@ -255,6 +315,8 @@ std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::s
     }
 }
 
+}  // namespace
+
 std::string MacFolder::sanitized(std::string_view name) {
     std::string replaced(name);
     std::replace_if(
@@ -280,13 +342,20 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     bool unfinished = false;
     try {
         unfinished = files.readBytes(mark, maximumMarkerBytes) == source;
-    } catch (const FileError&) {
-        // No adoption of this folder was begun here.
+    } catch (const FileError& error) {
+        // No marker (or none this adoption could have written): no adoption
+        // of this folder was begun here. A marker that cannot be read leaves
+        // that open, and the adoption waits.
+        if (error.code() != std::errc::no_such_file_or_directory &&
+            error.code() != std::errc::not_a_directory && error.code() != std::errc::file_too_large)
+            throw;
     }
     if (!unfinished) {
-        const Store earlier(old, FileFormat::org, std::nullopt, store.services());
-        if (earlier.days().empty()) return 0;
-        if (!store.ownPart().days().empty()) return 0;
+        // A folder that cannot be examined or listed is never taken for one
+        // without days: that would copy the earlier days a second time, or
+        // never adopt them.
+        if (!holdsADay(old, files)) return 0;
+        if (listsADay(store.base(), files)) return 0;
     }
     // A refusal comes before the marker is written, so that it changes nothing
     // and no later launch takes the adoption for one that began.
