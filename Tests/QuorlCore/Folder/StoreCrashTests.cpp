@@ -205,9 +205,28 @@ const Writer createAMacFolder{
     true,
 };
 
+/// A day file of 1,000 whose own copy is not UTF-8: the write keeps its bytes aside first.
+const Writer addToADayWithAStrayByte{
+    "add to a day whose copy is not UTF-8",
+    [](const fs::path& root) {
+        markDesk(root);
+        storeOn(root).add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+        const fs::path file = root / "Desk/days/2026-09-20.org";
+        test::writeFile(file, test::readFile(file) + "\n# a note \xff\n");
+        EXPECT_EQ(dayTotal(root), 1000);
+    },
+    addToADay.write,
+    addToADay.check,
+};
+
 TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
     for (const Writer* writer : {&addToADay, &addPracticeToADay, &writeTheChat, &createAMacFolder})
         runTable(*writer);
+}
+
+// The copy that is set aside must keep its name until the new file replaces it.
+TEST(DISABLED_StoreCrashSetAside, AWriterThatSetsACopyAsideKilledAtEveryStepLeavesTheOldStateOrTheNew) {
+    runTable(addToADayWithAStrayByte);
 }
 
 TEST(StoreCrash, AnAddLoopKilledAtRandomMomentsNeverLosesARecordedHour) {
