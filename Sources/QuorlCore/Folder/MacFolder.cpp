@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "QuorlCore/Counting/DayFile.hpp"
 #include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
@@ -176,8 +177,25 @@ enum class Pass { check, copy };
 /// that cannot be examined, or a folder that cannot be listed, is thrown. A
 /// link to a folder below `from` is never followed, so no walk can loop, and
 /// a link that leads nowhere is nothing; files past `limit` are left out.
+/// True for the name of a copy of a day file: a day's canonical stem with an
+/// extension of the read order ("2026-09-20.org", ".md", ".tsv").
+bool isDayFileName(std::string_view name) {
+    const fs::path path{std::string(name)};
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2 ||
+        !FileFormat::knownExtensions().contains(std::string_view(extension).substr(1)))
+        return false;
+    const std::string stem = path.stem().string();
+    const std::optional<Day> day = Day::parse(stem);
+    return day && day->description() == stem;
+}
+
+/// Which files of the earlier "days" folder `copyTree` copies: all, or all
+/// but the day files, which an adoption joins day by day.
+enum class DayFiles { copied, joined };
+
 void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
-              std::size_t limit, std::size_t& count, int depth = 0) {
+              std::size_t limit, std::size_t& count, DayFiles dayFiles = DayFiles::copied, int depth = 0) {
     if (depth == 0 && !files.isPresent(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
@@ -188,12 +206,13 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
+        if (dayFiles == DayFiles::joined && pass == Pass::copy && isDayFileName(name)) continue;
         const fs::path item = from / name;
         const bool link = files.isSymbolicLink(item);
         if (!files.isPresent(item)) continue;  // a link that leads nowhere
         if (link && files.isDirectory(item)) continue;
         if (!link && files.isDirectory(item)) {
-            copyTree(item, to / name, files, pass, limit, count, depth + 1);
+            copyTree(item, to / name, files, pass, limit, count, DayFiles::copied, depth + 1);
         } else if (!files.isPresent(to / name)) {
             if (pass == Pass::check) {
                 files.requireNoLink(to / name);  // a link that leads nowhere
@@ -212,11 +231,131 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
 
 /// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
 std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
-                      const FolderFileSystem& dataFolder, Pass pass) {
+                      const FolderFileSystem& dataFolder, Pass pass, DayFiles dayFiles = DayFiles::copied) {
     std::size_t count = 0;
-    for (const CopiedFolder& folder : copiedFolders)
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count);
+    for (const CopiedFolder& folder : copiedFolders) {
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count,
+                 folder.name == "days" ? dayFiles : DayFiles::copied);
+    }
     return count;
+}
+
+/// The state of an adoption that began, as its marker holds it:
+/// {"from": <the earlier folder>, "id": <this adoption's mark>, "joined": <all
+/// days joined>}. A marker of an earlier version holds the folder's path
+/// alone; its adoption copies day files as other files, never replacing one.
+struct Adoption {
+    std::string from;
+    std::optional<std::string> id;
+    bool joined = false;
+
+    static Adoption decode(std::string bytes) {
+        FileCopies::decode(bytes);
+        const std::optional<json::Value> value = json::tryParse(bytes);
+        if (value && value->is_object()) {
+            const json::Value* from = json::member(*value, "from");
+            const json::Value* id = json::member(*value, "id");
+            const json::Value* joined = json::member(*value, "joined");
+            if (from != nullptr && from->is_string() && id != nullptr && id->is_string()) {
+                return {from->get<std::string>(), id->get<std::string>(),
+                        joined != nullptr && joined->is_boolean() && joined->get<bool>()};
+            }
+        }
+        return {std::move(bytes), std::nullopt, false};
+    }
+
+    std::string encode() const {
+        json::Value mark = json::Value::object();
+        mark["from"] = from;
+        mark["id"] = id.value_or("");
+        mark["joined"] = joined;
+        json::WriteOptions options;
+        options.pretty = true;
+        options.finalNewline = true;
+        return json::write(mark, options);
+    }
+};
+
+/// The metadata key of a day file into which an adoption joined the earlier
+/// folder's day; its value is the adoption's id. It is there only while the
+/// adoption is not done, so that a resumed adoption never joins a day twice.
+constexpr std::string_view joinedKey = "adopting";
+
+/// A new adoption's id: 16 hexadecimal digits.
+std::string adoptionID() {
+    std::random_device device;
+    const std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), random, 16).ptr;
+    return std::string(digits.data(), end);
+}
+
+/// The stems of the day files in `folder`; none when it is missing. Throws
+/// `FileError` when it cannot be examined or listed.
+std::set<std::string> dayStems(const fs::path& folder, const FileSystem& files) {
+    std::set<std::string> stems;
+    if (!files.isPresent(folder)) return stems;
+    for (const std::string& name : files.entries(folder)) {
+        if (isDayFileName(name)) stems.insert(fs::path(name).stem().string());
+    }
+    return stems;
+}
+
+/// Joins each day of `old` into this Mac's copy of that day: the counts of
+/// both are added (as the parts of a day are folded), and the result is
+/// written with the adoption's id under `joinedKey`, in one atomic write, so
+/// that a day whose copy holds the id is joined and never joined again,
+/// whatever this Mac recorded into it meanwhile. Returns the days joined.
+std::size_t joinDays(const fs::path& old, const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    std::size_t count = 0;
+    for (const std::string& stem : dayStems(old / "days", files)) {
+        const Day day = *Day::parse(stem);
+        const FileCopies earlierCopies(files, *store.services().cloud, old / "days", stem, FileFormat::org);
+        const FileCopies::Reading earlier = earlierCopies.read();
+        const std::optional<std::string>& earlierText = earlier.textToRewrite();
+        if (!earlierText) {
+            // A day file past the bound of its reader is left out; any other
+            // copy that cannot be read holds the adoption until it can.
+            const std::optional<UnreadableCopy> problem = earlier.problem();
+            if (problem && problem->code() != std::errc::file_too_large) throw *problem;
+            continue;
+        }
+        const FileCopies copies = own.fileCopies("days", stem);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        DayFile file = text ? DayFile::fromText(*text) : DayFile{};
+        const auto mark = file.otherMeta.find(std::string(joinedKey));
+        if (mark != file.otherMeta.end() && mark->second == id) continue;
+        DayFile adopted = DayFile::fromText(*earlierText);
+        file.merge(adopted.tally, adopted.peakPerMinute, adopted.pausedMinutes);
+        if (!file.board) file.board = std::move(adopted.board);
+        if (!file.layout) file.layout = std::move(adopted.layout);
+        for (auto& [key, value] : adopted.otherMeta) file.otherMeta.try_emplace(key, std::move(value));
+        file.otherMeta.insert_or_assign(std::string(joinedKey), std::string(id));
+        files.replace(copies, reading, file.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
+        ++count;
+    }
+    return count;
+}
+
+/// Takes the adoption's id out of this Mac's day files once every day is joined.
+void forgetJoins(const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    for (const std::string& stem : dayStems(store.base() / "days", files)) {
+        const FileCopies copies = own.fileCopies("days", stem);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        if (!text) continue;
+        DayFile file = DayFile::fromText(*text);
+        const auto mark = file.otherMeta.find(std::string(joinedKey));
+        if (mark == file.otherMeta.end() || mark->second != id) continue;
+        file.otherMeta.erase(mark);
+        files.replace(copies, reading, file.text(store.format(), *Day::parse(stem)),
+                      FileCopies::CleanUp::ignoreFailure);
+    }
 }
 
 /// True when the "days" folder of `part` lists a day file (or its
@@ -339,9 +478,9 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // Never through a link inside the data folder, as every write of the store.
     const FolderFileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;
-    bool unfinished = false;
+    std::optional<Adoption> begun;
     try {
-        unfinished = files.readBytes(mark, maximumMarkerBytes) == source;
+        begun = Adoption::decode(files.readBytes(mark, maximumMarkerBytes));
     } catch (const FileError& error) {
         // No marker (or none this adoption could have written): no adoption
         // of this folder was begun here. A marker that cannot be read leaves
@@ -350,6 +489,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
             error.code() != std::errc::not_a_directory && error.code() != std::errc::file_too_large)
             throw;
     }
+    const bool unfinished = begun && begun->from == source;
     if (!unfinished) {
         // A folder that cannot be examined or listed is never taken for one
         // without days: that would copy the earlier days a second time, or
@@ -361,12 +501,26 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
     copyParts(old, store.root(), *store.mac(), files, Pass::check);
+    Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
     if (!unfinished) {
         files.createDirectories(store.base());
-        files.writeAtomically(mark, source);
+        files.writeAtomically(mark, adoption.encode());
+    }
+    std::size_t count = 0;
+    if (adoption.id) {
+        // Each day joins once: a day this Mac recorded meanwhile (after a
+        // kill or a refusal) ends up with the counts of both.
+        if (!adoption.joined) {
+            count += joinDays(old, store, *adoption.id);
+            adoption.joined = true;
+            files.writeAtomically(mark, adoption.encode());
+        }
+        forgetJoins(store, *adoption.id);
     }
     // Copying never replaces a file, so a second run only adds what the first left out.
-    const std::size_t count = copy(old, store.root(), *store.mac(), files);
+    const FolderFileSystem& dataFolder = files;
+    count += copyParts(old, store.root(), *store.mac(), dataFolder, Pass::copy,
+                       adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
 }

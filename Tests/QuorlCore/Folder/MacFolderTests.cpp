@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuorlCore/Counting/DayFile.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
@@ -28,6 +29,18 @@ using test::FaultyFileSystem;
 using test::markMac;
 using test::readFile;
 using test::writeFile;
+
+/// A day file of `day` holding `count` presses of one key.
+std::string dayText(std::int64_t count, const Day& day = Day{2024, 5, 1}) {
+    DayFile file;
+    file.tally.add(std::uint16_t{4}, 9, count);
+    return file.text(FileFormat::org, day);
+}
+
+/// The presses a day file at `path` holds.
+std::int64_t totalOf(const fs::path& path) {
+    return DayFile::fromText(readFile(path)).tally.total();
+}
 
 class MacFolderTest : public ::testing::Test {
 protected:
@@ -209,11 +222,11 @@ TEST_F(MacFolderTest, AMarkerTooLargeToReadIsPassedOver) {
     EXPECT_EQ(MacFolder::resolve(root(), "mine", "Big"), "Big 2");
 
     test::TempFolder earlier;
-    writeFile(earlier / "days/2024-05-01.org", "one");
+    writeFile(earlier / "days/2024-05-01.org", dayText(1));
     test::writeSparseFile(root() / "Big 2/.quorl-adopting", earlier.path().string());
     const Store store(root(), FileFormat::org, "Big 2");
     EXPECT_EQ(MacFolder::adopt(earlier.path(), store), 1u);
-    EXPECT_EQ(readFile(root() / "Big 2/days/2024-05-01.org"), "one");
+    EXPECT_EQ(totalOf(root() / "Big 2/days/2024-05-01.org"), 1);
 }
 
 // A marker that cannot be read for a reason of the process may well be this
@@ -314,7 +327,7 @@ protected:
 };
 
 TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
-    writeFile(old() / "days/2024-05-01.org", "day");
+    writeFile(old() / "days/2024-05-01.org", dayText(2));
     writeFile(old() / "days/.DS_Store", "x");
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "practice/sub/2024-05-01.md", "practice");
@@ -330,7 +343,7 @@ TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
 
     Store store(root(), FileFormat::org, "Desk");
     EXPECT_EQ(MacFolder::adopt(old(), store), 6u);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "day");
+    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), dayText(2));
     EXPECT_FALSE(fs::exists(root() / "Desk/days/.DS_Store"));
     EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
     EXPECT_EQ(readFile(root() / "Desk/practice/sub/2024-05-01.md"), "practice");
@@ -412,26 +425,36 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
-TEST_F(MacFolderAdoptTest, AStoppedAdoptionIsFinishedByTheNextRunWithoutReplacingWhatThisMacWrote) {
-    writeFile(old() / "days/2024-05-01.org", "one");
-    writeFile(old() / "days/2024-05-02.org", "two");
+TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMacRecordedMeanwhile) {
+    const Day first{2024, 5, 1};
+    const Day second{2024, 5, 2};
+    writeFile(old() / "days/2024-05-01.org", dayText(100, first));
+    writeFile(old() / "days/2024-05-02.md", dayText(100, second));  // either format
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "reports/r.org", "report");
     FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::move, root() / "Desk/days/2024-05-02.org", std::errc::io_error);
+    files.fail(FaultyFileSystem::Operation::write, root() / "Desk/days/2024-05-02.org", std::errc::io_error);
     const Store store(root(), FileFormat::org, "Desk", test::services(files));
     EXPECT_THROW(MacFolder::adopt(old(), store), FileError);
-    // Each file is whole or absent: nothing half-copied under a data file's name.
+    // Each day is whole or absent: nothing half-joined under a data file's name.
     EXPECT_EQ(entryNames(root() / "Desk/days"), std::set<std::string>{"2024-05-01.org"});
-    EXPECT_EQ(readFile(root() / "Desk/.quorl-adopting"), old().lexically_normal().string());
+    EXPECT_TRUE(fs::exists(root() / "Desk/.quorl-adopting"));
 
-    // Meanwhile this Mac records a day, and an earlier stopped copy left a temporary file.
-    writeFile(root() / "Desk/days/2024-05-02.org", "mine");
-    writeFile(root() / "Desk/months/.2024-05.org.adopting", "mon");
+    // Meanwhile this Mac records into both days.
     files.heal();
-    EXPECT_EQ(MacFolder::adopt(old(), store), 2u);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-02.org"), "mine");
-    EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    Tally hour;
+    hour.add(std::uint16_t{5}, 10, 101);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, second);
+    hour = Tally{};
+    hour.add(std::uint16_t{5}, 10, 1);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, first);
+
+    EXPECT_EQ(MacFolder::adopt(old(), store), 3u);
+    EXPECT_EQ(store.read(first).tally.total(), 101);   // joined once, before the stop
+    EXPECT_EQ(store.read(second).tally.total(), 201);  // the counts of both
+    EXPECT_TRUE(store.read(first).otherMeta.empty());
+    EXPECT_TRUE(store.read(second).otherMeta.empty());
+    EXPECT_EQ(entryNames(root() / "Desk/days"), (std::set<std::string>{"2024-05-01.org", "2024-05-02.org"}));
     EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
     EXPECT_EQ(readFile(root() / "reports/r.org"), "report");
     EXPECT_EQ(entryNames(root() / "Desk"), (std::set<std::string>{"days", "months"}));
@@ -439,6 +462,21 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionIsFinishedByTheNextRunWithoutReplacin
     fs::remove(root() / "Desk/days/2024-05-01.org");
     EXPECT_EQ(MacFolder::adopt(old(), store), 0u);
     EXPECT_FALSE(fs::exists(root() / "Desk/days/2024-05-01.org"));
+}
+
+TEST_F(MacFolderAdoptTest, AnAdoptionBegunByAnEarlierVersionStillFinishesWithoutReplacingAFile) {
+    writeFile(old() / "days/2024-05-01.org", dayText(100));
+    writeFile(old() / "days/2024-05-02.org", dayText(100, Day{2024, 5, 2}));
+    writeFile(root() / "Desk/days/2024-05-01.org", dayText(100));  // copied before the stop
+    writeFile(root() / "Desk/.quorl-adopting", old().lexically_normal().string());
+    writeFile(root() / "Desk/months/.2024-05.org.adopting", "mon");
+    writeFile(old() / "months/2024-05.org", "month");
+    const Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 2u);
+    EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-01.org"), 100);
+    EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-02.org"), 100);
+    EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
 }
 
 TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {

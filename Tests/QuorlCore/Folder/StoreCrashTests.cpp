@@ -240,15 +240,17 @@ TEST(StoreCrash, AnAddLoopKilledAtRandomMomentsNeverLosesARecordedHour) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            try {
-                const Store store = storeOn(root);
-                for (;;) store.add(keys(1), 0, 0, std::nullopt, std::nullopt, day);
-            } catch (const std::exception& error) {
-                ::write(2, error.what(), std::strlen(error.what()));
+            // In a thread of its own, whose random names for temporaries are
+            // seeded afresh rather than copied from this process at the fork.
+            std::thread([&] {
+                try {
+                    const Store store = storeOn(root);
+                    for (;;) store.add(keys(1), 0, 0, std::nullopt, std::nullopt, day);
+                } catch (const std::exception& error) {
+                    ::write(2, error.what(), std::strlen(error.what()));
+                }
                 ::_exit(2);
-            } catch (...) {
-                ::_exit(2);
-            }
+            }).join();
         }
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(200, 8000)(random)));
