@@ -9,13 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,7 +29,6 @@
 #include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/CrashingFileSystem.hpp"
 #include "Support/DataFolderFiles.hpp"
-#include "Support/TempFolder.hpp"
 
 namespace quorl {
 namespace {
@@ -36,6 +38,32 @@ using test::CrashingFileSystem;
 
 constexpr Day day{2026, 9, 20};
 constexpr std::string_view mac = "Desk";
+
+/// A fresh folder for one run, in memory where the system has a file system
+/// there (flushing to disk, which every write does, then costs nothing, so
+/// that the table runs in seconds), removed with all it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const fs::path memory = "/dev/shm";
+        std::error_code error;
+        const fs::path parent = fs::is_directory(memory, error) ? memory : fs::temp_directory_path();
+        std::string pattern = (parent / "quorl-crash-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        path_ = pattern;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    fs::path operator/(const fs::path& relative) const { return path_ / relative; }
+
+private:
+    fs::path path_;
+};
 
 Tally keys(std::int64_t count) {
     Tally tally;
@@ -63,18 +91,31 @@ struct Writer {
     /// Returns true when the state read is the new one; fails the test when
     /// it is neither the old nor the new.
     std::function<bool(const fs::path& root)> check;
-    /// Whether the next launch itself finishes the write (finding the Mac's folder does).
+    /// Whether the next launch itself finishes the write (finding the Mac's
+    /// folder, adopting an earlier one).
     bool finishedByTheNextLaunch = false;
+    /// What the host does between the kill and the next launch.
+    std::function<void(const fs::path& root)> meanwhile = {};
+    /// The check after the next launch, when it is another.
+    std::function<void(const fs::path& root)> checkFinished = {};
 };
+
+/// The earlier data folder the host may adopt, beside `root`.
+fs::path earlierOf(const fs::path& root) {
+    return root.parent_path() / "earlier";
+}
 
 Store storeOn(const fs::path& root, const FileSystem& files = FileSystem::real()) {
     return Store(root, FileFormat::org, std::string(mac), test::services(files));
 }
 
-/// The next launch: this Mac finds its folder and records (nothing new), each sweeping.
+/// The next launch: this Mac finds its folder, adopts the earlier folder
+/// (when there is one) and records (nothing new), each sweeping.
 void nextLaunch(const fs::path& root) {
     EXPECT_EQ(MacFolder::resolve(root, "desk-id", "Desk"), mac);
-    storeOn(root).add(Tally{}, 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 21});
+    const Store store = storeOn(root);
+    MacFolder::adopt(earlierOf(root), store);
+    store.add(Tally{}, 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 21});
 }
 
 /// Runs `writer` killed at every step, until it completes without reaching it.
@@ -83,8 +124,8 @@ void runTable(const Writer& writer) {
     bool completed = false;
     for (std::size_t killAt = 1; !completed && killAt < 1000; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
-        test::TempFolder folder;
-        const fs::path root = folder.path();
+        ScratchFolder folder;
+        const fs::path root = folder / "data";
         writer.prepare(root);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -110,9 +151,11 @@ void runTable(const Writer& writer) {
         // Leftovers an hour old are taken away by the next launch.
         for (const fs::path& path : leftovers(root))
             fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(61));
+        if (writer.meanwhile) writer.meanwhile(root);
         nextLaunch(root);
-        const bool isNewAfter = writer.check(root);
-        if (writer.finishedByTheNextLaunch) {
+        if (writer.checkFinished) {
+            writer.checkFinished(root);
+        } else if (const bool isNewAfter = writer.check(root); writer.finishedByTheNextLaunch) {
             EXPECT_TRUE(isNewAfter) << "the next launch did not finish it";
         } else {
             EXPECT_EQ(isNewAfter, isNew) << "the next launch changed the state";
@@ -219,8 +262,61 @@ const Writer addToADayWithAStrayByte{
     addToADay.check,
 };
 
+constexpr Day earlierFirst{2024, 5, 1};
+constexpr Day earlierSecond{2024, 5, 2};
+
+/// The presses of `day` in this Mac's own part.
+std::int64_t ownTotal(const fs::path& root, const Day& of) {
+    return storeOn(root).readOwn(of).tally.total();
+}
+
+/// Whether the adoption had begun (its marker written) when it was killed.
+bool adoptionBegun = false;
+
+const Writer adoptAnEarlierFolder{
+    "adopt an earlier folder",
+    [](const fs::path& root) {
+        markDesk(root);
+        const Store earlier(earlierOf(root), FileFormat::org);
+        earlier.add(keys(100), 0, 0, std::nullopt, std::nullopt, earlierFirst);
+        earlier.add(keys(100), 0, 0, std::nullopt, std::nullopt, earlierSecond);
+        PracticeDay practice;
+        practice.seconds = 60;
+        addPractice(earlier, practice, earlierFirst);
+        test::writeFile(earlierOf(root) / "reports/2024-05-01-day.org", "report");
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        MacFolder::adopt(earlierOf(root), storeOn(root, files));
+    },
+    [](const fs::path& root) {
+        // Each day is there whole or not yet.
+        const bool first = totalIsOldOrNew(ownTotal(root, earlierFirst), 0, 100);
+        const bool second = totalIsOldOrNew(ownTotal(root, earlierSecond), 0, 100);
+        return first && second && !fs::exists(root / "Desk/.quorl-adopting");
+    },
+    true,
+    // The host records an hour into the second day before the next launch.
+    [](const fs::path& root) {
+        adoptionBegun = fs::exists(root / "Desk/.quorl-adopting") || ownTotal(root, earlierFirst) > 0 ||
+                        ownTotal(root, earlierSecond) > 0;
+        storeOn(root).add(keys(1), 0, 0, std::nullopt, std::nullopt, earlierSecond);
+    },
+    // Once the adoption began, every earlier day is counted once, and the new
+    // hour; before, this Mac's own day stops it from beginning.
+    [](const fs::path& root) {
+        const std::int64_t adopted = adoptionBegun ? 100 : 0;
+        EXPECT_EQ(ownTotal(root, earlierFirst), adopted);
+        EXPECT_EQ(ownTotal(root, earlierSecond), adopted + 1);
+        EXPECT_EQ(readPractice(storeOn(root), earlierFirst).seconds, adoptionBegun ? 60 : 0);
+        EXPECT_EQ(fs::exists(root / "reports/2024-05-01-day.org"), adoptionBegun);
+        EXPECT_FALSE(fs::exists(root / "Desk/.quorl-adopting"));
+        EXPECT_TRUE(storeOn(root).readOwn(earlierSecond).otherMeta.empty());
+    },
+};
+
 TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
-    for (const Writer* writer : {&addToADay, &addPracticeToADay, &writeTheChat, &createAMacFolder})
+    for (const Writer* writer :
+         {&addToADay, &addPracticeToADay, &writeTheChat, &createAMacFolder, &adoptAnEarlierFolder})
         runTable(*writer);
 }
 
@@ -230,8 +326,8 @@ TEST(DISABLED_StoreCrashSetAside, AWriterThatSetsACopyAsideKilledAtEveryStepLeav
 }
 
 TEST(StoreCrash, AnAddLoopKilledAtRandomMomentsNeverLosesARecordedHour) {
-    test::TempFolder folder;
-    const fs::path root = folder.path();
+    ScratchFolder folder;
+    const fs::path root = folder / "data";
     markDesk(root);
     std::mt19937 random(20260920);
     std::int64_t last = 0;
