@@ -145,7 +145,6 @@ bool copyFile(const fs::path& from, const fs::path& to, std::size_t limit, const
 }
 
 /// The parts of a data folder that are copied: into the Mac's own sub-folder
-/// or into the shared root.
 /// or into the shared root, each with the largest file its reader takes.
 struct CopiedFolder {
     std::string_view name;
@@ -173,10 +172,6 @@ fs::path destination(const CopiedFolder& folder, const fs::path& root, std::stri
 /// (throwing `LinkInDataFolder` before anything is written), or copy.
 enum class Pass { check, copy };
 
-/// Copies the tree `from` into `to`. Only what is absent is skipped: an item
-/// that cannot be examined, or a folder that cannot be listed, is thrown. A
-/// link to a folder below `from` is never followed, so no walk can loop, and
-/// a link that leads nowhere is nothing; files past `limit` are left out.
 /// True for the name of a copy of a day file: a day's canonical stem with an
 /// extension of the read order ("2026-09-20.org", ".md", ".tsv").
 bool isDayFileName(std::string_view name) {
@@ -194,6 +189,10 @@ bool isDayFileName(std::string_view name) {
 /// but the day files, which an adoption joins day by day.
 enum class DayFiles { copied, joined };
 
+/// Copies the tree `from` into `to`. Only what is absent is skipped: an item
+/// that cannot be examined, or a folder that cannot be listed, is thrown. A
+/// link to a folder below `from` is never followed, so no walk can loop, and
+/// a link that leads nowhere is nothing; files past `limit` are left out.
 void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
               std::size_t limit, std::size_t& count, DayFiles dayFiles = DayFiles::copied, int depth = 0) {
     if (depth == 0 && !files.isPresent(from)) return;
@@ -518,8 +517,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         forgetJoins(store, *adoption.id);
     }
     // Copying never replaces a file, so a second run only adds what the first left out.
-    const FolderFileSystem& dataFolder = files;
-    count += copyParts(old, store.root(), *store.mac(), dataFolder, Pass::copy,
+    count += copyParts(old, store.root(), *store.mac(), files, Pass::copy,
                        adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
