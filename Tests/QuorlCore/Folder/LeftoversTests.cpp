@@ -10,6 +10,7 @@
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "Support/DataFolderFiles.hpp"
+#include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
 
 namespace quorl {
@@ -110,6 +111,22 @@ TEST_F(LeftoversTest, TheFirstWriteRemovesStaleTemporariesWhereThisMacWritesAndN
     const Store next(root(), FileFormat::org, "Desk");
     next.add(tally, 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 23});
     EXPECT_FALSE(fs::exists(root() / "Desk/days/.2026-09-24.org.tmp-a1B2c3D4e5F6"));
+}
+
+TEST_F(LeftoversTest, ASweepThatCannotListOrRemoveNeverStopsTheWrite) {
+    markMac(root(), "Desk", R"({"id": "a", "name": "Desk"})");
+    const fs::path stuck = leftover("Desk/days/.2026-09-20.org.tmp-a1B2c3D4e5F6");
+    leftover("reports/.r.org.tmp-a1B2c3D4e5F6");
+    test::FaultyFileSystem files;
+    files.fail(test::FaultyFileSystem::Operation::remove, stuck, std::errc::too_many_files_open);
+    files.fail(test::FaultyFileSystem::Operation::list, root() / "reports", std::errc::io_error);
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));
+    Tally tally;
+    tally.add(std::uint16_t{4}, 10, 3);
+    EXPECT_EQ(store.add(tally, 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 20}).tally.total(), 3);
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_TRUE(fs::exists(root() / "reports/.r.org.tmp-a1B2c3D4e5F6"));
+    EXPECT_EQ(store.read(Day{2026, 9, 20}).tally.total(), 3);
 }
 
 TEST_F(LeftoversTest, ResolveRemovesMacFoldersLeftHalfBuilt) {
