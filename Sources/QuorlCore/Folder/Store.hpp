@@ -8,6 +8,7 @@
 // section below.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -479,6 +480,10 @@ private:
 
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
+    /// On the first call for this store (and its copies), removes the stale
+    /// leftovers of crashed writes where this Mac writes (see `Leftovers`).
+    /// Never fails.
+    void sweepLeftoversOnce() const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
     void write(std::string_view text, const std::filesystem::path& target) const;
     /// True for a stem in the canonical form of a day, "2026-03-05".
@@ -537,6 +542,7 @@ private:
     bool single_ = false;
     Services services_;
     std::shared_ptr<const FolderFileSystem> files_;
+    std::shared_ptr<std::atomic<bool>> leftoversSwept_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace quorl

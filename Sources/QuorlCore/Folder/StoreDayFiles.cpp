@@ -69,6 +69,7 @@ DayFile Store::readOwn(const Day& day) const {
 
 void Store::write(const DayFile& file, const Day& day) const {
     if (!single_) {
+        sweepLeftoversOnce();
         ownPart().write(file, day);
         return;
     }
@@ -81,7 +82,10 @@ void Store::write(const DayFile& file, const Day& day) const {
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
                    const std::optional<std::string>& board, const std::optional<std::string>& layout,
                    const Day& day) const {
-    if (!single_) return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
+    if (!single_) {
+        sweepLeftoversOnce();
+        return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
+    }
     const FileCopies copies = fileCopies("days", day.description());
     // Writing over a copy the cloud has not delivered would lose the counts it holds.
     const Reading reading = copies.read();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 
@@ -227,6 +228,11 @@ FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
 
 Store::Reading Store::readFirst(std::string_view folder, std::string_view stem) const {
     return fileCopies(folder, stem).read();
+}
+
+void Store::sweepLeftoversOnce() const {
+    if (leftoversSwept_->exchange(true)) return;
+    Leftovers::sweep(root_, mac_, files());
 }
 
 void Store::write(std::string_view text, const fs::path& target) const {

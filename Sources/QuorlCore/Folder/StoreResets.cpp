@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "QuorlCore/Folder/Leftovers.hpp"
+
 namespace quorl {
 
 namespace fs = std::filesystem;
@@ -207,6 +209,12 @@ void Store::clearAll() const {
     } catch (const fs::filesystem_error&) {
         entries.clear();
     }
+    // What crashed writes and launches left at the root goes with the rest.
+    std::erase_if(entries, [&](const std::string& name) {
+        if (!Leftovers::isBuildingFolderName(name) && !Leftovers::isTemporaryFileName(name)) return false;
+        removeNoting(root_ / name, failures);
+        return true;
+    });
     const bool onlyFinderFile = std::all_of(entries.begin(), entries.end(),
                                             [](const std::string& name) { return name == ".DS_Store"; });
     if (onlyFinderFile && files().exists(root_)) {

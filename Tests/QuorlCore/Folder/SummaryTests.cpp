@@ -227,7 +227,8 @@ TEST_F(SummaryStoreTest, LookingNamesUpEqualsListing) {
     put(root, "2024-05-04.org", 2);  // both formats: the own one is read
     put(root, "2024-05-04.md", 3);
     put(root / "Ann", "2024-05-05.md", 5);
-    test::writeFile(root / "Ann/days/2024-05-06.org", "* Keys\n| 9 | 0 | 5 |\n\xff\n");  // a stray byte: still read first
+    test::writeFile(root / "Ann/days/2024-05-06.org",
+                    "* Keys\n| 9 | 0 | 5 |\n\xff\n");  // a stray byte: still read first
     put(root / "Ann", "2024-05-06.md", 7);
     put(root / "Desk", "2024-05-07.org", 11);  // only a placeholder; the other format is read
     cloud.evict(root / "Desk/days/2024-05-07.org");
