@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -476,6 +477,24 @@ private:
     /// having noted the refusal in `left` unless something is noted there
     /// already, so that a writer of many files can do the rest first.
     static bool unlessLinked(const std::function<void()>& write, std::exception_ptr& left);
+
+    /// The files a reader has read, by identity, each with the path it was
+    /// read at, so that a file reached a second way is read once. An
+    /// identity met again is that file only while the path it was read at
+    /// still leads to it: a file replaced since has freed its inode number,
+    /// which the file written next (another day's or another Mac's) may get.
+    class ReadFiles {
+    public:
+        explicit ReadFiles(const FileSystem& files) : files_(&files) {}
+        /// True when the file of `identity` was read already.
+        bool contains(const FileSystem::Identity& identity) const;
+        /// Notes the file of `identity` as read at `path`.
+        void add(const FileSystem::Identity& identity, std::filesystem::path path);
+
+    private:
+        const FileSystem* files_;
+        std::map<FileSystem::Identity, std::filesystem::path> read_;
+    };
 
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;

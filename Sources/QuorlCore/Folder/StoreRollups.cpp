@@ -58,7 +58,7 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
     for (int attempt = 1;; ++attempt) {
         std::map<Day, DayFile> dayFiles;
         // A file linked under a second date of the month is counted on its first.
-        std::set<FileSystem::Identity> counted;
+        ReadFiles counted(files());
         std::optional<fs::file_time_type> newest;  // of the day files read
         for (const Day& day : monthDays) {
             Reading reading = readFirst("days", day.description());
@@ -68,7 +68,8 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
             DayFile file;
             if (reading.text) {
                 const std::optional<FileSystem::Identity> identity = files().identity(reading.url);
-                if (!identity || counted.insert(*identity).second) file = DayFile::fromText(*reading.text);
+                if (!identity || !counted.contains(*identity)) file = DayFile::fromText(*reading.text);
+                if (identity) counted.add(*identity, reading.url);
             }
             for (const FileCopies::Copy& copy : reading.copies) {
                 const auto changed = copy.downloaded ? files().modificationTime(copy.url) : std::nullopt;
