@@ -284,7 +284,9 @@ public:
     /// store's format, removing its copy in the other format. Returns false,
     /// having changed nothing, when no copy of the day could be read or a
     /// copy before the one read could not (see `UnreadableCopy`). Throws
-    /// `FileError`. Practice days are written by the practice area, which
+    /// `FileError`, with `std::errc::file_too_large` before anything is
+    /// written when the rewritten day would pass what readers read. Practice
+    /// days are written by the practice area, which
     /// hands this in to `convert`.
     using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
 
@@ -299,9 +301,8 @@ public:
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
     /// A stem none of whose copies can be read, or with a copy before the
-    /// readable one that cannot be read or is only a placeholder, or whose
-    /// rewritten file would pass the `FileCopies::dataFileLimit` that readers
-    /// read, is left as it is and not counted; other files are never touched. Returns the
+    /// readable one that cannot be read or is only a placeholder, is left as
+    /// it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal, or a
     /// conversion folder that exists but cannot be listed, stops it and is
     /// thrown (`FileError`); a copy is never removed before its converted
@@ -309,10 +310,12 @@ public:
     /// whose copies (or a folder on their way) is a symbolic link inside the
     /// data folder is left as it is, uncounted, and so is a stem one of whose
     /// copies could not be read for a reason of the process or the system
-    /// (out of descriptors or memory); once every other stem is done, the
-    /// first of these is thrown, as `LinkInDataFolder` or as
-    /// `UnreadableCopy` of `Kind::notReadNow`, so that a conversion never
-    /// reports success while `needsConversion` stays true for it.
+    /// (out of descriptors or memory), and one whose rewritten file would
+    /// pass the `FileCopies::dataFileLimit` that readers read; once every
+    /// other stem is done, the first of these is thrown, as
+    /// `LinkInDataFolder`, as `UnreadableCopy` of `Kind::notReadNow` or as
+    /// `FileError` with `std::errc::file_too_large`, so that a conversion
+    /// never reports success while `needsConversion` stays true for it.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
     // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
