@@ -87,9 +87,11 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
         // A roll-up written within the tick of the clock of a day file it was
         // built from counts as no newer than that day (which may have been
         // written after it), so the next refresh would build it again: once
-        // the clock has moved on, it is built again now instead.
+        // the clock has moved on, it is built again now instead. A day newer
+        // than the roll-up just written has a time ahead of the clock (copied
+        // from elsewhere): no wait of a few milliseconds passes it.
         const auto written = files().modificationTime(urlForMonth(month));
-        if (attempt > rebuildsForATie || !written || !newest || *written > *newest) return rollup;
+        if (attempt > rebuildsForATie || !written || !newest || *written != *newest) return rollup;
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
     }
 }
