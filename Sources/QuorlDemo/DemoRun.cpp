@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "QuorlCore/Counting/Compare.hpp"
 #include "QuorlCore/Counting/Day.hpp"
@@ -78,6 +79,18 @@ void requireHomeCanBeAFolder(const fs::path& home, const FileSystem& files) {
         }
         if (!at.has_relative_path()) return;
     }
+}
+
+// True when `path` is `folder` or lies in it, links followed as far as the
+// items exist.
+bool isWithin(const fs::path& path, const fs::path& folder) {
+    auto resolved = [](const fs::path& item) {
+        std::error_code error;
+        fs::path real = fs::weakly_canonical(item, error);
+        return error ? item.lexically_normal() : real;
+    };
+    const fs::path relative = resolved(path).lexically_relative(resolved(folder));
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 // Sets up the demo home, refusing a folder that holds anything else.
@@ -237,6 +250,10 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
 
     if (options.data && !files.isDirectory(fs::absolute(*options.data)))
         throw BadFolder(fs::absolute(*options.data).string() + " is not a folder");
+    // The demo home is written to: in the data folder given, it would write there.
+    if (options.data && isWithin(home, fs::absolute(*options.data)))
+        throw BadFolder(home.string() + " lies in the data folder " + fs::absolute(*options.data).string() +
+                        ", which is only read: the demo home must lie elsewhere");
     // An Info dictionary that is not there would send the snapshot to the
     // fallback place, where widgets that read the group's container never look.
     if (options.infoDictionary) {

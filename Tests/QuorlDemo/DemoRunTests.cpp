@@ -182,6 +182,18 @@ TEST(DemoRunTest, GivenDataFolderIsOnlyRead) {
     EXPECT_EQ(files(filled.dataFolder), before);
     EXPECT_FALSE(fs::exists(folder.path() / "second" / "Documents"));
     EXPECT_TRUE(WidgetSnapshot::decode(test::readFile(read.snapshot)));
+
+    // A demo home in the data folder, or the data folder itself, would be
+    // written in it: refused before anything is made.
+    fs::create_directory_symlink(filled.dataFolder, folder.path() / "link");
+    for (const fs::path& home :
+         {filled.dataFolder / "home", filled.dataFolder, folder.path() / "link/home"}) {
+        SCOPED_TRACE(home.string());
+        DemoOptions inside = optionsFor(home);
+        inside.data = filled.dataFolder;
+        EXPECT_THROW(run(inside, clock, out), BadFolder);
+        EXPECT_EQ(files(filled.dataFolder), before);
+    }
 }
 
 TEST(DemoRunTest, RefusesAHomeThatHoldsSomethingElse) {

@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -284,7 +285,9 @@ public:
     /// store's format, removing its copy in the other format. Returns false,
     /// having changed nothing, when no copy of the day could be read or a
     /// copy before the one read could not (see `UnreadableCopy`). Throws
-    /// `FileError`. Practice days are written by the practice area, which
+    /// `FileError`, with `std::errc::file_too_large` before anything is
+    /// written when the rewritten day would pass what readers read. Practice
+    /// days are written by the practice area, which
     /// hands this in to `convert`.
     using PracticeRewrite = std::function<bool(const Store& part, const Day& day)>;
 
@@ -299,9 +302,8 @@ public:
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
     /// A stem none of whose copies can be read, or with a copy before the
-    /// readable one that cannot be read or is only a placeholder, or whose
-    /// rewritten file would pass the `FileCopies::dataFileLimit` that readers
-    /// read, is left as it is and not counted; other files are never touched. Returns the
+    /// readable one that cannot be read or is only a placeholder, is left as
+    /// it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal, or a
     /// conversion folder that exists but cannot be listed, stops it and is
     /// thrown (`FileError`); a copy is never removed before its converted
@@ -309,10 +311,12 @@ public:
     /// whose copies (or a folder on their way) is a symbolic link inside the
     /// data folder is left as it is, uncounted, and so is a stem one of whose
     /// copies could not be read for a reason of the process or the system
-    /// (out of descriptors or memory); once every other stem is done, the
-    /// first of these is thrown, as `LinkInDataFolder` or as
-    /// `UnreadableCopy` of `Kind::notReadNow`, so that a conversion never
-    /// reports success while `needsConversion` stays true for it.
+    /// (out of descriptors or memory), and one whose rewritten file would
+    /// pass the `FileCopies::dataFileLimit` that readers read; once every
+    /// other stem is done, the first of these is thrown, as
+    /// `LinkInDataFolder`, as `UnreadableCopy` of `Kind::notReadNow` or as
+    /// `FileError` with `std::errc::file_too_large`, so that a conversion
+    /// never reports success while `needsConversion` stays true for it.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
     // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
@@ -477,6 +481,24 @@ private:
     /// having noted the refusal in `left` unless something is noted there
     /// already, so that a writer of many files can do the rest first.
     static bool unlessLinked(const std::function<void()>& write, std::exception_ptr& left);
+
+    /// The files a reader has read, by identity, each with the path it was
+    /// read at, so that a file reached a second way is read once. An
+    /// identity met again is that file only while the path it was read at
+    /// still leads to it: a file replaced since has freed its inode number,
+    /// which the file written next (another day's or another Mac's) may get.
+    class ReadFiles {
+    public:
+        explicit ReadFiles(const FileSystem& files) : files_(&files) {}
+        /// True when the file of `identity` was read already.
+        bool contains(const FileSystem::Identity& identity) const;
+        /// Notes the file of `identity` as read at `path`.
+        void add(const FileSystem::Identity& identity, std::filesystem::path path);
+
+    private:
+        const FileSystem* files_;
+        std::map<FileSystem::Identity, std::filesystem::path> read_;
+    };
 
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <system_error>
 
 namespace quorl {
 
@@ -55,6 +57,15 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
     auto notReadNow = [&](const Reading& reading) {
         if (reading.notReadNow && !left) left = std::make_exception_ptr(*reading.notReadNow);
     };
+    // Written again with its columns aligned, a file may pass what readers
+    // read: it stays as it is, and is reported as a write refused.
+    auto fitsReaders = [&](const FileCopies& copies, const std::string& text) {
+        if (text.size() <= FileCopies::dataFileLimit) return true;
+        if (!left)
+            left = std::make_exception_ptr(
+                FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large)));
+        return false;
+    };
     auto hasLocalCopy = [](const std::vector<FileCopies::Copy>& states) {
         return std::any_of(states.begin(), states.end(),
                            [](const FileCopies::Copy& copy) { return copy.downloaded; });
@@ -69,8 +80,7 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = DayFile::fromText(*reading.text).text(format_, *Day::parse(stem));
-        // Written again with its columns aligned, a day may pass what readers read: it stays as it is.
-        if (text.size() > FileCopies::dataFileLimit) continue;
+        if (!fitsReaders(copies, text)) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
                          left))
             ++count;
@@ -82,7 +92,7 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = MonthRollup::fromText(*reading.text).text(format_, stem);
-        if (text.size() > FileCopies::dataFileLimit) continue;
+        if (!fitsReaders(copies, text)) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
                          left))
             ++count;
@@ -92,7 +102,14 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         const std::vector<FileCopies::Copy> states = copies.list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
         bool rewritten = false;
-        if (!unlessLinked([&] { rewritten = rewritePractice(*this, *Day::parse(stem)); }, left)) continue;
+        try {
+            if (!unlessLinked([&] { rewritten = rewritePractice(*this, *Day::parse(stem)); }, left)) continue;
+        } catch (const FileError& error) {
+            // A practice day too large to write again is left as it is, as a day is.
+            if (error.code() != std::errc::file_too_large) throw;
+            if (!left) left = std::current_exception();
+            continue;
+        }
         if (rewritten) {
             ++count;
         } else {

@@ -34,16 +34,17 @@ void requireReadable(const FileCopies& copies, std::string_view text) {
 DayFile Store::fold(const std::vector<Store>& parts, const Day& day) {
     if (parts.size() == 1) return parts.front().read(day);
     DayFile result;
+    if (parts.empty()) return result;
     const std::string stem = day.description();
     // A copy that is the same file as one read from an earlier part (a link
     // into another Mac's folder) is that part's day already.
-    std::vector<FileSystem::Identity> read;
+    ReadFiles read(parts.front().files());
     for (const Store& part : parts) {
         const Reading reading = part.readFirst("days", stem);
         if (!reading.text) continue;
         if (auto identity = part.files().identity(reading.url)) {
-            if (std::find(read.begin(), read.end(), *identity) != read.end()) continue;
-            read.push_back(*identity);
+            if (read.contains(*identity)) continue;
+            read.add(*identity, reading.url);
         }
         DayFile file = DayFile::fromText(*reading.text);
         result.tally.merge(file.tally);

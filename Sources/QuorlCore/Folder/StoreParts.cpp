@@ -226,6 +226,15 @@ FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
     return FileCopies(files(), *services_.cloud, base() / folder, std::string(stem), format_, legacy);
 }
 
+bool Store::ReadFiles::contains(const FileSystem::Identity& identity) const {
+    const auto found = read_.find(identity);
+    return found != read_.end() && files_->identity(found->second) == identity;
+}
+
+void Store::ReadFiles::add(const FileSystem::Identity& identity, fs::path path) {
+    read_.insert_or_assign(identity, std::move(path));
+}
+
 Store::Reading Store::readFirst(std::string_view folder, std::string_view stem) const {
     return fileCopies(folder, stem).read();
 }

@@ -58,7 +58,7 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
     for (int attempt = 1;; ++attempt) {
         std::map<Day, DayFile> dayFiles;
         // A file linked under a second date of the month is counted on its first.
-        std::set<FileSystem::Identity> counted;
+        ReadFiles counted(files());
         std::optional<fs::file_time_type> newest;  // of the day files read
         for (const Day& day : monthDays) {
             Reading reading = readFirst("days", day.description());
@@ -68,7 +68,8 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
             DayFile file;
             if (reading.text) {
                 const std::optional<FileSystem::Identity> identity = files().identity(reading.url);
-                if (!identity || counted.insert(*identity).second) file = DayFile::fromText(*reading.text);
+                if (!identity || !counted.contains(*identity)) file = DayFile::fromText(*reading.text);
+                if (identity) counted.add(*identity, reading.url);
             }
             for (const FileCopies::Copy& copy : reading.copies) {
                 const auto changed = copy.downloaded ? files().modificationTime(copy.url) : std::nullopt;
@@ -86,9 +87,11 @@ MonthRollup Store::rollUp(std::string_view month, std::span<const Day> monthDays
         // A roll-up written within the tick of the clock of a day file it was
         // built from counts as no newer than that day (which may have been
         // written after it), so the next refresh would build it again: once
-        // the clock has moved on, it is built again now instead.
+        // the clock has moved on, it is built again now instead. A day newer
+        // than the roll-up just written has a time ahead of the clock (copied
+        // from elsewhere): no wait of a few milliseconds passes it.
         const auto written = files().modificationTime(urlForMonth(month));
-        if (attempt > rebuildsForATie || !written || !newest || *written > *newest) return rollup;
+        if (attempt > rebuildsForATie || !written || !newest || *written != *newest) return rollup;
         std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
     }
 }

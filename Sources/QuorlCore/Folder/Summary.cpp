@@ -225,7 +225,7 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
     std::string bytes;  // one buffer for every copy read
     // A file reached twice (a Mac's folder linked beside it, a day file
     // linked under a second date) is counted once, on its first day and part.
-    std::set<FileSystem::Identity> counted;
+    ReadFiles counted(files());
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
         const Day day = endingOn.adding(-offset, counting);
         const std::string stem = day.description();
@@ -240,7 +240,7 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }
-                if (identity) counted.insert(*identity);
+                if (identity) counted.add(*identity, copy);
                 sums.copyPeak = 0;
                 DayFile::read(bytes, sums);
                 dayPeak = std::max(dayPeak, sums.copyPeak);

@@ -30,7 +30,11 @@ bool textIsTrue(std::string_view text) {
         return false;
     double number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return error == std::errc() && end == digits.data() + digits.size() && number != 0;
+    if (end != digits.data() + digits.size()) return false;
+    // A number too large or too small for a double ("1e999", "1e-999") is
+    // still a number other than 0.
+    if (error == std::errc::result_out_of_range) return true;
+    return error == std::errc() && number != 0;
 }
 
 }  // namespace

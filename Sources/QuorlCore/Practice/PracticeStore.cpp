@@ -42,13 +42,9 @@ std::set<Day> practiceStems(const Store& store) {
 bool rewritePractice(const Store& single, const Day& day) {
     const FileCopies::Reading reading = copiesOf(single, day).read();
     if (!reading.text || !reading.isWhole()) return false;
-    try {
-        addPractice(single, PracticeDay{}, day);
-    } catch (const FileError& error) {
-        // Written again, the day would pass what readers read: it stays as it is.
-        if (error.code() != std::errc::file_too_large) throw;
-        return false;
-    }
+    // Written again, a day that would pass what readers read stays as it is
+    // (`FileError` with `std::errc::file_too_large`), which the conversion reports.
+    addPractice(single, PracticeDay{}, day);
     return true;
 }
 

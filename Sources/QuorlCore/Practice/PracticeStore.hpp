@@ -83,7 +83,8 @@ PracticeBests practiceBests(const Store& store, const Day& today, const std::opt
 /// Converts this Mac's part of the data folder to the store's format: day
 /// files, month roll-ups and practice days (see `Store::convert`). Returns the
 /// number of files rewritten. Throws `FileError` at the first failed write,
-/// folder creation or removal.
+/// folder creation or removal, and once the rest is done for a file left as
+/// it is (see `Store::convert`).
 std::size_t convert(const Store& store);
 
 }  // namespace quorl

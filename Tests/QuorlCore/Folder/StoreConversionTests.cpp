@@ -128,7 +128,7 @@ TEST_F(StoreConversionTest, ConvertsDaysMonthsAndPracticeToTheStoresFormat) {
 
 // Written again, a file's columns are aligned to their widest cell: a file
 // that reads may then pass what readers read. Such a stem is left as it is,
-// readable in its old format, and not counted.
+// readable in its old format, and reported once the rest is done.
 TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs) {
     const std::string wide(std::size_t{1} << 20, 'w');
     auto widened = [&](std::string text) {
@@ -160,10 +160,19 @@ TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs)
         test::TempFolder here;
         writeFile(here / c.relative, c.text);
         ASSERT_LT(c.text.size(), FileCopies::dataFileLimit);
+        writeFile(here / "days/2026-03-05.md", dayText(dayFile(2, 7), march5, FileFormat::markdown));
         const Store store(here.path(), FileFormat::org);
-        EXPECT_EQ(convert(store), 0u);
-        EXPECT_EQ(entryNames((here / c.relative).parent_path()),
-                  std::set<std::string>{(here / c.relative).filename().string()});
+        try {
+            convert(store);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+            EXPECT_EQ(error.path1(), (here / c.relative).replace_extension(".org"));
+        }
+        EXPECT_EQ(readFile(here / "days/2026-03-05.org"), dayText(dayFile(2, 7), march5, FileFormat::org));
+        std::set<std::string> left{(here / c.relative).filename().string()};
+        if ((here / c.relative).parent_path() == here / "days") left.insert("2026-03-05.org");
+        EXPECT_EQ(entryNames((here / c.relative).parent_path()), left);
         EXPECT_EQ(readFile(here / c.relative), c.text);
         EXPECT_TRUE(store.needsConversion());
     }

@@ -210,6 +210,34 @@ TEST_F(StoreRollupTest, ADayAsNewAsItsRollupOrOfUnknownTimeRebuildsTheMonth) {
     EXPECT_THROW(refusing.refreshRollups(Day{2024, 6, 2}), FileError);
 }
 
+// A day file whose time is ahead of the clock (copied from a machine whose
+// clock was ahead) is newer than any roll-up written now: its month is built
+// once per refresh, with no wait for a tick that the clock will not reach.
+TEST_F(StoreRollupTest, ADayAheadOfTheClockIsRolledUpOncePerRefresh) {
+    class CountingFileSystem : public FileSystem {
+    public:
+        explicit CountingFileSystem(fs::path month) : month_(std::move(month)) {}
+        void writeAtomically(const fs::path& path, std::string_view bytes) const override {
+            if (path.lexically_normal() == month_) ++writes;
+            FileSystem::writeAtomically(path, bytes);
+        }
+        mutable int writes = 0;
+
+    private:
+        fs::path month_;
+    };
+    record(store(), Day{2024, 5, 2}, 2);
+    fs::last_write_time(root() / "days/2024-05-02.org",
+                        fs::file_time_type::clock::now() + std::chrono::hours(2));
+    const CountingFileSystem files(root() / "months/2024-05.org");
+    const Store counted = store(FileFormat::org, test::services(files));
+    counted.refreshRollups(Day{2024, 6, 1});
+    EXPECT_EQ(files.writes, 1);
+    counted.refreshRollups(Day{2024, 6, 2});
+    EXPECT_EQ(files.writes, 2);
+    EXPECT_EQ(linedDays(store().readRollup("2024-05")), (std::vector<Day>{{2024, 5, 2}}));
+}
+
 // The first refresh of a folder without roll-ups lists the days once, not
 // once more for every month it builds.
 TEST_F(StoreRollupTest, ARefreshListsTheDaysOnce) {

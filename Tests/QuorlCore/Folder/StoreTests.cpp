@@ -111,6 +111,63 @@ TEST_F(StoreTest, AFileLinkedIntoASecondPartIsFoldedOnce) {
     EXPECT_EQ(Store(root(), FileFormat::org).read(Day{2024, 5, 1}).tally.total(), 100);
 }
 
+// The real file system, whose items' identities are those of a table for
+// `first` and `second`: once a reader has taken the identity of `first`, a
+// writer replaces it and then `second`, which gets the inode number that
+// `first` freed (ext4 hands a freed one out again at once).
+class ReusedInode final : public FileSystem {
+public:
+    ReusedInode(const fs::path& first, const fs::path& second)
+        : first_(first.lexically_normal()), second_(second.lexically_normal()) {}
+    std::optional<Identity> identity(const fs::path& path) const override {
+        const fs::path item = path.lexically_normal();
+        if (item == first_) {
+            const bool before = !replaced_;
+            replaced_ = true;
+            return Identity{1, before ? 2U : 3U};
+        }
+        if (item == second_) return Identity{1, replaced_ ? 2U : 4U};
+        return FileSystem::identity(path);
+    }
+
+private:
+    fs::path first_;
+    fs::path second_;
+    mutable bool replaced_ = false;
+};
+
+// A file replaced while it is read frees its identity for the file written
+// next: that is another file, and it is counted, by the fold, the summary
+// and a roll-up alike.
+TEST_F(StoreTest, AnIdentityFreedByAReplacedFileIsAnotherFile) {
+    markMac(root(), "A");
+    markMac(root(), "B");
+    Store(root() / "A", FileFormat::org).write(hundredKeys(), Day{2024, 5, 1});
+    Store(root() / "B", FileFormat::org).write(hundredKeys(), Day{2024, 5, 1});
+    Store(root() / "B", FileFormat::org).write(hundredKeys(), Day{2024, 5, 2});
+    const Day day{2024, 5, 1};
+    auto shared = [&](const FileSystem& files) {
+        Store::Services services = test::services(files);
+        services.calendar = Calendar::utc();
+        return Store(root(), FileFormat::org, std::string("A"), services);
+    };
+    {
+        const ReusedInode files(root() / "A/days/2024-05-01.org", root() / "B/days/2024-05-01.org");
+        EXPECT_EQ(shared(files).read(day).tally.total(), 200);
+    }
+    {
+        const ReusedInode files(root() / "A/days/2024-05-01.org", root() / "B/days/2024-05-01.org");
+        EXPECT_EQ(shared(files).summary(1, day).keystrokes, 200);
+    }
+    {
+        const ReusedInode files(root() / "B/days/2024-05-01.org", root() / "B/days/2024-05-02.org");
+        const Store b(root() / "B", FileFormat::org, std::nullopt, test::services(files));
+        const MonthRollup rollup = b.rebuildRollup("2024-05", Day{2024, 6, 1});
+        ASSERT_EQ(rollup.days.size(), 2U);
+        EXPECT_EQ(rollup.days[1].keystrokes, 100);
+    }
+}
+
 TEST_F(StoreTest, SingleStoreIsItsOwnOnlyPart) {
     markMac(root(), "Ann");
     Store own = Store(root(), FileFormat::markdown, "Ann").ownPart();

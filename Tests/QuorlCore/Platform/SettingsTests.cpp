@@ -25,5 +25,21 @@ TEST(MemorySettingsTest, ABooleanOfNothingIsFalse) {
     EXPECT_FALSE(store.boolean("a"));
 }
 
+// A text that is a number is true unless it is 0, also when the number is
+// past what a double holds either way.
+TEST(MemorySettingsTest, ATextPastADoubleIsANumberOtherThanZero) {
+    const struct {
+        const char* text;
+        bool value;
+    } cases[] = {
+        {"1e999", true},  {"-1e400", true},  {"1e-999", true},
+        {"0e999", false}, {"0e-999", false}, {"1e999x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(booleanOf(SettingsValue(std::string(c.text))), c.value);
+    }
+}
+
 }  // namespace
 }  // namespace quorl
