@@ -1,5 +1,7 @@
 #include "QuorlCore/Assistant/ChatFile.hpp"
 
+#include <algorithm>
+
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -61,8 +63,10 @@ std::optional<std::vector<std::string>> marker(std::string_view line) {
     return paths;
 }
 
-bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+// A line feed ends the marker's line; a carriage return before one is part
+// of the line end. Any other character reads back where it stands.
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
 }
 
 }  // namespace
@@ -77,9 +81,7 @@ bool ChatFile::isWritablePath(std::string_view path) {
     if (path.empty() || !text::isValidUTF8(path)) return false;
     // A marker's pieces are trimmed: what a trim takes would be lost.
     if (text::trimmedWithLineBreaks(path).size() != path.size()) return false;
-    for (char32_t c : text::codePoints(path))
-        if (isControl(c)) return false;
-    return true;
+    return std::none_of(path.begin(), path.end(), isLineEnd);
 }
 
 void ChatFile::requireWritable() const {

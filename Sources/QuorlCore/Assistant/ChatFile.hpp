@@ -45,10 +45,12 @@ struct ChatFile {
         std::string path_;
     };
 
-    /// True when `path` may stand in a read marker: not empty, UTF-8,
-    /// without a control character (a line break, a tab, ...), and neither
-    /// beginning nor ending with a blank or a line break. Every path the
-    /// assistant's tools report is one. A "," is written as it stands (a
+    /// True when `path` may stand in a read marker, and so reads back as it
+    /// is: not empty, UTF-8, without a line feed or carriage return (which
+    /// would end the marker's line), and neither beginning nor ending with a
+    /// blank or a line break (which reading trims). Every path the
+    /// assistant's tools report is one, and so is every path a transcript
+    /// reads with, other control characters included. A "," is written as it stands (a
     /// Mac's name may hold one) and so reads back as two paths: the marker
     /// has no way to tell it from the separator.
     static bool isWritablePath(std::string_view path);

@@ -43,6 +43,22 @@ TEST(ChatFileTest, GoldensAndRoundTrips) {
 // A read path either reads back as itself in both formats or is refused
 // before the chat is written: a line break in one would end its marker and
 // could start a turn of its own.
+TEST(ChatFileTest, EveryReadListATranscriptReadsWithCanBeWrittenAgain) {
+    // Hand-edited or older transcripts may hold control characters inside a
+    // path; the chat read from them must still save once a turn is added.
+    for (const std::string marker : {":READ: reports/a\tb.org, days/\x01.org, x\u0085y",
+                                     "<!-- read: reports/a\tb.org, days/\x01.org, x\u0085y -->"}) {
+        SCOPED_TRACE(marker);
+        ChatFile chat = ChatFile::fromText("* You\n" + marker + "\nq\n");
+        ASSERT_EQ(chat.turns.size(), 1U);
+        EXPECT_EQ(chat.turns[0].read,
+                  (std::vector<std::string>{"reports/a\tb.org", "days/\x01.org", "x\u0085y"}));
+        chat.turns.push_back({Role::assistant, "a", {}});
+        EXPECT_NO_THROW(chat.requireWritable());
+        for (auto format : FileFormat::allCases) EXPECT_EQ(ChatFile::fromText(chat.text(format)), chat);
+    }
+}
+
 TEST(ChatFileTest, ReadPathsThatCannotBeWrittenAreRefused) {
     struct Case {
         std::string name;
@@ -58,11 +74,11 @@ TEST(ChatFileTest, ReadPathsThatCannotBeWrittenAreRefused) {
         {"a line feed and a heading", "reports/a\n* You", false},
         {"a line feed and a Markdown heading", "reports/a\n## Answer", false},
         {"a carriage return", "reports/a\rb.org", false},
-        {"a tab", "reports/a\tb.org", false},
-        {"a NUL", std::string("reports/a\0b.org", 15), false},
-        {"an escape character", "reports/\x1b[1m.org", false},
-        {"a delete", "reports/a\x7f.org", false},
-        {"a next-line control", "reports/a\u0085b.org", false},
+        {"a tab", "reports/a\tb.org", true},
+        {"a NUL", std::string("reports/a\0b.org", 15), true},
+        {"an escape character", "reports/\x1b[1m.org", true},
+        {"a delete", "reports/a\x7f.org", true},
+        {"a next-line control", "reports/a\u0085b.org", true},
         {"bytes that are not UTF-8", "reports/a\xff.org", false},
         {"empty", "", false},
         {"a leading blank", " days/a.org", false},

@@ -125,7 +125,7 @@ TEST_F(ChatStoreTest, AChatThatWouldNotReadBackIsRefusedAndTheOldOneKept) {
     const Case cases[] = {
         {"a read path with a line break",
          ChatFile{{{Role::user, "q", {}}, {Role::assistant, "a", {"reports/a\n* You"}}}}, false},
-        {"a read path with a tab", ChatFile{{{Role::assistant, "a", {"days/a\t.org"}}}}, false},
+        {"a read path with a carriage return", ChatFile{{{Role::assistant, "a", {"days/a\r.org"}}}}, false},
         {"a file one byte past the largest read", chat(std::string(largest - frame + 1, 'x')), true},
     };
     for (const Case& c : cases) {
