@@ -201,7 +201,7 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
             if (c.state == State::placeholder) cloud.evict(own);
             if (c.state == State::unreadable || c.state == State::notSetAside)
                 files.fail(Operation::read, own, std::errc::io_error);
-            if (c.state == State::notSetAside) files.failEverywhere(Operation::move);
+            if (c.state == State::notSetAside) files.failEverywhere(Operation::link);
             if (c.state == State::farTooLarge) fs::resize_file(own, std::uintmax_t{1} << 40);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files, cloud));
             // The folder's files by name, a file past 1 MiB by its size alone.
