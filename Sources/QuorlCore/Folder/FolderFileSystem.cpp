@@ -63,6 +63,22 @@ void FolderFileSystem::requireNoLink(std::string_view operation, const fs::path&
 }
 
 std::optional<fs::path> FolderFileSystem::below(const fs::path& path) const {
+    // The usual path, the root's own spelling, a separator and plain names,
+    // is cut as text; any other is taken apart component by component.
+    std::string_view text = path.native();
+    std::string_view root = root_.native();
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (!root.empty() && root != "/" && text.size() > root.size() + 1 && text.starts_with(root) &&
+        text[root.size()] == '/') {
+        const std::string_view rest = text.substr(root.size() + 1);
+        const bool plain = rest.front() != '/' && rest.back() != '/' && !rest.starts_with("./") &&
+                           !rest.starts_with("../") && rest != "." && rest != ".." &&
+                           rest.find("//") == std::string_view::npos &&
+                           rest.find("/./") == std::string_view::npos &&
+                           rest.find("/../") == std::string_view::npos && !rest.ends_with("/.") &&
+                           !rest.ends_with("/..");
+        if (plain) return fs::path(rest);
+    }
     // Component by component: root/days lies below the root, root2 does not.
     auto element = path.begin();
     const auto end = path.end();
