@@ -205,7 +205,8 @@ std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_vi
 }  // namespace
 
 std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
-                               const FileSystem& files) {
+                               const FileSystem& given) {
+    const FolderFileSystem files(given, root);  // no change below the root through a link
     std::vector<std::string> names = sortedEntries(root, files);
     if (auto found = markedFolder(root, names, id, files)) return *found;
 
