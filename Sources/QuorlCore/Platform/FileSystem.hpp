@@ -122,8 +122,9 @@ public:
     /// takes it for data) is written, flushed to disk and renamed over the target, keeping
     /// the target's mode (a new file gets the mode of a normal create); on
     /// failure the temporary file is removed and the target is untouched. Once
-    /// the rename is done the write has happened: the folder is then flushed
-    /// too (`syncFolder`), and a failure of that flush is dropped, since
+    /// the rename is done the write has happened: the folder, held open since
+    /// the temporary was made in it, is then flushed too (`flushOpenFolder`),
+    /// and a failure of that flush is dropped, since
     /// reporting it would make a caller write again what is already in place.
     /// So a throw always means that the target is untouched. The folder must
     /// exist. Throws `FileError`.
