@@ -66,11 +66,26 @@ std::int64_t number(const std::string& option, const std::string& text, std::int
     return value;
 }
 
+// Refuses a demo home that is no folder, or that would be made below
+// something that is no folder, before anything is written.
+void requireHomeCanBeAFolder(const fs::path& home, const FileSystem& files) {
+    for (fs::path at = home;; at = at.parent_path()) {
+        if (files.exists(at)) {
+            if (files.isDirectory(at)) return;
+            throw BadFolder(at == home
+                                ? home.string() + " is not a folder"
+                                : home.string() + " cannot be made: " + at.string() + " is not a folder");
+        }
+        if (!at.has_relative_path()) return;
+    }
+}
+
 // Sets up the demo home, refusing a folder that holds anything else.
 void prepareHome(const fs::path& home, const FileSystem& files) {
     if (files.exists(home) && !files.exists(home / homeMarker) && !files.entries(home).empty())
         throw BadFolder(home.string() +
-                        " is not empty and is no demo home: name a new or empty folder with --home");
+                        " is not empty and is no demo home: a demo home is new, empty, or made by an "
+                        "earlier run");
     files.createDirectories(home);
     files.writeAtomically(home / homeMarker,
                           "A demo home of QuorlDemo: its contents are made anew on each run.\n");
@@ -130,7 +145,7 @@ std::string help() {
            "Options:\n"
            "  --home FOLDER       the demo home (new, empty, or made by an earlier run)\n"
            "  --data FOLDER       read this data folder instead (it is never written to)\n"
-           "  --seed N            the generator's seed (2026)\n"
+           "  --seed N            the generator's seed (2026); not with --data\n"
            "  --language CODE     " +
            languageChoices() +
            " (the user's preferred language); the\n"
@@ -138,7 +153,7 @@ std::string help() {
            "                      ($LC_ALL, $LANG) is already of that language\n"
            "  --hour H            the current hour, 0 to 23 (17 for the demonstration data,\n"
            "                      the clock's for a folder given with --data)\n"
-           "  --format NAME       org or markdown, for the files written (org)\n"
+           "  --format NAME       org or markdown, for the files written (org); not with --data\n"
            "  --info FILE         the widgets' Info.plist (the one beside this program)\n"
            "\n"
            "Exit status: 0 done, 1 the run failed, 2 bad arguments.\n";
@@ -147,6 +162,8 @@ std::string help() {
 DemoOptions parseOptions(const std::vector<std::string>& arguments) {
     DemoOptions options;
     bool hasHome = false;
+    // The options that shape a filled folder, which a given one has not.
+    std::vector<std::string> filling;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -171,6 +188,7 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
             if (options.data->empty()) throw std::invalid_argument("--data needs a folder");
         } else if (name == "seed") {
             options.seed = static_cast<std::uint64_t>(number(name, value(), 0, INT64_MAX));
+            filling.push_back(argument);
         } else if (name == "language") {
             const std::string& language = value();
             if (std::find(Words::supportedLocales.begin(), Words::supportedLocales.end(), language) ==
@@ -186,6 +204,7 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
             if (!format)
                 throw std::invalid_argument("--format must be org or markdown, not \"" + text + "\"");
             options.format = *format;
+            filling.push_back(argument);
         } else if (name == "info") {
             options.infoDictionary = value();
         } else {
@@ -193,6 +212,9 @@ DemoOptions parseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (!hasHome) throw std::invalid_argument("--home FOLDER is required");
+    if (options.data && !filling.empty())
+        throw std::invalid_argument(
+            filling.front() + " does not apply with --data: a data folder given is only read, never filled");
     return options;
 }
 
@@ -215,6 +237,13 @@ DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out
 
     if (options.data && !files.isDirectory(fs::absolute(*options.data)))
         throw BadFolder(fs::absolute(*options.data).string() + " is not a folder");
+    // An Info dictionary that is not there would send the snapshot to the
+    // fallback place, where widgets that read the group's container never look.
+    if (options.infoDictionary) {
+        const fs::path info = fs::absolute(*options.infoDictionary);
+        if (!files.exists(info) || files.isDirectory(info)) throw BadFolder(info.string() + " is not a file");
+    }
+    requireHomeCanBeAFolder(home, files);
     prepareHome(home, files);
     DemoResult result;
     Store::Services services;
@@ -322,8 +351,8 @@ int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
         run(options, Clock::system(), out);
         return 0;
     } catch (const BadFolder& error) {
-        // A home or data folder that cannot serve, found before anything is written.
-        errors << "QuorlDemo: " << error.what() << '\n';
+        // A home, data folder or Info dictionary that cannot serve, found before anything is written.
+        errors << "QuorlDemo: " << error.what() << "\nRun 'QuorlDemo --help' for usage.\n";
         return 2;
     } catch (const std::exception& error) {
         errors << "QuorlDemo: " << error.what() << '\n';

@@ -44,7 +44,8 @@ struct DemoOptions {
 /// Reads the command line (without the program name). Throws
 /// `std::invalid_argument` with a message for the user on bad arguments: an
 /// unknown option, an option without its value, a language other than
-/// those of `Words::supportedLocales`, a value out of range.
+/// those of `Words::supportedLocales`, a value out of range, `--seed` or
+/// `--format` with `--data` (which only reads a folder, never fills one).
 DemoOptions parseOptions(const std::vector<std::string>& arguments);
 
 /// The usage text.
@@ -57,8 +58,8 @@ struct DemoResult {
     std::int64_t keystrokesToday = 0;
 };
 
-/// A demo home or data folder that cannot serve the run, found before
-/// anything is written: a bad argument (exit status 2).
+/// A demo home, data folder or Info dictionary that cannot serve the run,
+/// found before anything is written: a bad argument (exit status 2).
 class BadFolder : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -68,11 +69,12 @@ public:
 /// `language` the run is in that language's locale (weekdays, numbers),
 /// unless the user's current locale is of that language; without one in the
 /// current locale. The seed is chosen before anything is written. Refuses
-/// with `BadFolder` a demo home that exists, is not empty and was not set up
-/// by an earlier run, and a data folder that is no folder. Throws
-/// `std::runtime_error` rather than remove, rename or write anything through
-/// a symbolic link inside the demo home, and the store's, the catalog's and
-/// the writer's errors.
+/// with `BadFolder` a demo home that is no folder (or lies below something
+/// that is none), one that exists, is not empty and was not set up by an
+/// earlier run, a data folder that is no folder and an Info dictionary that
+/// is no file. Throws `std::runtime_error` rather than remove, rename or
+/// write anything through a symbolic link inside the demo home, and the
+/// store's, the catalog's and the writer's errors.
 DemoResult run(const DemoOptions& options, const Clock& clock, std::ostream& out,
                const FileSystem& files = FileSystem::real());
 

@@ -38,6 +38,26 @@ struct KeyFrame {
     }
 };
 
+// True when the outline of key `k`, turned about its centre, reaches past
+// `bounds` (by more than rounding).
+bool reachesPast(const WidgetSnapshot::HeatKey& k, const Board::Rect& bounds) {
+    const KeyFrame frame(k);
+    const double cx = k.rx.value_or(frame.minX), cy = k.ry.value_or(frame.minY);
+    const double angle = k.r * 0.017453292519943295, cosine = std::cos(angle), sine = std::sin(angle);
+    const double slack = 1e-6 * std::max({1.0, bounds.w, bounds.h});
+    for (const auto& r : frame.rects) {
+        for (const auto& [x, y] : {std::pair{r.x, r.y}, std::pair{r.x + r.w, r.y}, std::pair{r.x, r.y + r.h},
+                                   std::pair{r.x + r.w, r.y + r.h}}) {
+            const double px = cx + (x - cx) * cosine - (y - cy) * sine;
+            const double py = cy + (x - cx) * sine + (y - cy) * cosine;
+            if (px < bounds.x - slack || px > bounds.x + bounds.w + slack || py < bounds.y - slack ||
+                py > bounds.y + bounds.h + slack)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool HeatBoard::drawable(const WidgetSnapshot::HeatKey& k) const {
@@ -108,26 +128,31 @@ View HeatBoard::key(const WidgetSnapshot::HeatKey& k, double u, ColorScheme sche
 View HeatBoard::body() const {
     // One shared copy of the drawable keys, read by the closures below.
     auto board = std::make_shared<HeatBoard>(HeatBoard{{}, bounds, label, color});
-    for (const auto& k : keys)
-        if (drawable(k)) board->keys.push_back(k);
+    bool past = false;
+    for (const auto& k : keys) {
+        if (!drawable(k)) continue;
+        board->keys.push_back(k);
+        past = past || reachesPast(k, bounds);
+    }
     // The environment is read outside the geometry reader, so that the keys'
     // views are built once for each drawing, not again to measure them.
-    return EnvironmentReader(
-               [board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
-                   const ColorScheme scheme = environment.colorScheme;
-                   const RenderingMode mode = environment.renderingMode;
-                   return GeometryReader([board, scheme, mode](Size size) {
-                       const double byHeight = size.height / board->bounds.h,
-                                    byWidth = size.width / board->bounds.w;
-                       const double unit = byWidth <= byHeight ? byWidth : byHeight;
-                       std::vector<View> views;
-                       views.reserve(board->keys.size());
-                       for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
-                       return ZStack(Alignment::topLeading, std::move(views));
-                   });
-               })
-        .aspectRatio(bounds.w / bounds.h, ContentMode::fit)
-        .accessibilityLabel(label);
+    View keysView = EnvironmentReader(
+        [board = std::shared_ptr<const HeatBoard>(board)](const EnvironmentValues& environment) {
+            const ColorScheme scheme = environment.colorScheme;
+            const RenderingMode mode = environment.renderingMode;
+            return GeometryReader([board, scheme, mode](Size size) {
+                const double byHeight = size.height / board->bounds.h, byWidth = size.width / board->bounds.w;
+                const double unit = byWidth <= byHeight ? byWidth : byHeight;
+                std::vector<View> views;
+                views.reserve(board->keys.size());
+                for (const auto& k : board->keys) views.push_back(board->key(k, unit, scheme, mode));
+                return ZStack(Alignment::topLeading, std::move(views));
+            });
+        });
+    // Only the bounds are drawn: keys that reach past them (bounds that do
+    // not hold the board) are cut at the board's edge.
+    if (past) keysView = keysView.clipped();
+    return keysView.aspectRatio(bounds.w / bounds.h, ContentMode::fit).accessibilityLabel(label);
 }
 
 }  // namespace quorl::widgets

@@ -13,6 +13,7 @@
 #include "QuorlCore/Platform/Calendar.hpp"
 #include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Instant.hpp"
+#include "QuorlCore/Widget/WidgetSnapshot.hpp"
 #include "QuorlWidgets/Entry.hpp"
 
 namespace quorl::widgets {
@@ -58,12 +59,13 @@ public:
     static constexpr std::string_view groupIDKey = "TovrinGroupID";
     /// Seconds from a timeline's making to the moment it asks to be reloaded.
     static constexpr double reloadInterval = 900.0;
-    /// The largest snapshot file read, in bytes. Today's snapshot on the
-    /// largest board is a few kilobytes; a file far beyond that is no
-    /// snapshot, and decoding it would cost the extension more time and
-    /// memory than the widget host allows (the worst file of this size
-    /// already doubles the extension's memory while it is decoded).
-    static constexpr std::size_t maximumFileSize = std::size_t{512} * 1024;
+    /// The largest snapshot file read, in bytes: the bound its writer keeps
+    /// to. Today's snapshot on the largest board is a few kilobytes; a file
+    /// far beyond that is no snapshot, and decoding it would cost the
+    /// extension more time and memory than the widget host allows (the worst
+    /// file of this size already doubles the extension's memory while it is
+    /// decoded).
+    static constexpr std::size_t maximumFileSize = WidgetSnapshot::maximumFileBytes;
 
     explicit Provider(Services services = {}) : services_(std::move(services)) {}
 

@@ -247,6 +247,8 @@ TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
     test::TempFolder folder;
     const std::string home = (folder.path() / "home").string();
     const std::string languages = "en, uk, de, es or ru";
+    const std::string plainFile = (folder.path() / "notes.txt").string();
+    test::writeFile(plainFile, "mine");
     const Case cases[] = {
         {{}, 2, "--home FOLDER is required"},
         {{"--home", home, "--hour", "24"}, 2, "--hour must be a whole number from 0 to 23"},
@@ -262,6 +264,14 @@ TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
         {{"--home", home, "--data", home + "/missing"}, 2, "/missing is not a folder"},
         {{"--home", home, "--data", ""}, 2, "--data needs a folder"},
         {{"--bogus", "1", "--home", home}, 2, "unknown option --bogus"},
+        // A demo home or an Info dictionary that cannot serve is a bad argument too.
+        {{"--home", plainFile}, 2, plainFile + " is not a folder"},
+        {{"--home", plainFile + "/home"}, 2, "cannot be made: " + plainFile + " is not a folder"},
+        {{"--home", home, "--info", home + "/missing.plist"}, 2, "/missing.plist is not a file"},
+        {{"--home", home, "--info", folder.path().string()}, 2, " is not a file"},
+        // What shapes a filled folder does not apply to one that is only read.
+        {{"--home", home, "--data", home, "--seed", "7"}, 2, "--seed does not apply with --data"},
+        {{"--home", home, "--format", "markdown", "--data", home}, 2, "--format does not apply with --data"},
         {{"--help"}, 0, "Usage: QuorlDemo"},
         {{"--home", home, "--language", "uk", "--help"}, 0, languages},
         {{"--home", home, "-h"}, 0, "Usage: QuorlDemo"},
@@ -275,7 +285,10 @@ TEST(DemoRunTest, CommandLineNeedsAHomeAndChecksItsValues) {
         const std::string& said = c.status == 0 ? out.str() : errors.str();
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ((c.status == 0 ? errors : out).str(), "");
+        EXPECT_EQ(test::readFile(plainFile), "mine");
     }
+    // Nothing was made for a run that was refused.
+    EXPECT_FALSE(fs::exists(home));
     const DemoOptions options =
         parseOptions({"--home", "h", "--seed", "7", "--format", "markdown", "--hour", "0"});
     EXPECT_EQ(options.seed, 7u);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -386,6 +388,77 @@ TEST(HeatBoard, HugeFiniteKeysAreLeftOutBeforeLayoutSoEveryOutputDrawsTheSameKey
     EXPECT_EQ(widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium).items.size(), 3u);
 }
 
+// The region of the widget that `item` can colour: its outline, moved and
+// turned, within its clip.
+Rect visibleArea(const DisplayItem& item) {
+    const Rect r = item.path.bounds();
+    const Point corners[4] = {
+        item.transform.apply({r.minX(), r.minY()}), item.transform.apply({r.maxX(), r.minY()}),
+        item.transform.apply({r.minX(), r.maxY()}), item.transform.apply({r.maxX(), r.maxY()})};
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    if (item.clip) {
+        const Rect c = item.clip->bounds();
+        minX = std::max(minX, c.minX());
+        maxX = std::min(maxX, c.maxX());
+        minY = std::max(minY, c.minY());
+        maxY = std::min(maxY, c.maxY());
+    }
+    return {minX, minY, std::max(maxX - minX, 0.0), std::max(maxY - minY, 0.0)};
+}
+
+TEST(HeatBoard, KeysStayInsideTheBoardsAreaWhateverTheBounds) {
+    struct Case {
+        const char* name;
+        Board::Rect bounds;
+    };
+    const Board::Rect sample = *test::sampleSnapshot().bounds;
+    const Case cases[] = {
+        {"height 0.05", {sample.x, sample.y, sample.w, 0.05}},
+        {"width 0.05", {sample.x, sample.y, 0.05, sample.h}},
+        {"the top half", {sample.x, sample.y, sample.w, sample.h / 2}},
+        {"moved right and down by a third",
+         {sample.x + sample.w / 3, sample.y + sample.h / 3, sample.w, sample.h}},
+        {"height 1e-300", {sample.x, sample.y, sample.w, 1e-300}},
+    };
+    for (const auto& c : cases) {
+        for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::string(rawValue(family)));
+            WidgetSnapshot s = test::sampleSnapshot();
+            s.bounds = c.bounds;
+            s.boardName.reset();
+            const DisplayList list = widget(heatmapContent(entryWith(s)), family);
+            // The board fills the content's width or height with the bounds' proportions.
+            const double ratio = c.bounds.w / c.bounds.h;
+            const Size content{list.size.width - 2 * metrics::contentMargin,
+                               list.size.height - 2 * metrics::contentMargin};
+            const double width = std::isfinite(ratio) ? std::min(content.width, content.height * ratio)
+                                                      : std::min(content.width, content.height);
+            const double height = std::isfinite(ratio) ? width / ratio : width;
+            const Rect area{metrics::contentMargin + (content.width - width) / 2,
+                            metrics::contentMargin + (content.height - height) / 2, width, height};
+            ASSERT_GT(list.items.size(), 1u);
+            for (std::size_t i = 1; i < list.items.size(); ++i) {
+                const Rect seen = visibleArea(list.items[i]);
+                if (seen.width == 0 || seen.height == 0) continue;
+                EXPECT_GE(seen.minX(), area.minX() - 1e-6) << i;
+                EXPECT_LE(seen.maxX(), area.maxX() + 1e-6) << i;
+                EXPECT_GE(seen.minY(), area.minY() - 1e-6) << i;
+                EXPECT_LE(seen.maxY(), area.maxY() + 1e-6) << i;
+            }
+        }
+    }
+    // Bounds that hold every key draw them without a clip.
+    for (const auto& item :
+         widget(heatmapContent(entryWith(test::sampleSnapshot())), WidgetFamily::systemLarge).items)
+        EXPECT_FALSE(item.clip);
+}
+
 // MARK: Week
 
 TEST(Week, BarsByPositionWithTodayAtFullStrengthAndTheirOwnLabels) {
@@ -403,6 +476,145 @@ TEST(Week, BarsByPositionWithTodayAtFullStrengthAndTheirOwnLabels) {
     EXPECT_EQ(texts(list), (std::vector<std::string>{"Week", "Mo", "Mo", "We"}));
     ASSERT_EQ(list.accessibility.size(), 4u);
     EXPECT_EQ(list.accessibility[2].spoken(), "Mo, 0");
+}
+
+// The week's x labels as drawn, each with the position of its bar.
+struct DrawnLabel {
+    std::size_t bar = 0;
+    const DisplayItem* item = nullptr;
+};
+std::vector<DrawnLabel> weekLabels(const DisplayList& list, const std::vector<WidgetSnapshot::DayBar>& week) {
+    std::vector<DrawnLabel> out;
+    for (const auto& item : list.items) {
+        if (item.kind != DisplayItem::Kind::text) continue;
+        for (std::size_t i = 0; i < week.size(); ++i)
+            // A label is laid out from its first characters.
+            if (item.text.text.rfind(week[i].label.substr(0, 40), 0) == 0) out.push_back({i, &item});
+    }
+    return out;
+}
+
+TEST(Week, ALabelOfAnyLengthIsCutToItsBarsSlotAndTakesNoOtherLabelAway) {
+    const std::vector<std::string> days = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    std::string arabic;
+    for (int i = 0; i < 60; ++i) arabic += "الأربعاء ";
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> longOnes;  // the bars whose labels are long
+        std::string longText;
+    };
+    const Case cases[] = {
+        {"seven 500-letter labels", {0, 1, 2, 3, 4, 5, 6}, std::string(500, 'w')},
+        {"one 500-letter label", {3}, std::string(500, 'w')},
+        {"the first and last of 500 letters", {0, 6}, std::string(500, 'W')},
+        {"long Arabic labels", {1, 2}, arabic},
+    };
+    for (const auto& c : cases) {
+        for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::string(rawValue(family)));
+            WidgetSnapshot s = test::sampleSnapshot();
+            for (std::size_t i = 0; i < s.week.size(); ++i) s.week[i].label = days[i];
+            const auto shortLabels = weekLabels(widget(weekContent(entryWith(s)), family), s.week);
+            // Each long label its own text, so that it names its bar.
+            for (std::size_t i : c.longOnes) s.week[i].label = std::to_string(i) + c.longText;
+            const DisplayList list = widget(weekContent(entryWith(s)), family);
+            const auto labels = weekLabels(list, s.week);
+            std::vector<Rect> bars;
+            for (const auto& item : list.items)
+                if (item.kind == DisplayItem::Kind::fill && item.style == "chart")
+                    bars.push_back(item.path.bounds());
+            ASSERT_EQ(bars.size(), s.week.size());
+            // Every label the short week shows is still shown.
+            for (const auto& shown : shortLabels)
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                        [&](const DrawnLabel& l) { return l.bar == shown.bar; }))
+                    << "bar " << shown.bar;
+            for (const auto& [bar, item] : labels) {
+                const double band = bars[bar].width / metrics::barBandFraction;
+                const double centre = bars[bar].x + bars[bar].width / 2;
+                const double left = item->origin.x, right = left + item->text.size.width;
+                EXPECT_GE(left, centre - band / 2 - 1e-9) << "bar " << bar;
+                EXPECT_LE(right, centre + band / 2 + 1e-9) << "bar " << bar;
+                EXPECT_GE(left, metrics::contentMargin - 1e-9);
+                EXPECT_LE(right, list.size.width - metrics::contentMargin + 1e-9);
+                const bool isLong = std::find(c.longOnes.begin(), c.longOnes.end(), bar) != c.longOnes.end();
+                EXPECT_EQ(item->text.ellipsized, isLong) << "bar " << bar;
+                if (isLong) {
+                    ASSERT_EQ(item->text.lines.size(), 1u);
+                    EXPECT_LT(item->text.lines[0].width, band);
+                }
+            }
+        }
+    }
+}
+
+// MARK: Text the kit's faces cannot draw
+
+bool isKitFontFile(const std::string& file) {
+    return std::find(metrics::fontFiles.begin(), metrics::fontFiles.end(), file) != metrics::fontFiles.end();
+}
+
+// One face of the fonts that scripts/setup installs to draw what the kit's faces lack.
+constexpr const char* fallbackFontProbe = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+
+TEST(Contents, TextTheKitsFacesCannotDrawIsDrawnBySystemFontsWithoutBoxes) {
+    ASSERT_TRUE(std::filesystem::exists(fallbackFontProbe))
+        << "The fallback fonts are not installed (" << fallbackFontProbe
+        << " is missing): install the Debian package fonts-noto-core, as scripts/setup does. Without them, "
+           "Arabic, Hebrew and combining marks show as empty boxes.";
+    const std::vector<std::string> arabicDays = {"الاثنين", "الثلاثاء", "الأربعاء", "الخميس",
+                                                 "الجمعة",  "السبت",    "الأحد"};
+    const std::vector<std::string> hebrewDays = {"שני", "שלישי", "רביעי", "חמישי", "שישי", "שבת", "ראשון"};
+    struct Case {
+        const char* name;
+        std::optional<std::string> boardName;  // else the days' labels
+        std::vector<std::string> days;
+    };
+    const Case cases[] = {
+        {"an Arabic board name", "لوحة المفاتيح العربية", {}},
+        {"a Hebrew board name", "מקלדת עברית", {}},
+        {"a board name with combining marks", "x\u20D2y Z\u0353\u0354a\u0489 \u1DC0o", {}},
+        {"Arabic week labels", std::nullopt, arabicDays},
+        {"Hebrew week labels", std::nullopt, hebrewDays},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetSnapshot s = test::sampleSnapshot();
+        std::vector<std::string> expected = c.days;
+        DisplayList list;
+        if (c.boardName) {
+            s.boardName = *c.boardName;
+            expected = {*c.boardName};
+            list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+        } else {
+            for (std::size_t i = 0; i < s.week.size(); ++i) s.week[i].label = c.days[i];
+            list = widget(weekContent(entryWith(s)), WidgetFamily::systemMedium);
+        }
+        for (const auto& text : expected) {
+            const auto found =
+                std::find_if(list.items.begin(), list.items.end(), [&](const DisplayItem& item) {
+                    return item.kind == DisplayItem::Kind::text && item.text.text == text;
+                });
+            ASSERT_TRUE(found != list.items.end()) << text;
+            EXPECT_EQ(text::unknownGlyphs(found->text), 0) << text;
+            const auto files = text::drawingFontFiles(found->text);
+            EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const auto& f) {
+                return !isKitFontFile(f);
+            })) << text;
+        }
+    }
+    // What the kit's faces can draw comes from their own files alone, in
+    // every widget.
+    test::forEachGalleryWidget(
+        entryWith(test::sampleSnapshot("mac-laptop-iso", "uk", 12)), Locale{"en_US"},
+        [](const std::string& kind, WidgetFamily, ColorScheme, RenderingMode, const DisplayList& list) {
+            for (const auto& item : list.items) {
+                if (item.kind != DisplayItem::Kind::text) continue;
+                EXPECT_EQ(text::unknownGlyphs(item.text), 0) << kind << ": " << item.text.text;
+                for (const auto& file : text::drawingFontFiles(item.text))
+                    EXPECT_TRUE(isKitFontFile(file)) << kind << ": " << item.text.text << " in " << file;
+            }
+        });
 }
 
 // MARK: Golden display lists

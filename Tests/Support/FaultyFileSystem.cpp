@@ -106,6 +106,11 @@ bool FaultyFileSystem::isPresent(const fs::path& path) const {
     return inner_->isPresent(path);
 }
 
+std::optional<FileSystem::Identity> FaultyFileSystem::identity(const fs::path& path) const {
+    if (firstRule(Operation::examine, path) != nullptr) return std::nullopt;
+    return inner_->identity(path);
+}
+
 void FaultyFileSystem::linkOrCopy(const fs::path& from, const fs::path& to) const {
     check(Operation::link, "link", from, &to);
     inner_->linkOrCopy(from, to);

@@ -31,7 +31,8 @@ public:
         link,
         /// Examining an item, following links: `isPresent` throws, while
         /// `exists` and `isDirectory` answer false and `modificationTime`
-        /// none, as the real ones do when the item cannot be examined.
+        /// and `identity` none, as the real ones do when the item cannot be
+        /// examined.
         examine,
     };
 
@@ -70,6 +71,7 @@ public:
         const std::filesystem::path& path) const override;
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
+    std::optional<Identity> identity(const std::filesystem::path& path) const override;
     void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
 
     void createDirectoriesBeneath(const std::filesystem::path& root,

@@ -61,7 +61,33 @@ std::optional<std::vector<std::string>> marker(std::string_view line) {
     return paths;
 }
 
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 }  // namespace
+
+ChatFile::UnwritablePath::UnwritablePath(std::size_t turn, std::string path)
+    : std::invalid_argument("read path of turn " + std::to_string(turn + 1) +
+                            " cannot be written in a transcript: \"" + path + "\""),
+      turn_(turn),
+      path_(std::move(path)) {}
+
+bool ChatFile::isWritablePath(std::string_view path) {
+    if (path.empty() || !text::isValidUTF8(path)) return false;
+    // A marker's pieces are trimmed: what a trim takes would be lost.
+    if (text::trimmedWithLineBreaks(path).size() != path.size()) return false;
+    for (char32_t c : text::codePoints(path))
+        if (isControl(c)) return false;
+    return true;
+}
+
+void ChatFile::requireWritable() const {
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        for (const std::string& path : turns[i].read)
+            if (!isWritablePath(path)) throw UnwritablePath(i, path);
+    }
+}
 
 std::string_view rawValue(ChatFile::Turn::Role role) {
     return role == ChatFile::Turn::Role::user ? "user" : "assistant";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 namespace fs = std::filesystem;
@@ -52,17 +53,28 @@ fs::path chatURL(const Store& store) {
 
 ChatFile readChat(const Store& store) {
     const FileCopies::Reading reading = chatCopies(store).read();
+    // A chat shown without the turns of a copy that is there but did not
+    // read would lose them when written back.
+    if (!reading.unreadable.empty()) throw reading.unreadable.front();
     if (reading.notReadNow) throw *reading.notReadNow;
     return reading.text ? ChatFile::fromText(*reading.text) : ChatFile{};
 }
 
 void writeChat(const Store& store, const ChatFile& chat) {
+    // A chat that would not read back as itself is refused before anything is touched.
+    chat.requireWritable();
+    const std::string text = chat.text(store.format());
     const FileCopies copies = chatCopies(store);
+    // The copy is written with bytes that are not UTF-8 as U+FFFD: that is what must fit.
+    const std::size_t written =
+        text::isValidUTF8(text) ? text.size() : text::encode(text::codePoints(text)).size();
+    if (written > chatLimit)
+        throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
     const FileCopies::Reading reading = copies.read();
     // The chat was read past a copy the cloud has not delivered: writing would lose its turns.
     reading.textToRewrite();
     // A copy left behind is read after the written one, never in its place.
-    store.files().replace(copies, reading, chat.text(store.format()), FileCopies::CleanUp::ignoreFailure);
+    store.files().replace(copies, reading, text, FileCopies::CleanUp::ignoreFailure);
 }
 
 std::optional<fs::path> shelveChat(const Store& store, Instant at) {

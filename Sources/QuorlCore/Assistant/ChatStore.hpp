@@ -17,17 +17,24 @@ namespace quorl {
 std::filesystem::path chatURL(const Store& store);
 
 /// The current chat: the first of chat.<format's extension> and chat.<other
-/// extension> that can be read (bytes that are not UTF-8 read as U+FFFD,
-/// a file past 64 MiB cannot be read); a chat without turns when neither
-/// can. Requests the download of a copy that is only a placeholder. Throws
-/// only `UnreadableCopy` of `Kind::notReadNow` when a copy could not be read
-/// for a reason of the process (out of descriptors or memory): the chat shown
-/// then would be older or empty, and writing it back would lose turns.
+/// extension> that is there and reads (bytes that are not UTF-8 read as
+/// U+FFFD; any text reads as a chat); a chat without turns when neither is
+/// there, or only as a placeholder, whose download is then requested.
+/// Throws `UnreadableCopy` when a copy that is there could not be read
+/// (before the one read, or with none read): `Kind::unreadable` for an error
+/// of the file (EIO, EACCES, a file past 64 MiB; `code()` says which),
+/// `Kind::notReadNow` for a reason of the process (out of descriptors or
+/// memory). The chat shown then would be older or empty, and writing it
+/// back would replace the turns it did not show.
 ChatFile readChat(const Store& store);
 
 /// Writes `chat` as the current chat in the store's format, whole and
 /// atomically after creating the chat folder, then removes the copy in the
-/// other format, ignoring a failed removal. A chat file that cannot be read
+/// other format, ignoring a failed removal. Before anything is read or
+/// written it throws `ChatFile::UnwritablePath` for a read path the file
+/// could not hold (`ChatFile::requireWritable`), and `FileError` with
+/// `std::errc::file_too_large` for a file past the 64 MiB that `readChat`
+/// reads. A chat file that cannot be read
 /// is set aside first (see `FileCopies`), never replaced or removed. Throws
 /// `UnreadableCopy` when a chat file is still only a placeholder (its
 /// download is requested; keep the chat and write it again once it is

@@ -95,12 +95,19 @@ std::optional<FolderConfig> readSettings(FileCopies::Reading& reading) {
 FolderConfig FolderConfig::read(const std::filesystem::path& folder, const FileSystem& files,
                                 const CloudDrive& cloud) {
     FileCopies::Reading reading = FileCopies(files, cloud, url(folder)).read();
+    // Defaults shown for a file that is there but did not read would replace
+    // the folder's settings when written back.
+    if (!reading.unreadable.empty()) throw reading.unreadable.front();
     if (reading.notReadNow) throw *reading.notReadNow;
     return readSettings(reading).value_or(FolderConfig());
 }
 
 void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& files,
                          const CloudDrive& cloud) const {
+    const std::string bytes = encoded();
+    // A file that `read` would take for an unreadable copy is never written.
+    if (bytes.size() > FileCopies::dataFileLimit)
+        throw FileError("write", url(folder), std::make_error_code(std::errc::file_too_large));
     // The settings folder or file may be a link to anywhere: never written through.
     const FolderFileSystem dataFolder(files, folder);
     const FileCopies copies(dataFolder, cloud, url(folder));
@@ -109,7 +116,7 @@ void FolderConfig::write(const std::filesystem::path& folder, const FileSystem& 
     if (reading.notDownloaded) throw NotDownloaded(reading.notDownloaded->path());
     // A file that does not parse is set aside, not written over.
     readSettings(reading);
-    dataFolder.replace(copies, reading, encoded(), FileCopies::CleanUp::reportFailure);
+    dataFolder.replace(copies, reading, bytes, FileCopies::CleanUp::reportFailure);
 }
 
 json::Value FolderConfig::toJSON() const {

@@ -33,13 +33,14 @@ struct FolderConfig {
     /// The settings file of a data folder: folder/".quorl/config.json". Does
     /// not look at the disk.
     static std::filesystem::path url(const std::filesystem::path& folder);
-    /// The settings of a data folder: a file that cannot be read (missing,
-    /// unreadable, past 16 MiB, only an iCloud Drive placeholder, whose
-    /// download is then requested) or is not a JSON object gives the
-    /// defaults; bytes that are not UTF-8 read as U+FFFD. Throws only
-    /// `UnreadableCopy` of `Kind::notReadNow` when the file could not be read
-    /// for a reason of the process (out of descriptors or memory): defaults
-    /// shown then and written back would replace the folder's settings.
+    /// The settings of a data folder: a file that is missing, only an iCloud
+    /// Drive placeholder (whose download is then requested) or not a JSON
+    /// object gives the defaults; bytes that are not UTF-8 read as U+FFFD.
+    /// Throws `UnreadableCopy` when the file is there but could not be read:
+    /// `Kind::unreadable` for an error of the file (EIO, EACCES, past 16 MiB;
+    /// `code()` says which), `Kind::notReadNow` for a reason of the process
+    /// (out of descriptors or memory). Defaults shown then and written back
+    /// would replace the folder's settings.
     static FolderConfig read(const std::filesystem::path& folder,
                              const FileSystem& files = FileSystem::real(),
                              const CloudDrive& cloud = CloudDrive::real());
@@ -69,7 +70,9 @@ struct FolderConfig {
     /// `UnreadableCopy` when it could not be read for a reason of the process
     /// (out of descriptors or memory) or an unreadable file cannot be set aside,
     /// `FileError` or `json::WriteError` (a text that is not UTF-8); after a
-    /// failure the earlier file is intact.
+    /// failure the earlier file is intact. Settings whose file would pass
+    /// the `FileCopies::dataFileLimit` that `read` reads throw `FileError`
+    /// with `std::errc::file_too_large` before anything is read or written.
     void write(const std::filesystem::path& folder, const FileSystem& files = FileSystem::real(),
                const CloudDrive& cloud = CloudDrive::real()) const;
 

@@ -164,6 +164,10 @@ bool FolderFileSystem::isPresent(const fs::path& path) const {
     return inner_->isPresent(path);
 }
 
+std::optional<FileSystem::Identity> FolderFileSystem::identity(const fs::path& path) const {
+    return inner_->identity(path);
+}
+
 void FolderFileSystem::createDirectories(const fs::path& folder) const {
     const auto part = below(folder);
     if (!part || part->empty()) return inner_->createDirectories(folder);

@@ -70,6 +70,7 @@ public:
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
     void syncFolder(const std::filesystem::path& folder) const override;
+    std::optional<Identity> identity(const std::filesystem::path& path) const override;
 
     // Changes: below the folder, the inner file system's operation beneath
     // the folder, whose refusal of a link is thrown as `LinkInDataFolder`; the

@@ -10,7 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include "QuorlCore/Counting/DayFile.hpp"
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
@@ -52,11 +54,11 @@ std::optional<std::string> markedFolder(const fs::path& root, const std::vector<
 }
 
 /// The root's entry names in code-point order. A root that is not there yet
-/// has no entries; any other listing failure is thrown, since a missed entry
-/// could be another Mac's folder.
+/// has no entries; a root that cannot be examined, and any listing failure,
+/// is thrown, since a missed entry could be another Mac's folder.
 std::vector<std::string> sortedEntries(const fs::path& root, const FileSystem& files) {
     std::vector<std::string> names;
-    if (files.exists(root)) names = files.entries(root);
+    if (files.isPresent(root)) names = files.entries(root);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -114,16 +116,20 @@ fs::path temporaryPath(const fs::path& to) {
 /// Copies the file `from` to `to` so that `to` is never seen half-written and
 /// never replaced: first into a hidden temporary beside it (`temporaryPath`,
 /// which no reader takes for data), then moved into place. Returns false when
-/// `to` appeared meanwhile. A temporary left by a copy that was stopped is
-/// replaced.
-bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files) {
-    const fs::path temporary = temporaryPath(to);
+/// `to` appeared meanwhile, or when `from` is left out: larger than `limit`
+/// (no reader would take it) or no regular file. A temporary left by a copy
+/// that was stopped is replaced.
+bool copyFile(const fs::path& from, const fs::path& to, std::size_t limit, const FileSystem& files) {
+    std::string bytes;
     try {
-        files.remove(temporary);
-    } catch (const FileError&) {
-        // Usually there is none; one that cannot be removed makes the copy below fail.
+        files.readBytes(from, bytes, limit);
+    } catch (const FileError& error) {
+        if (error.code() == std::errc::file_too_large || error.code() == std::errc::operation_not_supported)
+            return false;
+        throw;
     }
-    files.copy(from, temporary);
+    const fs::path temporary = temporaryPath(to);
+    files.writeAtomically(temporary, bytes);
     try {
         files.move(temporary, to);
     } catch (const FileError& error) {
@@ -139,18 +145,21 @@ bool copyFile(const fs::path& from, const fs::path& to, const FileSystem& files)
 }
 
 /// The parts of a data folder that are copied: into the Mac's own sub-folder
-/// or into the shared root.
+/// or into the shared root, each with the largest file its reader takes.
 struct CopiedFolder {
     std::string_view name;
     bool own = false;
+    std::size_t limit = FileCopies::dataFileLimit;
 };
+/// The chat reader's bound: a chat may hold far more than a day file.
+constexpr std::size_t chatLimit = std::size_t{64} << 20;
 constexpr std::array<CopiedFolder, 6> copiedFolders{{
-    {"days", true},
-    {"months", true},
-    {"practice", true},
-    {".quorl", false},
-    {"reports", false},
-    {"assistant", false},
+    {"days", true, FileCopies::dataFileLimit},
+    {"months", true, FileCopies::dataFileLimit},
+    {"practice", true, FileCopies::dataFileLimit},
+    {".quorl", false, FileCopies::dataFileLimit},
+    {"reports", false, FileCopies::dataFileLimit},
+    {"assistant", false, chatLimit},
 }};
 
 /// Where `copy` puts the part `folder` of an earlier data folder.
@@ -163,9 +172,30 @@ fs::path destination(const CopiedFolder& folder, const fs::path& root, std::stri
 /// (throwing `LinkInDataFolder` before anything is written), or copy.
 enum class Pass { check, copy };
 
+/// True for the name of a copy of a day file: a day's canonical stem with an
+/// extension of the read order ("2026-09-20.org", ".md", ".tsv").
+bool isDayFileName(std::string_view name) {
+    const fs::path path{std::string(name)};
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2 ||
+        !FileFormat::knownExtensions().contains(std::string_view(extension).substr(1)))
+        return false;
+    const std::string stem = path.stem().string();
+    const std::optional<Day> day = Day::parse(stem);
+    return day && day->description() == stem;
+}
+
+/// Which files of the earlier "days" folder `copyTree` copies: all, or all
+/// but the day files, which an adoption joins day by day.
+enum class DayFiles { copied, joined };
+
+/// Copies the tree `from` into `to`. Only what is absent is skipped: an item
+/// that cannot be examined, or a folder that cannot be listed, is thrown. A
+/// link to a folder below `from` is never followed, so no walk can loop, and
+/// a link that leads nowhere is nothing; files past `limit` are left out.
 void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
-              std::size_t& count, int depth = 0) {
-    if (!files.exists(from)) return;
+              std::size_t limit, std::size_t& count, DayFiles dayFiles = DayFiles::copied, int depth = 0) {
+    if (depth == 0 && !files.isPresent(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
     if (pass == Pass::check) {
@@ -175,12 +205,17 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
-        if (files.isDirectory(from / name)) {
-            copyTree(from / name, to / name, files, pass, count, depth + 1);
-        } else if (!files.exists(to / name)) {
+        if (dayFiles == DayFiles::joined && pass == Pass::copy && isDayFileName(name)) continue;
+        const fs::path item = from / name;
+        const bool link = files.isSymbolicLink(item);
+        if (!files.isPresent(item)) continue;  // a link that leads nowhere
+        if (link && files.isDirectory(item)) continue;
+        if (!link && files.isDirectory(item)) {
+            copyTree(item, to / name, files, pass, limit, count, DayFiles::copied, depth + 1);
+        } else if (!files.isPresent(to / name)) {
             if (pass == Pass::check) {
                 files.requireNoLink(to / name);  // a link that leads nowhere
-            } else if (copyFile(from / name, to / name, files)) {
+            } else if (copyFile(item, to / name, limit, files)) {
                 ++count;
             }
         }
@@ -195,22 +230,186 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
 
 /// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
 std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
-                      const FolderFileSystem& dataFolder, Pass pass) {
+                      const FolderFileSystem& dataFolder, Pass pass, DayFiles dayFiles = DayFiles::copied) {
     std::size_t count = 0;
-    for (const CopiedFolder& folder : copiedFolders)
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, count);
+    for (const CopiedFolder& folder : copiedFolders) {
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count,
+                 folder.name == "days" ? dayFiles : DayFiles::copied);
+    }
     return count;
 }
+
+/// The state of an adoption that began, as its marker holds it:
+/// {"from": <the earlier folder>, "id": <this adoption's mark>, "joined": <all
+/// days joined>}. A marker of an earlier version holds the folder's path
+/// alone; its adoption copies day files as other files, never replacing one.
+struct Adoption {
+    std::string from;
+    std::optional<std::string> id;
+    bool joined = false;
+
+    static Adoption decode(std::string bytes) {
+        FileCopies::decode(bytes);
+        const std::optional<json::Value> value = json::tryParse(bytes);
+        if (value && value->is_object()) {
+            const json::Value* from = json::member(*value, "from");
+            const json::Value* id = json::member(*value, "id");
+            const json::Value* joined = json::member(*value, "joined");
+            if (from != nullptr && from->is_string() && id != nullptr && id->is_string()) {
+                return {from->get<std::string>(), id->get<std::string>(),
+                        joined != nullptr && joined->is_boolean() && joined->get<bool>()};
+            }
+        }
+        return {std::move(bytes), std::nullopt, false};
+    }
+
+    std::string encode() const {
+        json::Value mark = json::Value::object();
+        mark["from"] = from;
+        mark["id"] = id.value_or("");
+        mark["joined"] = joined;
+        json::WriteOptions options;
+        options.pretty = true;
+        options.finalNewline = true;
+        return json::write(mark, options);
+    }
+};
+
+/// The metadata key of a day file into which an adoption joined the earlier
+/// folder's day; its value is the adoption's id. It is there only while the
+/// adoption is not done, so that a resumed adoption never joins a day twice.
+constexpr std::string_view joinedKey = "adopting";
+
+/// A new adoption's id: 16 hexadecimal digits.
+std::string adoptionID() {
+    std::random_device device;
+    const std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
+    std::array<char, 16> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), random, 16).ptr;
+    return std::string(digits.data(), end);
+}
+
+/// The stems of the day files in `folder`; none when it is missing. Throws
+/// `FileError` when it cannot be examined or listed.
+std::set<std::string> dayStems(const fs::path& folder, const FileSystem& files) {
+    std::set<std::string> stems;
+    if (!files.isPresent(folder)) return stems;
+    for (const std::string& name : files.entries(folder)) {
+        if (isDayFileName(name)) stems.insert(fs::path(name).stem().string());
+    }
+    return stems;
+}
+
+/// Joins each day of `old` into this Mac's copy of that day: the counts of
+/// both are added (as the parts of a day are folded), and the result is
+/// written with the adoption's id under `joinedKey`, in one atomic write, so
+/// that a day whose copy holds the id is joined and never joined again,
+/// whatever this Mac recorded into it meanwhile. Returns the days joined.
+std::size_t joinDays(const fs::path& old, const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    std::size_t count = 0;
+    for (const std::string& stem : dayStems(old / "days", files)) {
+        const Day day = *Day::parse(stem);
+        const FileCopies earlierCopies(files, *store.services().cloud, old / "days", stem, FileFormat::org);
+        const FileCopies::Reading earlier = earlierCopies.read();
+        const std::optional<std::string>& earlierText = earlier.textToRewrite();
+        if (!earlierText) {
+            // A day file past the bound of its reader is left out; any other
+            // copy that cannot be read holds the adoption until it can.
+            const std::optional<UnreadableCopy> problem = earlier.problem();
+            if (problem && problem->code() != std::errc::file_too_large) throw *problem;
+            continue;
+        }
+        const FileCopies copies = own.fileCopies("days", stem);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        DayFile file = text ? DayFile::fromText(*text) : DayFile{};
+        const auto mark = file.otherMeta.find(std::string(joinedKey));
+        if (mark != file.otherMeta.end() && mark->second == id) continue;
+        DayFile adopted = DayFile::fromText(*earlierText);
+        file.merge(adopted.tally, adopted.peakPerMinute, adopted.pausedMinutes);
+        if (!file.board) file.board = std::move(adopted.board);
+        if (!file.layout) file.layout = std::move(adopted.layout);
+        for (auto& [key, value] : adopted.otherMeta) file.otherMeta.try_emplace(key, std::move(value));
+        file.otherMeta.insert_or_assign(std::string(joinedKey), std::string(id));
+        files.replace(copies, reading, file.text(store.format(), day), FileCopies::CleanUp::ignoreFailure);
+        ++count;
+    }
+    return count;
+}
+
+/// Takes the adoption's id out of this Mac's day files once every day is joined.
+void forgetJoins(const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    for (const std::string& stem : dayStems(store.base() / "days", files)) {
+        const FileCopies copies = own.fileCopies("days", stem);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        if (!text) continue;
+        DayFile file = DayFile::fromText(*text);
+        const auto mark = file.otherMeta.find(std::string(joinedKey));
+        if (mark == file.otherMeta.end() || mark->second != id) continue;
+        file.otherMeta.erase(mark);
+        files.replace(copies, reading, file.text(store.format(), *Day::parse(stem)),
+                      FileCopies::CleanUp::ignoreFailure);
+    }
+}
+
+/// True when the "days" folder of `part` lists a day file (or its
+/// placeholder). A missing folder holds none; one that cannot be examined or
+/// listed is thrown, as it may hold days.
+bool listsADay(const fs::path& part, const FileSystem& files) {
+    const fs::path folder = part / "days";
+    if (!files.isPresent(folder)) return false;
+    const auto& known = FileFormat::knownExtensions();
+    for (const std::string& entry : files.entries(folder)) {
+        const fs::path name(cloud::placeholderTarget(entry).value_or(entry));
+        const std::string extension = name.extension().string();
+        if (extension.size() < 2 || !known.contains(std::string_view(extension).substr(1))) continue;
+        if (Day::parse(name.stem().string())) return true;
+    }
+    return false;
+}
+
+/// True when some part of the data folder `root` (the root, and each entry
+/// that holds the Mac marker) lists a day. What cannot be examined or listed
+/// is thrown, never taken for absent.
+bool holdsADay(const fs::path& root, const FileSystem& files) {
+    if (listsADay(root, files)) return true;
+    if (!files.isPresent(root)) return false;
+    for (const std::string& entry : files.entries(root)) {
+        if (files.isPresent(root / entry / MacFolder::marker) && listsADay(root / entry, files)) return true;
+    }
+    return false;
+}
+
+/// `MacFolder::resolve` without the sweep of leftovers.
+std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
+                          const FileSystem& files);
 
 }  // namespace
 
 std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
-                               const FileSystem& given) {
-    const FolderFileSystem files(given, root);  // no change below the root through a link
+                               const FileSystem& files) {
+    // No step of making the folder passes a link below the root.
+    const FolderFileSystem dataFolder(files, root);
+    std::string folder = resolveFolder(root, id, name, dataFolder);
+    // A launch is the time to take away what crashed launches and writes left.
+    Leftovers::sweep(root, folder, dataFolder);
+    return folder;
+}
+
+namespace {
+
+std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
+                          const FileSystem& files) {
+    constexpr std::string_view marker = MacFolder::marker;
     std::vector<std::string> names = sortedEntries(root, files);
     if (auto found = markedFolder(root, names, id, files)) return *found;
 
-    const std::string base = sanitized(name);
+    const std::string base = MacFolder::sanitized(name);
     const std::string bytes = markerBytes(id, name, root / base / marker);
     std::set<std::string, std::less<>> taken(names.begin(), names.end());
     files.createDirectories(root);
@@ -256,6 +455,8 @@ std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::s
     }
 }
 
+}  // namespace
+
 std::string MacFolder::sanitized(std::string_view name) {
     std::string replaced(name);
     std::replace_if(
@@ -278,27 +479,48 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // Never through a link inside the data folder, as every write of the store.
     const FolderFileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;
-    bool unfinished = false;
+    std::optional<Adoption> begun;
     try {
-        unfinished = files.readBytes(mark, maximumMarkerBytes) == source;
-    } catch (const FileError&) {
-        // No adoption of this folder was begun here.
+        begun = Adoption::decode(files.readBytes(mark, maximumMarkerBytes));
+    } catch (const FileError& error) {
+        // No marker (or none this adoption could have written): no adoption
+        // of this folder was begun here. A marker that cannot be read leaves
+        // that open, and the adoption waits.
+        if (error.code() != std::errc::no_such_file_or_directory &&
+            error.code() != std::errc::not_a_directory && error.code() != std::errc::file_too_large)
+            throw;
     }
+    const bool unfinished = begun && begun->from == source;
     if (!unfinished) {
-        const Store earlier(old, FileFormat::org, std::nullopt, store.services());
-        if (earlier.days().empty()) return 0;
-        if (!store.ownPart().days().empty()) return 0;
+        // A folder that cannot be examined or listed is never taken for one
+        // without days: that would copy the earlier days a second time, or
+        // never adopt them.
+        if (!holdsADay(old, files)) return 0;
+        if (listsADay(store.base(), files)) return 0;
     }
     // A refusal comes before the marker is written, so that it changes nothing
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
     copyParts(old, store.root(), *store.mac(), files, Pass::check);
+    Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
     if (!unfinished) {
         files.createDirectories(store.base());
-        files.writeAtomically(mark, source);
+        files.writeAtomically(mark, adoption.encode());
+    }
+    std::size_t count = 0;
+    if (adoption.id) {
+        // Each day joins once: a day this Mac recorded meanwhile (after a
+        // kill or a refusal) ends up with the counts of both.
+        if (!adoption.joined) {
+            count += joinDays(old, store, *adoption.id);
+            adoption.joined = true;
+            files.writeAtomically(mark, adoption.encode());
+        }
+        forgetJoins(store, *adoption.id);
     }
     // Copying never replaces a file, so a second run only adds what the first left out.
-    const std::size_t count = copy(old, store.root(), *store.mac(), files);
+    count += copyParts(old, store.root(), *store.mac(), files, Pass::copy,
+                       adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
 }

@@ -51,7 +51,12 @@ struct MacFolder {
     /// of the process, the folder cannot be built or moved, or the marker
     /// cannot be written (also when it would be larger than
     /// `maximumMarkerBytes`); the hidden folder is then removed and no new Mac
-    /// folder is left. An existing folder is never taken as the new one.
+    /// folder is left. An existing folder is never taken as the new one. A
+    /// root that cannot be examined or listed for another reason than its
+    /// absence is never taken for an empty one: that `FileError` is thrown
+    /// before anything is created. Once the folder is known, the stale
+    /// leftovers of crashed writes and launches where this Mac writes are
+    /// removed (`Leftovers::sweep`, which never fails).
     static std::string resolve(const std::filesystem::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files = FileSystem::real());
 
@@ -69,24 +74,36 @@ struct MacFolder {
     /// the store's root, `old` holds at least one day and this Mac's folder
     /// holds none, or when an adoption of `old` began and did not finish
     /// (`adoptionMarker` names it until the copy is done). Returns the number
-    /// of files copied, 0 when it does nothing. Throws the first `FileError`
-    /// of copying; what was copied stays, and the next call finishes the
-    /// copy, never replacing a file that is there. Like every write of the
-    /// store, it never writes through a symbolic link inside the data folder:
-    /// a link in the place of the adoption marker or of a folder it would copy
-    /// into throws `LinkInDataFolder` before the marker is written or anything
-    /// is copied.
+    /// of days joined and files copied, 0 when it does nothing. Each day of
+    /// `old` is joined into this Mac's copy of that day, exactly once however
+    /// often the adoption is stopped and resumed: a day this Mac recorded
+    /// meanwhile ends up with the counts of both (added as the parts of a day
+    /// are), written in the store's format. The rest is copied as `copy`
+    /// does, never replacing a file that is there. Throws the first
+    /// `FileError` (or `UnreadableCopy` of a day that cannot be read now);
+    /// what was done stays, and the next call finishes the adoption. What
+    /// cannot be examined or listed (in `old` or in this Mac's folder) is
+    /// never taken for absent: the adoption refuses, before the marker is
+    /// written when it has not begun. Like every write of the store, it never
+    /// writes through a symbolic link inside the data folder: a link in the
+    /// place of the adoption marker or of a folder it would copy into throws
+    /// `LinkInDataFolder` before the marker is written or anything is copied.
     static std::size_t adopt(const std::filesystem::path& old, const Store& store);
 
     /// Copies old's "days", "months" and "practice" into root/`mac`, and its
     /// ".quorl", "reports" and "assistant" into `root`, never overwriting a
     /// file and skipping ".DS_Store". Each file appears whole or not at all
     /// (it is copied beside its place under a hidden name and flushed to
-    /// disk, then moved in).
+    /// disk, then moved in). A link to a folder below those six is never
+    /// followed (so no walk can loop), a link that leads nowhere is nothing,
+    /// and a file larger than its reader takes (`FileCopies::dataFileLimit`,
+    /// 64 MiB for the chat's folder) or no regular file is left out; what is
+    /// left out does not stop the copy.
     /// Returns the number of files copied. Throws `Store::UnsafeMacName` for a
     /// `mac` that is not one safe path component, before touching the disk;
-    /// throws the first `FileError`, also for folders nested more than 64
-    /// deep (a link that loops back); what was copied stays. Throws
+    /// throws the first `FileError`, also when an item cannot be examined or
+    /// a folder cannot be listed (only what is absent is skipped); what was
+    /// copied stays. Throws
     /// `LinkInDataFolder` instead of copying into or through a symbolic link
     /// inside `root` (a linked Mac folder, ".quorl", "reports", ...); a link
     /// in the place of a folder it copies into is found before the first copy.

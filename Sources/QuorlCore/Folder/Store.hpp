@@ -8,6 +8,7 @@
 // section below.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -158,7 +160,11 @@ public:
     /// The single stores of the folders whose files make up the data, in
     /// parts order: the root, its entries that hold the Mac marker in
     /// code-point order of their names, then `base()` when not listed yet.
-    /// A single store's parts are itself alone. Never fails.
+    /// A folder reached under two names (a link "Studio alias" to "Studio",
+    /// by device and inode) is one part, under the name of this Mac's own
+    /// folder, else of the first that is no link, else the first; a folder
+    /// that cannot be examined is a part of its own. A single store's parts
+    /// are itself alone. Never fails.
     std::vector<Store> parts() const;
     /// The folder names of the parts after the first; empty with one part.
     std::vector<std::string> macs() const;
@@ -205,8 +211,10 @@ public:
 
     /// The day over all parts: the first readable copy of each part, folded
     /// (tallies added, the largest peak, positive paused minutes added, the
-    /// first board, layout and metadata value in parts order). A day without
-    /// a readable copy reads as empty. Never fails; may start downloads.
+    /// first board, layout and metadata value in parts order); a copy that is
+    /// the same file as one read from an earlier part is not read again. A
+    /// day without a readable copy reads as empty. Never fails; may start
+    /// downloads.
     DayFile read(const Day& day) const;
     /// The day in this Mac's own part alone. Never fails.
     DayFile readOwn(const Day& day) const;
@@ -214,7 +222,9 @@ public:
     /// the day's other downloaded copies there; a copy that cannot be read is
     /// set aside first (see `FileCopies`). Throws `UnreadableCopy` when it
     /// cannot be, and `FileError` (nothing is removed when the write fails;
-    /// the first failed removal is thrown).
+    /// the first failed removal is thrown). A file past the
+    /// `FileCopies::dataFileLimit` that readers read throws `FileError` with
+    /// `std::errc::file_too_large` before anything is read or written.
     void write(const DayFile& file, const Day& day) const;
     /// Records counts into this Mac's copy of the day: the tally is merged,
     /// the peak is the larger one, positive paused minutes are added, a given
@@ -226,7 +236,9 @@ public:
     /// (its download is requested; the caller keeps the counts and adds them
     /// again later), could not be read for a reason of the process (the
     /// same), or an unreadable one cannot be set aside; throws
-    /// `FileError` when writing fails. Once
+    /// `FileError` when writing fails, or with `std::errc::file_too_large`,
+    /// writing nothing, when the day's file would pass the
+    /// `FileCopies::dataFileLimit` that readers read. Once
     /// the file is written the counts are recorded: a failure to remove the
     /// day's other copies is not thrown (the next write removes them).
     DayFile add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
@@ -245,8 +257,10 @@ public:
     /// other copies; with no such day removes every copy (ignoring failures)
     /// and writes nothing. While a copy of one of those days cannot be read
     /// or is still only a placeholder, the month's roll-up is left as it is
-    /// and returned as read (empty when there is none). Returns the roll-up.
-    /// Throws `InvalidStem` for a `month` that is not a month's canonical
+    /// and returned as read (empty when there is none). A day file that is
+    /// the same file as an earlier day's (a link, or a hard link) counts on
+    /// the earlier day alone: the later one has a line of zeros. Returns the
+    /// roll-up. Throws `InvalidStem` for a `month` that is not a month's canonical
     /// text, before touching the disk, and `FileError`: also, before
     /// changing anything, when this Mac's "days" folder exists but cannot
     /// be listed (a missing one holds no day).
@@ -254,9 +268,13 @@ public:
     /// Rebuilds, in ascending order of the months of this Mac's days before
     /// `today`, the current month, every month without a readable roll-up,
     /// every month whose roll-up lists other days than its day files and
-    /// every month one of whose day files was modified after its roll-up.
-    /// The first error stops the refresh and is thrown, a "days" folder that
-    /// exists but cannot be listed before anything is changed.
+    /// every month one of whose day files was modified at or after the time
+    /// of its roll-up (within the same tick of the clock, a file may have
+    /// been written after it) or has a time that cannot be read. A roll-up
+    /// written later than its days stays as it is. This Mac's days are
+    /// listed once. The first error stops the refresh and is thrown, a
+    /// "days" folder that exists but cannot be listed before anything is
+    /// changed.
     void refreshRollups(const Day& today) const;
 
     // Conversion (StoreConversion.cpp): this Mac's data files rewritten as one
@@ -281,15 +299,20 @@ public:
     /// form ("2026-03-05", "2026-03") and not yet one copy in the store's
     /// format, from its first readable copy; then removes its other copies.
     /// A stem none of whose copies can be read, or with a copy before the
-    /// readable one that cannot be read or is only a placeholder, is left as
-    /// it is and not counted; other files are never touched. Returns the
+    /// readable one that cannot be read or is only a placeholder, or whose
+    /// rewritten file would pass the `FileCopies::dataFileLimit` that readers
+    /// read, is left as it is and not counted; other files are never touched. Returns the
     /// number of stems rewritten. The first failed write or removal, or a
     /// conversion folder that exists but cannot be listed, stops it and is
     /// thrown (`FileError`); a copy is never removed before its converted
     /// text is written, so running it again finishes the work. A stem one of
     /// whose copies (or a folder on their way) is a symbolic link inside the
-    /// data folder is left as it is, uncounted; once every other stem is
-    /// done, the first such refusal is thrown as `LinkInDataFolder`.
+    /// data folder is left as it is, uncounted, and so is a stem one of whose
+    /// copies could not be read for a reason of the process or the system
+    /// (out of descriptors or memory); once every other stem is done, the
+    /// first of these is thrown, as `LinkInDataFolder` or as
+    /// `UnreadableCopy` of `Kind::notReadNow`, so that a conversion never
+    /// reports success while `needsConversion` stays true for it.
     std::size_t convert(const PracticeRewrite& rewritePractice) const;
     // Resets (StoreResets.cpp): removals and rewrites that forget counts.
     // `clearDay`, the resets and `clearCounts` write and remove only inside
@@ -335,7 +358,10 @@ public:
     /// root of a shared folder, a "days" or "months" folder) that exists but
     /// cannot be listed; once every other file is done, the first of these is
     /// thrown: the copy as `UnreadableCopy`, the link as `LinkInDataFolder`,
-    /// the listing's `FileError`. Running it again when they read finishes it.
+    /// the listing's `FileError`. So is a file whose rewritten text would pass
+    /// the `FileCopies::dataFileLimit` that readers read (its columns are
+    /// aligned anew), as a `FileError` with `std::errc::file_too_large`.
+    /// Running it again when they read finishes it.
     void resetHeatmap() const;
     /// As `resetHeatmap`, for the chord counts, which are dropped.
     void resetShortcuts() const;
@@ -355,8 +381,10 @@ public:
     // Summaries (Summary.cpp).
 
     /// The sums of the `days` days ending on and including `endingOn`, oldest
-    /// first, each day read over all parts (computed once per call). Zero or
-    /// fewer days give the empty summary. Never fails; writes nothing.
+    /// first, each day read over all parts (computed once per call). A file
+    /// reached twice (under a second date, or from a second part) counts
+    /// once, on its first day and part. Zero or fewer days give the empty
+    /// summary. Never fails; writes nothing.
     Summary summary(std::int64_t days, const Day& endingOn) const;
     /// How a summary finds each part's copies of its days.
     enum class DayLookup {
@@ -399,9 +427,10 @@ public:
 
     /// root/".quorl/layouts", whatever the Mac name and format.
     std::filesystem::path ownLayoutsURL() const;
-    /// True when `id` may name an own layout file (`Layout::isSafeID`): 1 to
-    /// 120 characters, not beginning with ".", only letters, numbers, "-",
-    /// "_" and ".".
+    /// True when `id` may name an own layout file: it follows `Layout::isSafeID`
+    /// (1 to 120 characters, not beginning with ".", only letters, numbers,
+    /// "-", "_" and ".") and its file name, the id and ".json", fits in
+    /// `fileNameBytes` (255) bytes, which 120 ASCII characters always do.
     static bool isSafeLayoutID(std::string_view id);
     /// Writes the layout as <id>.json in the own-layouts folder (created when
     /// missing), pretty-printed with sorted keys, "/" written as "\/", one
@@ -434,6 +463,11 @@ private:
     static void refuseUnlisted(const std::filesystem::filesystem_error& error);
     /// The entries of `folder`, none when it cannot be listed (see `Unlisted`).
     std::vector<std::string> entries(const std::filesystem::path& folder, const Unlisted& unlisted) const;
+    /// The folders of the Mac parts after the root, by every name: the
+    /// root's entries that hold the Mac marker in code-point order, then
+    /// `base()` when not listed yet (a folder reached under two names is
+    /// there twice). A store that is not single only.
+    std::vector<std::filesystem::path> macFolders(const Unlisted& unlisted) const;
     /// `parts()`, `names(folder)` and `days()` as a writer lists them.
     std::vector<Store> parts(const Unlisted& unlisted) const;
     std::set<std::string> names(std::string_view folder, const Unlisted& unlisted) const;
@@ -446,6 +480,10 @@ private:
 
     /// Reads the first copy of `stem` in base/`folder` that can be read, in read order.
     Reading readFirst(std::string_view folder, std::string_view stem) const;
+    /// On the first call for this store (and its copies), removes the stale
+    /// leftovers of crashed writes where this Mac writes (see `Leftovers`).
+    /// Never fails.
+    void sweepLeftoversOnce() const;
     /// Creates the target's folder with its parents, then writes `text` atomically.
     void write(std::string_view text, const std::filesystem::path& target) const;
     /// True for a stem in the canonical form of a day, "2026-03-05".
@@ -462,11 +500,14 @@ private:
 
     // Month roll-ups.
 
+    /// `rebuildRollup` of `month` in this single store from `monthDays`, the
+    /// month's days before the given day, ascending, as listed once.
+    MonthRollup rollUp(std::string_view month, std::span<const Day> monthDays) const;
     /// Writes `rollup` as month `month` in the store's format, then removes its other copies.
     void writeRollup(const MonthRollup& rollup, std::string_view month) const;
-    /// True when a roll-up of `month` can be read in this single store and
-    /// no day file of `monthDays` was modified after it, nor is one missing
-    /// from it or listed in it without a file.
+    /// True when a roll-up of `month` can be read in this single store, every
+    /// copy of the day files of `monthDays` has a time before the roll-up's,
+    /// and no day is missing from it or listed in it without a file.
     bool rollupIsCurrent(std::string_view month, const std::set<Day>& monthDays) const;
 
     // Conversion.
@@ -501,6 +542,7 @@ private:
     bool single_ = false;
     Services services_;
     std::shared_ptr<const FolderFileSystem> files_;
+    std::shared_ptr<std::atomic<bool>> leftoversSwept_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace quorl

@@ -49,8 +49,12 @@ bool Store::needsConversion() const {
 std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
     if (!single_) return ownPart().convert(rewritePractice);
     std::size_t count = 0;
-    // A stem with a linked copy is left, and reported once the rest is done.
-    std::exception_ptr linked;
+    // A stem with a linked copy, or one not read for now (out of descriptors
+    // or memory), is left, and the first of them reported once the rest is done.
+    std::exception_ptr left;
+    auto notReadNow = [&](const Reading& reading) {
+        if (reading.notReadNow && !left) left = std::make_exception_ptr(*reading.notReadNow);
+    };
     auto hasLocalCopy = [](const std::vector<FileCopies::Copy>& states) {
         return std::any_of(states.begin(), states.end(),
                            [](const FileCopies::Copy& copy) { return copy.downloaded; });
@@ -62,30 +66,41 @@ std::size_t Store::convert(const PracticeRewrite& rewritePractice) const {
         // A day none of whose copies reads would be written back empty over
         // them, and one read past a newer copy over that copy's counts.
         const Reading reading = copies.read();
+        notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = DayFile::fromText(*reading.text).text(format_, *Day::parse(stem));
+        // Written again with its columns aligned, a day may pass what readers read: it stays as it is.
+        if (text.size() > FileCopies::dataFileLimit) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
-                         linked))
+                         left))
             ++count;
     }
     for (const std::string& stem : names("months", refuseUnlisted)) {
         const FileCopies copies = conversionCopies("months", stem);
         if (!outOfOrder(copies.list()) || !isMonthStem(stem)) continue;
         const Reading reading = copies.read();
+        notReadNow(reading);
         if (!reading.text || !reading.isWhole()) continue;
         const std::string text = MonthRollup::fromText(*reading.text).text(format_, stem);
+        if (text.size() > FileCopies::dataFileLimit) continue;
         if (unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
-                         linked))
+                         left))
             ++count;
     }
     for (const std::string& stem : names("practice", refuseUnlisted)) {
-        const std::vector<FileCopies::Copy> states = conversionCopies("practice", stem).list();
+        const FileCopies copies = conversionCopies("practice", stem);
+        const std::vector<FileCopies::Copy> states = copies.list();
         if (!outOfOrder(states) || !hasLocalCopy(states) || !isDayStem(stem)) continue;
         bool rewritten = false;
-        if (unlessLinked([&] { rewritten = rewritePractice(*this, *Day::parse(stem)); }, linked) && rewritten)
+        if (!unlessLinked([&] { rewritten = rewritePractice(*this, *Day::parse(stem)); }, left)) continue;
+        if (rewritten) {
             ++count;
+        } else {
+            // Left as it is: tell a copy that did not read for now from one that cannot be read.
+            notReadNow(copies.read());
+        }
     }
-    if (linked) std::rethrow_exception(linked);
+    if (left) std::rethrow_exception(left);
     return count;
 }
 

@@ -4,19 +4,48 @@
 #include "QuorlCore/Folder/Store.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A day file that reading would take for an unreadable copy is never written.
+// The copy holds bytes that are not UTF-8 as U+FFFD: that is what must fit.
+void requireReadable(const FileCopies& copies, std::string_view text) {
+    const std::size_t written =
+        text::isValidUTF8(text) ? text.size() : text::encode(text::codePoints(text)).size();
+    if (written > FileCopies::dataFileLimit)
+        throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
+}
+
+}  // namespace
+
 DayFile Store::fold(const std::vector<Store>& parts, const Day& day) {
     if (parts.size() == 1) return parts.front().read(day);
     DayFile result;
+    const std::string stem = day.description();
+    // A copy that is the same file as one read from an earlier part (a link
+    // into another Mac's folder) is that part's day already.
+    std::vector<FileSystem::Identity> read;
     for (const Store& part : parts) {
-        DayFile file = part.read(day);
+        const Reading reading = part.readFirst("days", stem);
+        if (!reading.text) continue;
+        if (auto identity = part.files().identity(reading.url)) {
+            if (std::find(read.begin(), read.end(), *identity) != read.end()) continue;
+            read.push_back(*identity);
+        }
+        DayFile file = DayFile::fromText(*reading.text);
         result.tally.merge(file.tally);
         result.peakPerMinute = std::max(result.peakPerMinute, file.peakPerMinute);
         if (file.pausedMinutes > 0)
@@ -40,17 +69,23 @@ DayFile Store::readOwn(const Day& day) const {
 
 void Store::write(const DayFile& file, const Day& day) const {
     if (!single_) {
+        sweepLeftoversOnce();
         ownPart().write(file, day);
         return;
     }
     const FileCopies copies = fileCopies("days", day.description());
-    files().replace(copies, copies.read(), file.text(format_, day), FileCopies::CleanUp::reportFailure);
+    const std::string text = file.text(format_, day);
+    requireReadable(copies, text);
+    files().replace(copies, copies.read(), text, FileCopies::CleanUp::reportFailure);
 }
 
 DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t pausedMinutes,
                    const std::optional<std::string>& board, const std::optional<std::string>& layout,
                    const Day& day) const {
-    if (!single_) return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
+    if (!single_) {
+        sweepLeftoversOnce();
+        return ownPart().add(tally, peakPerMinute, pausedMinutes, board, layout, day);
+    }
     const FileCopies copies = fileCopies("days", day.description());
     // Writing over a copy the cloud has not delivered would lose the counts it holds.
     const Reading reading = copies.read();
@@ -62,7 +97,9 @@ DayFile Store::add(const Tally& tally, std::int64_t peakPerMinute, std::int64_t 
     if (!text && file.tally.isEmpty() && file.pausedMinutes == 0 && !file.board && !file.layout) return file;
     // Once the file is written the hour is recorded: a copy left behind must
     // not make a caller record it again.
-    files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::ignoreFailure);
+    const std::string written = file.text(format_, day);
+    requireReadable(copies, written);
+    files().replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);
     return file;
 }
 

@@ -20,7 +20,9 @@ fs::path Store::ownLayoutsURL() const {
 }
 
 bool Store::isSafeLayoutID(std::string_view id) {
-    return Layout::isSafeID(id);
+    // 120 characters of another script can make a name no file system holds.
+    constexpr std::string_view extension = ".json";
+    return id.size() <= fileNameBytes - extension.size() && Layout::isSafeID(id);
 }
 
 fs::path Store::saveOwnLayout(const Layout& layout) const {

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
+#include <optional>
 #include <utility>
 
+#include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 
@@ -24,6 +27,44 @@ bool isMissing(std::error_code code) {
 
 /// Readers count a folder that cannot be listed as empty.
 void ignoreUnlisted(const fs::filesystem_error&) {}
+
+/// `root`, then those of `candidates` (in their order, `own` among them) that
+/// are no folder already kept: a link "Studio alias" to "Studio" beside it is
+/// one part, not two. Of the names of one folder the own one is kept, else
+/// the first that is no link, else the first; a folder that cannot be
+/// examined is kept as a folder of its own.
+std::vector<fs::path> distinctFolders(const fs::path& root, const fs::path& own,
+                                      std::vector<fs::path> candidates, const FileSystem& files) {
+    using Identity = FileSystem::Identity;
+    std::vector<std::optional<Identity>> identities;
+    identities.reserve(candidates.size());
+    for (const fs::path& folder : candidates) identities.push_back(files.identity(folder));
+    const std::optional<Identity> rootIdentity = files.identity(root);
+    auto isLink = [&](const fs::path& folder) {
+        try {
+            return files.isSymbolicLink(folder);
+        } catch (const fs::filesystem_error&) {
+            return false;
+        }
+    };
+    // The index kept for each identity met more than once.
+    std::map<Identity, std::size_t> kept;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!identities[i] || identities[i] == rootIdentity) continue;
+        auto [at, added] = kept.try_emplace(*identities[i], i);
+        if (added) continue;
+        const fs::path& earlier = candidates[at->second];
+        if (earlier == own) continue;
+        if (candidates[i] == own || (isLink(earlier) && !isLink(candidates[i]))) at->second = i;
+    }
+    std::vector<fs::path> result{root};
+    result.reserve(candidates.size() + 1);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (identities[i] && (identities[i] == rootIdentity || kept.at(*identities[i]) != i)) continue;
+        result.push_back(std::move(candidates[i]));
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -91,23 +132,28 @@ std::vector<Store> Store::parts() const {
 
 std::vector<Store> Store::parts(const Unlisted& unlisted) const {
     if (single_) return {*this};
-    std::vector<fs::path> folders{root_};
+    std::vector<fs::path> folders = distinctFolders(root_, base(), macFolders(unlisted), files());
+    std::vector<Store> result;
+    result.reserve(folders.size());
+    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_, files_));
+    return result;
+}
+
+std::vector<fs::path> Store::macFolders(const Unlisted& unlisted) const {
+    std::vector<fs::path> marked;
     std::vector<std::string> names = entries(root_, unlisted);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         // A marker that cannot be examined is no marker that is not there.
         try {
-            if (files().isPresent(root_ / name / MacFolder::marker)) folders.push_back(root_ / name);
+            if (files().isPresent(root_ / name / MacFolder::marker)) marked.push_back(root_ / name);
         } catch (const fs::filesystem_error& error) {
             unlisted(error);
         }
     }
     const fs::path own = base();
-    if (std::find(folders.begin(), folders.end(), own) == folders.end()) folders.push_back(own);
-    std::vector<Store> result;
-    result.reserve(folders.size());
-    for (fs::path& folder : folders) result.push_back(Store(std::move(folder), format_, services_, files_));
-    return result;
+    if (own != root_ && std::find(marked.begin(), marked.end(), own) == marked.end()) marked.push_back(own);
+    return marked;
 }
 
 std::vector<std::string> Store::macs() const {
@@ -182,6 +228,11 @@ FileCopies Store::fileCopies(std::string_view folder, std::string_view stem,
 
 Store::Reading Store::readFirst(std::string_view folder, std::string_view stem) const {
     return fileCopies(folder, stem).read();
+}
+
+void Store::sweepLeftoversOnce() const {
+    if (leftoversSwept_->exchange(true)) return;
+    Leftovers::sweep(root_, mac_, files());
 }
 
 void Store::write(std::string_view text, const fs::path& target) const {

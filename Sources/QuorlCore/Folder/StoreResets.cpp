@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
+
+#include "QuorlCore/Folder/Leftovers.hpp"
 
 namespace quorl {
 
@@ -50,6 +55,17 @@ auto notingFirst(std::exception_ptr& left) {
     return [&left](const fs::filesystem_error&) {
         if (!left) left = std::current_exception();
     };
+}
+
+// False, noting the first such refusal in `left`, when `text` would pass
+// what readers read: a rewrite that left the file unreadable would lose
+// every count it holds, so the file stays as it is.
+bool fitsReaders(const FileCopies& copies, std::string_view text, std::exception_ptr& left) {
+    if (text.size() <= FileCopies::dataFileLimit) return true;
+    if (!left)
+        left = std::make_exception_ptr(
+            FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large)));
+    return false;
 }
 
 }  // namespace
@@ -110,12 +126,11 @@ void Store::forget(Forget what, std::exception_ptr& left) const {
             if (file.tally.chords().empty()) continue;
             file.tally.forgetChords();
         }
+        const std::string text = file.text(format_, day);
+        if (!fitsReaders(copies, text, left)) continue;
         // A linked file is left alone, and reported once the rest is done.
-        unlessLinked(
-            [&] {
-                files().replace(copies, reading, file.text(format_, day), FileCopies::CleanUp::reportFailure);
-            },
-            left);
+        unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                     left);
     }
     for (const std::string& stem : names("months", unlisted)) {
         if (!isMonthStem(stem)) continue;
@@ -130,12 +145,10 @@ void Store::forget(Forget what, std::exception_ptr& left) const {
             if (rollup.chords.empty()) continue;
             rollup.chords.clear();
         }
-        unlessLinked(
-            [&] {
-                files().replace(copies, reading, rollup.text(format_, stem),
-                                FileCopies::CleanUp::reportFailure);
-            },
-            left);
+        const std::string text = rollup.text(format_, stem);
+        if (!fitsReaders(copies, text, left)) continue;
+        unlessLinked([&] { files().replace(copies, reading, text, FileCopies::CleanUp::reportFailure); },
+                     left);
     }
 }
 
@@ -181,9 +194,9 @@ void Store::clearCounts() const {
 void Store::clearAll() const {
     std::vector<RemovalError::Failure> failures;
     if (!single_) {
-        const std::vector<Store> all = parts();
-        for (std::size_t i = 1; i < all.size(); ++i) {
-            if (all[i].root() != root_) removeNoting(all[i].root(), failures);
+        // Every name of a Mac's folder: a link to another one goes too.
+        for (const fs::path& folder : macFolders([](const fs::filesystem_error&) {})) {
+            if (folder != root_) removeNoting(folder, failures);
         }
     }
     for (std::string_view name : ownFolders) {
@@ -196,6 +209,12 @@ void Store::clearAll() const {
     } catch (const fs::filesystem_error&) {
         entries.clear();
     }
+    // What crashed writes and launches left at the root goes with the rest.
+    std::erase_if(entries, [&](const std::string& name) {
+        if (!Leftovers::isBuildingFolderName(name) && !Leftovers::isTemporaryFileName(name)) return false;
+        removeNoting(root_ / name, failures);
+        return true;
+    });
     const bool onlyFinderFile = std::all_of(entries.begin(), entries.end(),
                                             [](const std::string& name) { return name == ".DS_Store"; });
     if (onlyFinderFile && files().exists(root_)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,9 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
     result.byDay.reserve(static_cast<std::size_t>(std::min<std::int64_t>(days, 100000)));
     const Calendar counting = calendar();
     std::string bytes;  // one buffer for every copy read
+    // A file reached twice (a Mac's folder linked beside it, a day file
+    // linked under a second date) is counted once, on its first day and part.
+    std::set<FileSystem::Identity> counted;
     for (std::int64_t offset = days - 1; offset >= 0; --offset) {
         const Day day = endingOn.adding(-offset, counting);
         const std::string stem = day.description();
@@ -228,11 +233,14 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
         std::int64_t dayPeak = 0;
         for (const PartDays& part : partDays) {
             part.read(stem, services_, [&](const fs::path& copy) {
+                const std::optional<FileSystem::Identity> identity = files().identity(copy);
+                if (identity && counted.contains(*identity)) return true;
                 try {
                     FileCopies::readText(files(), copy, FileCopies::dataFileLimit, bytes);
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }
+                if (identity) counted.insert(*identity);
                 sums.copyPeak = 0;
                 DayFile::read(bytes, sums);
                 dayPeak = std::max(dayPeak, sums.copyPeak);

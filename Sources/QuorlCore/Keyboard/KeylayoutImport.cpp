@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 #include "QuorlCore/Platform/Xml.hpp"
@@ -155,12 +158,18 @@ std::string builtID(std::string_view name) {
     for (const std::string& character : text::characters(text::lowercased(name))) {
         id += isLetterOrNumber(character) ? character : std::string("-");
     }
-    std::vector<std::string> characters = text::characters(id);
-    if (characters.size() > Layout::maximumIDLength) {
-        id.clear();
-        for (std::size_t i = 0; i < Layout::maximumIDLength; ++i) id += characters[i];
+    // At most the longest id, in characters, and short enough in bytes that
+    // the own layout's file "<id>.json" fits one file name.
+    constexpr std::size_t maximumBytes = fileNameBytes - std::string_view(".json").size();
+    if (id.size() <= maximumBytes && text::characters(id).size() <= Layout::maximumIDLength) return id;
+    std::string cut;
+    std::size_t count = 0;
+    for (const std::string& character : text::characters(id)) {
+        if (count == Layout::maximumIDLength || cut.size() + character.size() > maximumBytes) break;
+        cut += character;
+        ++count;
     }
-    return id;
+    return cut;
 }
 
 /// Whether a decimal or hexadecimal reference value is a control character

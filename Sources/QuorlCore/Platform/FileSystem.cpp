@@ -200,6 +200,12 @@ std::string FileSystem::readText(const fs::path& path) const {
     return bytes;
 }
 
+std::optional<FileSystem::Identity> FileSystem::identity(const fs::path& path) const {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 void FileSystem::remove(const fs::path& path) const {
     if (::remove(path.c_str()) != 0) fail("remove", path);
 }

@@ -2,7 +2,9 @@
 // The file system the library works through. `FileSystem::real()` is the
 // operating system's; tests derive from `FileSystem` to fail chosen operations.
 
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -221,6 +223,19 @@ public:
     /// tree is taken down through descriptors, so that a folder in it swapped
     /// for a link meanwhile is removed as the link.
     virtual void removeTreeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const;
+
+
+    /// Which file an item is: the device it lies on and its inode number
+    /// there. Two paths that lead to one file (through a symbolic link, or as
+    /// hard links of it) have the same identity.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        auto operator<=>(const Identity&) const = default;
+    };
+    /// The identity of the item at `path`, following links; none when it
+    /// cannot be examined. Never throws.
+    virtual std::optional<Identity> identity(const std::filesystem::path& path) const;
 
 protected:
     /// Flushes the open folder `descriptor` (found at `folder`) to disk: what

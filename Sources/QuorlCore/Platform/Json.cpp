@@ -414,6 +414,12 @@ std::string write(const Value& value, const WriteOptions& options) {
 }
 
 Value parse(std::string_view text) {
+    // The lexer takes a NUL for the end of its input, so that bytes after one
+    // would go unread; no JSON text holds a NUL, in a string or outside one.
+    if (text.find('\0') != std::string_view::npos) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, {},
+                            "The data is not valid JSON: it holds a NUL byte");
+    }
     if (nestsTooDeep(text)) {
         throw DecodingError(
             DecodingError::Kind::dataCorrupted, {},

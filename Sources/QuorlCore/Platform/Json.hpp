@@ -57,12 +57,23 @@ std::string write(const Value& value, const WriteOptions& options = {});
 inline constexpr std::size_t maximumDepth = 512;
 
 /// Parses a whole document. Throws `DecodingError` (dataCorrupted) when the
-/// text is not one valid JSON value or nests deeper than `maximumDepth`;
+/// text is not one valid JSON value with nothing but white space after it
+/// (a NUL byte anywhere is refused), or nests deeper than `maximumDepth`;
 /// throws no other exception type for bad input.
 Value parse(std::string_view text);
 
 /// Parses a whole document, or none when it is not valid JSON.
 std::optional<Value> tryParse(std::string_view text);
+
+/// Runs the SAX reader `sax` over a whole document, by the rules of `parse`:
+/// false when the text is not one valid JSON value with nothing but white
+/// space after it (a NUL byte, which the underlying lexer takes for the end
+/// of its input, is refused wherever it stands), or when `sax` stops.
+template <typename Sax>
+bool saxParse(std::string_view text, Sax& sax) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    return Value::sax_parse(text.begin(), text.end(), &sax);
+}
 
 // Typed readers. Each takes an object and a key, treats a missing key and
 // null alike as absent, and throws `DecodingError` for a value of the wrong

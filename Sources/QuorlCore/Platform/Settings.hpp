@@ -17,6 +17,12 @@ namespace quorl {
 /// One stored setting, told apart by its type.
 using SettingsValue = std::variant<bool, std::int64_t, double, std::string>;
 
+/// A stored setting read as a Boolean, as user defaults read one whatever
+/// its type: a Boolean as it is; a number true unless it is 0; a text true
+/// when it is "YES" or "true" (in any case) or a number other than 0, around
+/// white space, so "NO", "false", "0" and every other text are false.
+bool booleanOf(const SettingsValue& value);
+
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -26,6 +32,12 @@ public:
     virtual std::optional<SettingsValue> value(std::string_view key) const = 0;
     /// True when the store holds an object under `key`, of any type.
     virtual bool holds(std::string_view key) const { return value(key).has_value(); }
+    /// The value under `key` read as a Boolean (`booleanOf`); false when
+    /// absent or an object of another type.
+    bool boolean(std::string_view key) const {
+        const std::optional<SettingsValue> stored = value(key);
+        return stored.has_value() && booleanOf(*stored);
+    }
     /// Stores `value` under `key`, replacing what was there.
     virtual void set(std::string_view key, SettingsValue value) = 0;
     /// Removes `key`; a missing key is fine.

@@ -402,7 +402,7 @@ std::optional<LetterModel::Symbol> LetterModel::findSymbol(std::string_view char
 
 std::optional<LetterModel> LetterModel::fromJSON(std::string_view language, std::string_view bytes) {
     ModelFileReader reader;
-    if (!json::Value::sax_parse(bytes.begin(), bytes.end(), &reader)) return std::nullopt;
+    if (!json::saxParse(bytes, reader)) return std::nullopt;
     auto read = reader.result();
     if (!read) return std::nullopt;
     return LetterModel(std::string(language), std::move(read->order), std::move(read->rows), FromFile{});

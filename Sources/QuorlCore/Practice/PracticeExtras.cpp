@@ -47,10 +47,18 @@ std::string capitalised(const std::string& word) {
 std::vector<std::string> PracticeExtras::apply(const std::vector<std::string>& words,
                                                const std::vector<std::string>& openDigits,
                                                const std::optional<std::string>& digitFocus,
-                                               const std::vector<std::string>& openMarks,
-                                               const std::optional<std::string>& markFocus,
+                                               const std::vector<std::string>& givenMarks,
+                                               const std::optional<std::string>& givenMarkFocus,
                                                SeededRandom& rng) const {
     if ((!capitals && !punctuation && !digits) || words.empty()) return words;
+
+    // Marks are compared as characters, in their canonical composition, as
+    // the rules compare letters (U+037E is ";").
+    std::vector<std::string> openMarks;
+    openMarks.reserve(givenMarks.size());
+    for (const std::string& mark : givenMarks) openMarks.push_back(text::normalizedNFC(mark));
+    std::optional<std::string> markFocus;
+    if (givenMarkFocus) markFocus = text::normalizedNFC(*givenMarkFocus);
 
     std::vector<std::string_view> marksPool;
     for (std::string_view mark : trailingMarks) {

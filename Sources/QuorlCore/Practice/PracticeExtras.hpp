@@ -21,7 +21,8 @@ struct PracticeExtras {
     /// `digitFocus`); capitals at sentence starts (with punctuation) or at
     /// random; pairs of open marks around some words and open trailing marks
     /// after others (often `markFocus`); with punctuation and "." open, the
-    /// text ends in a sentence ender. With every extra off, or no words, the
+    /// text ends in a sentence ender. Marks are compared as characters (in
+    /// their canonical composition). With every extra off, or no words, the
     /// words come back unchanged and nothing is drawn.
     std::vector<std::string> apply(const std::vector<std::string>& words,
                                    const std::vector<std::string>& openDigits,

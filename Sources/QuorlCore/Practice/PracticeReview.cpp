@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QuorlCore/Platform/Numbers.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -13,6 +14,21 @@ LetterStats sum(const LetterTable& letters) {
     LetterStats total;
     for (const auto& [letter, stats] : letters) total = total + stats;
     return total;
+}
+
+// Letters are compared as characters, as the rules compare them: every
+// letter given and every table's letters are looked up in their canonical
+// composition (NFC).
+
+/// `table` with its letters in their canonical composition: `table` itself
+/// when they are already, else `storage` filled.
+const LetterTable& canonical(const LetterTable& table, LetterTable& storage) {
+    const bool already = std::all_of(table.begin(), table.end(), [](const auto& entry) {
+        return text::normalizedNFC(entry.first) == entry.first;
+    });
+    if (already) return table;
+    PracticeDay::add(table, storage);
+    return storage;
 }
 
 }  // namespace
@@ -47,9 +63,12 @@ bool PracticeReview::counts(const PracticeDay& lesson, const PracticeRules& rule
 
 std::optional<std::int64_t> PracticeReview::usual(const std::vector<std::string>& letters,
                                                   const LetterTable& stats) {
+    LetterTable storage;
+    const LetterTable& table = canonical(stats, storage);
     LetterStats total;
     for (const std::string& letter : letters) {
-        if (auto found = stats.find(letter); found != stats.end()) total = total + found->second;
+        if (auto found = table.find(text::normalizedNFC(letter)); found != table.end())
+            total = total + found->second;
     }
     if (total.timed < bestSamples) return std::nullopt;
     return speed(total);
@@ -63,8 +82,11 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
     LessonResult result;
     result.wpm = wpm(lesson);
     const double acc = accuracy(lesson);
+    // The lesson's letters, each once as a character.
+    LetterTable lessonStorage;
     std::vector<std::string> lessonLetters;
-    for (const auto& [letter, stats] : lesson.letters) lessonLetters.push_back(letter);
+    for (const auto& [letter, stats] : canonical(lesson.letters, lessonStorage))
+        lessonLetters.push_back(letter);
     const auto usualSpeed = usual(lessonLetters, before);
     result.stars = {rules.targetAccuracy <= acc, result.wpm >= rules.targetWPM,
                     usualSpeed.has_value() && *usualSpeed < result.wpm};
@@ -80,8 +102,10 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
     } else if (counted && bestWeek >= 1 && result.wpm > bestWeek) {
         result.news = LessonResult::News::weekBest();
     } else if (auto focus = rules.focus(openAfter, after)) {
-        auto found = after.find(*focus);
-        result.news = LessonResult::News::focus(*focus, found == after.end() ? 0 : speed(found->second));
+        LetterTable afterStorage;
+        const LetterTable& afterTable = canonical(after, afterStorage);
+        auto found = afterTable.find(*focus);
+        result.news = LessonResult::News::focus(*focus, found == afterTable.end() ? 0 : speed(found->second));
     }
 
     result.accuracy = roundToInteger(acc * 100.0);
@@ -94,10 +118,13 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
 
 std::vector<std::string> PracticeReview::slowest(const std::vector<std::string>& open,
                                                  const LetterTable& stats, std::int64_t count) {
+    LetterTable storage;
+    const LetterTable& table = canonical(stats, storage);
     std::vector<std::pair<std::string, std::int64_t>> pairs;
-    for (const std::string& letter : open) {
-        auto found = stats.find(letter);
-        if (found == stats.end() || found->second.timed <= 0) continue;
+    for (const std::string& given : open) {
+        const std::string letter = text::normalizedNFC(given);
+        auto found = table.find(letter);
+        if (found == table.end() || found->second.timed <= 0) continue;
         if (std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == letter; }))
             continue;
         pairs.emplace_back(letter, *found->second.averageMilliseconds());

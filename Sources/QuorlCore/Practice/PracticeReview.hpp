@@ -53,6 +53,9 @@ struct LessonResult {
     std::int64_t minutesLeft() const;
 };
 
+/// The review compares letters as characters, as `PracticeRules` does: the
+/// letters it is given and those of every table are taken in their canonical
+/// composition (NFC), and the letters it returns are in that form.
 struct PracticeReview {
     /// The fewest timed presses with which a lesson's speed counts as a best
     /// and a group of letters has a usual speed.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <string_view>
 
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
@@ -111,20 +113,27 @@ std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std:
     LetterTable recentStorage;
     const LetterTable& total = canonical(totalStats, totalStorage);
     const LetterTable& recent = canonical(recentStats, recentStorage);
-    std::vector<Work> result;
-    for (const std::string& letter : canonical(openLetters)) {
+    // Each entry with the letter's first position in `open`, the last key of the sort.
+    std::vector<std::pair<Work, std::size_t>> entries;
+    const std::vector<std::string> open = canonical(openLetters);
+    std::map<std::string_view, std::size_t> firstPosition;
+    for (std::size_t i = 0; i < open.size(); ++i) firstPosition.try_emplace(open[i], i);
+    for (const std::string& letter : open) {
         const LetterStats& r = statsOf(recent, letter);
         const LetterStats& t = statsOf(total, letter);
         const bool slipping = learned(t) && r.timed >= samples && !meetsMark(r);
-        if (slipping || r.misses > 0) result.push_back(Work{letter, r.misses, slipping});
+        if (!slipping && r.misses <= 0) continue;
+        entries.emplace_back(Work{letter, r.misses, slipping}, firstPosition.at(letter));
     }
-    // Ties keep the order of `open`, in which the list was built.
-    std::stable_sort(result.begin(), result.end(), [](const Work& a, const Work& b) {
-        if (a.slipping != b.slipping) return a.slipping;
-        return a.misses > b.misses;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        if (a.first.slipping != b.first.slipping) return a.first.slipping;
+        if (a.first.misses != b.first.misses) return a.first.misses > b.first.misses;
+        return a.second < b.second;
     });
     const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(limit, 0));
-    if (result.size() > keep) result.resize(keep);
+    std::vector<Work> result;
+    for (std::size_t i = 0; i < entries.size() && i < keep; ++i)
+        result.push_back(std::move(entries[i].first));
     return result;
 }
 

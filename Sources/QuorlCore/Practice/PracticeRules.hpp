@@ -98,7 +98,8 @@ struct PracticeRules {
         bool operator==(const Work&) const = default;
     };
     /// The open letters that slip or were missed recently: slipping first,
-    /// then more misses first, then in the order of `open`; at most `limit`.
+    /// then more misses first, then by the letter's first position in `open`
+    /// (a letter given twice is listed twice, side by side); at most `limit`.
     std::vector<Work> needsWork(const std::vector<std::string>& open, const LetterTable& total,
                                 const LetterTable& recent, std::int64_t limit) const;
 

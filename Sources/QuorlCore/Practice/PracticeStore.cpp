@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
+#include <system_error>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
 
@@ -39,7 +42,13 @@ std::set<Day> practiceStems(const Store& store) {
 bool rewritePractice(const Store& single, const Day& day) {
     const FileCopies::Reading reading = copiesOf(single, day).read();
     if (!reading.text || !reading.isWhole()) return false;
-    addPractice(single, PracticeDay{}, day);
+    try {
+        addPractice(single, PracticeDay{}, day);
+    } catch (const FileError& error) {
+        // Written again, the day would pass what readers read: it stays as it is.
+        if (error.code() != std::errc::file_too_large) throw;
+        return false;
+    }
     return true;
 }
 
@@ -74,9 +83,15 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     auto unheld = [](const auto& entry) { return !PracticeDay::canHold(entry.first); };
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
+    const std::string written = current.text(store.format(), day);
+    // A file that reading would take for an unreadable copy is never written;
+    // the copy holds bytes that are not UTF-8 as U+FFFD.
+    const std::size_t size =
+        text::isValidUTF8(written) ? written.size() : text::encode(text::codePoints(written)).size();
+    if (size > FileCopies::dataFileLimit)
+        throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
     // A copy left behind is read after the new file and removed by the next write.
-    store.files().replace(copies, reading, current.text(store.format(), day),
-                          FileCopies::CleanUp::ignoreFailure);
+    store.files().replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);
     return current;
 }
 

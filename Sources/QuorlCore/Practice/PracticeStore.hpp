@@ -39,7 +39,9 @@ PracticeDay readPractice(const Store& store, const Day& day);
 /// requested), could not be read for a reason of the process, or an
 /// unreadable one cannot be set aside; throws
 /// `FileError` when the folder cannot be created or the file cannot be
-/// written; the previous file then stays. Throws `LinkInDataFolder`, having
+/// written, or with `std::errc::file_too_large` when the day's file would
+/// pass the `FileCopies::dataFileLimit` that its readers read (nothing is
+/// written then); the previous file then stays. Throws `LinkInDataFolder`, having
 /// changed nothing, when the part, its "practice" folder or a copy of the day
 /// is a symbolic link inside the data folder.
 PracticeDay addPractice(const Store& store, const PracticeDay& practice, const Day& day);

@@ -26,9 +26,10 @@ struct Rename {
     static std::optional<std::string> oldID(std::string_view id);
 
     /// Copies the earlier domain's settings `old` (none when the caller has
-    /// none) into `store` once: when the store holds anything under
-    /// `carriedKey` but false, 0 or the empty text it does nothing; otherwise
-    /// it first sets that flag to true, then writes every setting
+    /// none) into `store` once: when the store's Boolean `carriedKey` is true
+    /// (read as `SettingsStore::boolean` reads it, so "YES" or 1 is true and
+    /// "NO", "0" or a date is not) it does nothing; otherwise it first sets
+    /// that flag to true, then writes every setting
     /// of `old` whose key the store does not hold and that does not begin
     /// with "NS" or "Apple" (the system's own keys). Returns the number of
     /// settings written. An earlier object of a type settings do not use (a

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Services/SettingsReset.hpp"
 
@@ -196,6 +197,10 @@ SettingsBackup SettingsBackup::make(const FolderConfig& config, std::vector<Layo
 }
 
 std::string SettingsBackup::data() const {
+    // What reading would refuse is never written.
+    for (const Layout& each : layouts) {
+        if (!Store::isSafeLayoutID(each.id)) throw Problem::badLayout(each.id);
+    }
     json::Value learnedJSON = json::Value::object();
     for (const auto& [id, keys] : learned) {
         json::Value keysJSON = json::Value::object();
@@ -242,7 +247,7 @@ SettingsBackup SettingsBackup::read(std::string_view bytes) {
     if (backup.version > currentVersion) throw Problem::newer(backup.version);
     backup.settings = decodedSettings(*document);
     for (const Layout& each : backup.layouts) {
-        if (!Layout::isSafeID(each.id)) throw Problem::badLayout(each.id);
+        if (!Store::isSafeLayoutID(each.id)) throw Problem::badLayout(each.id);
     }
     return backup;
 }

@@ -94,6 +94,8 @@ struct SettingsBackup {
     /// The file's bytes: pretty-printed, every object's keys sorted, "/"
     /// not escaped, one final line feed. A double setting keeps a fraction
     /// when whole ("2.0"), so that it reads back as a double. Throws
+    /// `Problem::badLayout` for the first layout whose id breaks
+    /// `Store::isSafeLayoutID`, which `read` would refuse, and
     /// `json::WriteError` for a NaN or infinite setting or a text that is not
     /// UTF-8; nothing else.
     std::string data() const;
@@ -105,7 +107,8 @@ struct SettingsBackup {
     /// `notABackup` for settings that are not an object
     /// of bare values (true/false, a number or a string, each kept as it is
     /// typed: an integer is never read from a fraction); then `badLayout` for
-    /// the first layout whose id breaks `Layout::isSafeID`. Members it does
+    /// the first layout whose id breaks `Store::isSafeLayoutID` (one whose
+    /// file could not be saved). Members it does
     /// not know are ignored.
     static SettingsBackup read(std::string_view bytes);
 

@@ -126,7 +126,11 @@ bool offer(const UpdateInfo& info, std::int64_t currentBuild, OSVersion os) {
 
 bool runs(const std::optional<std::string>& minimum, OSVersion os) {
     if (!minimum) return true;
-    const auto numbers = Changelog::versionNumbers(*minimum);
+    // Only the first three pieces count: what follows is ignored, whatever it holds.
+    const auto pieces = text::splitNonEmpty(*minimum, '.');
+    std::vector<std::string> counted;
+    for (std::size_t i = 0; i < pieces.size() && i < 3; ++i) counted.emplace_back(pieces[i]);
+    const auto numbers = Changelog::versionNumbers(text::joined(counted, "."));
     // A minimum past what a version can hold is no system this one can match.
     if (!numbers) return false;
     auto at = [&](std::size_t i) { return i < numbers->size() ? (*numbers)[i] : 0; };

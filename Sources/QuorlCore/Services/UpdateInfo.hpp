@@ -101,7 +101,8 @@ public:
 /// True when the feed's build number is above `currentBuild` and the release runs on `os`.
 bool offer(const UpdateInfo& info, std::int64_t currentBuild, OSVersion os);
 /// True without a minimum, else when `os` is at least the minimum's first
-/// three numbers; false for a minimum that `Changelog::versionNumbers` cannot read.
+/// three numbers (pieces after the third are ignored, whatever they hold);
+/// false when one of those three is a number past 64 bits.
 bool runs(const std::optional<std::string>& minimum, OSVersion os);
 /// False for a bundle on a mounted volume ("/Volumes/...") or a translocated
 /// one ("/AppTranslocation/"); otherwise `folderWritable`.

@@ -1,6 +1,7 @@
 #include "QuorlCore/Widget/WidgetSnapshot.hpp"
 
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "QuorlCore/Platform/Numbers.hpp"
@@ -162,6 +163,9 @@ std::optional<std::filesystem::path> WidgetSnapshot::url(const std::optional<std
 void WidgetSnapshot::write(std::string_view data, const std::filesystem::path& location,
                            const FileSystem& files) {
     if (data.empty()) throw EmptyData();
+    // A file the widget would refuse to read is never written: the last one stays.
+    if (data.size() > maximumFileBytes)
+        throw FileError("write", location, std::make_error_code(std::errc::file_too_large));
     files.createDirectories(location.parent_path());
     files.writeAtomically(location, data);
 }

@@ -4,6 +4,7 @@
 // the file "widget.json". Its records, their JSON form, where the file lives,
 // the writer and the builder that makes a snapshot from the day's counts.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -61,6 +62,10 @@ struct WidgetSnapshot {
     /// The folder under Application Support used when no group container is at hand.
     static constexpr std::string_view fallbackFolder = "Dorvane";
 
+    /// The largest file the widget reads: 512 KiB. A day's snapshot with a
+    /// week of bars and a full board is a few KB.
+    static constexpr std::size_t maximumFileBytes = std::size_t{512} * 1024;
+
     /// Raised by `write` for empty data: what an encoding failure leaves.
     class EmptyData : public std::invalid_argument {
     public:
@@ -117,8 +122,10 @@ struct WidgetSnapshot {
 
     /// Writes `data` as the whole file at `location`, atomically, after
     /// creating its folder, replacing what was there. Throws `EmptyData` for
-    /// empty data, leaving the last file in place, and `FileError` when the
-    /// folder or the file cannot be written.
+    /// empty data and `FileError` with `std::errc::file_too_large` for data
+    /// past `maximumFileBytes`, which the widget would not read, both
+    /// leaving the last file in place and creating nothing; and `FileError`
+    /// when the folder or the file cannot be written.
     static void write(std::string_view data, const std::filesystem::path& location,
                       const FileSystem& files = FileSystem::real());
 };

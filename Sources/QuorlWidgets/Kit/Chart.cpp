@@ -389,29 +389,47 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
     };
 
     // The x labels drawn: every n-th, so that neighbours keep the least gap.
+    // A label wider than its slot (a category's band, or the chart for a
+    // number) is cut with "…" to the slot less that gap, so that it stays
+    // over its own mark and crowds out no neighbour that fits its slot.
+    const double slot = categorical ? band : frame.width;
+    std::unordered_map<std::string, TextLayout> cutLabels;
+    auto shown = [&](const std::string& text) -> const TextLayout& {
+        const TextLayout& whole = measure(text);
+        if (whole.size.width <= slot) return whole;
+        auto found = cutLabels.find(text);
+        if (found == cutLabels.end()) {
+            // Less a thousandth of a point, by which the text engine's
+            // units may round the cut width up.
+            const double room = std::max(slot - metrics::axisLabelMinimumGap - 0.001, 0.0);
+            found = cutLabels.emplace(text, text::layout(text, labelFont, room, 1, 1, TextAlignment::leading))
+                        .first;
+        }
+        return found->second;
+    };
     struct XLabel {
         double centre;
-        const std::string* text;
+        const TextLayout* text;
     };
     std::vector<XLabel> xLabels;
     for (const auto& m : xMarks) {
         const auto px = xPosition(m.value);
-        if (px && m.content.valueLabel) xLabels.push_back({*px, &*m.content.valueLabel});
+        if (px && m.content.valueLabel) xLabels.push_back({*px, &shown(*m.content.valueLabel)});
     }
     // Centred on its mark, moved inside the chart (to its leading edge when wider than it).
     auto labelLeft = [&](const XLabel& label) {
-        const double width = labelWidth(*label.text);
+        const double width = label.text->size.width;
         return std::max(frame.minX(), std::min(label.centre - width / 2, frame.maxX() - width));
     };
     const std::size_t stride = labelStride(
         xLabels.size(), metrics::axisLabelMinimumGap, [&](std::size_t i) { return xLabels[i].centre; },
         [&](std::size_t i) {
             const double left = labelLeft(xLabels[i]);
-            return std::pair{left, left + labelWidth(*xLabels[i].text)};
+            return std::pair{left, left + xLabels[i].text->size.width};
         });
     double xLabelHeight = 0;
     for (std::size_t i = 0; i < xLabels.size(); i += stride)
-        xLabelHeight = std::max(xLabelHeight, measure(*xLabels[i].text).size.height);
+        xLabelHeight = std::max(xLabelHeight, xLabels[i].text->size.height);
     // Under the plot, the x labels or else half a value label's height, for
     // the label of its bottom line.
     plot.height -= xLabelHeight > 0 ? std::max(xLabelHeight + metrics::axisLabelGap, yLabelHeight / 2)
@@ -528,7 +546,7 @@ void ChartNode::draw(Rect frame, DrawContext& context) const {
 
     // Labels: x under the plot, y at the trailing side, kept inside the chart.
     for (std::size_t i = 0; i < xLabels.size(); i += stride)
-        context.text(measure(*xLabels[i].text), {labelLeft(xLabels[i]), plot.maxY() + metrics::axisLabelGap},
+        context.text(*xLabels[i].text, {labelLeft(xLabels[i]), plot.maxY() + metrics::axisLabelGap},
                      labelStyle);
     for (const auto& m : yMarks) {
         const auto* v = std::get_if<double>(&m.value);

@@ -73,7 +73,9 @@ struct AxisMarkContent {
 /// `AxisMarks(values:content:)`: marks at `values` (automatic when none: the
 /// categories, or round numbers across the domain), each drawing what
 /// `content` gives (when absent, a formatted label, a grid line and a tick).
-/// Labels of the x axis that would come closer than the least gap to the one
+/// A label of the x axis wider than its slot (its category's band, or the
+/// whole chart on a numeric axis) is cut with "…" to the slot less the least
+/// gap between labels. Labels that would come closer than that gap to the one
 /// drawn before them are left out, evenly: every n-th label from the first,
 /// with n counted up until they keep apart.
 struct AxisMarks {

@@ -43,6 +43,11 @@ inline constexpr std::array<const char*, 8> fontFiles = {
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
     "/usr/share/fonts/truetype/comfortaa/Comfortaa-Light.ttf",
 };
+/// The system's font folders, whose fonts draw what the two faces lack
+/// (Arabic, Hebrew, many combining marks, ...). Their own copies of the two
+/// families are left out, so the two faces always come from the files above.
+inline constexpr std::array<const char*, 2> fallbackFontFolders = {"/usr/share/fonts",
+                                                                   "/usr/local/share/fonts"};
 
 // Layout.
 inline constexpr double stackSpacing = 8;         ///< default spacing between the children of a stack

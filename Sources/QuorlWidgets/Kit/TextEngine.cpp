@@ -35,6 +35,24 @@ void setOptions(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// A font configuration of the system's font folders, read through the
+// system's font caches, with none of the system's rules: a font's outlines
+// and metrics are drawn as its file holds them, as the kit's own faces are.
+// The system's copies of the kit's families are refused, so that text those
+// faces can draw comes from the kit's files alone.
+std::string fallbackFolders() {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    for (const char* folder : metrics::fallbackFontFolders) xml += "<dir>" + std::string(folder) + "</dir>\n";
+    xml += "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    xml += "<selectfont><rejectfont>\n";
+    for (const char* family : {metrics::systemFamily, metrics::roundedFamily})
+        xml += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
+               "</string></patelt></pattern>\n";
+    xml += "</rejectfont></selectfont>\n</fontconfig>\n";
+    return xml;
+}
+
 struct Engine {
     PangoFontMap* fontMap = nullptr;
     PangoContext* measuring = nullptr;  ///< the one context text is measured in
@@ -45,6 +63,10 @@ struct Engine {
 
     Engine() {
         FcConfig* config = FcConfigCreate();
+        // Should the system's folders not load, the kit's own faces still draw.
+        const std::string folders = fallbackFolders();
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(folders.c_str()), FcFalse);
+        FcConfigBuildFonts(config);
         for (const char* file : metrics::fontFiles) {
             if (!std::filesystem::exists(file)) continue;
             if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file)))
@@ -297,6 +319,35 @@ void draw(cairo_t* cairo, const TextLayout& layout, Point origin) {
         cairo_move_to(cairo, origin.x + line.x + line.inset, origin.y + line.baseline);
         pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(pango.get(), i));
     }
+}
+
+int unknownGlyphs(const TextLayout& layout) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    LayoutPtr pango(pango_layout_new(e.measuring));
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+              layout.alignment);
+    return pango_layout_get_unknown_glyphs_count(pango.get());
+}
+
+std::set<std::string> drawingFontFiles(const TextLayout& layout) {
+    Engine& e = engine();
+    std::lock_guard guard(e.lock);
+    LayoutPtr pango(pango_layout_new(e.measuring));
+    configure(e, pango.get(), layout.text, layout.font, layout.wrapWidth, layout.maxLines, layout.ellipsized,
+              layout.alignment);
+    std::set<std::string> files;
+    PangoLayoutIter* iter = pango_layout_get_iter(pango.get());
+    do {
+        const PangoGlyphItem* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run || !PANGO_IS_FC_FONT(run->item->analysis.font)) continue;
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font)), FC_FILE, 0,
+                               &file) == FcResultMatch)
+            files.emplace(reinterpret_cast<const char*>(file));
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return files;
 }
 
 std::vector<std::string> loadedFontFiles() {

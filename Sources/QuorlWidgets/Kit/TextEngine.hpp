@@ -1,9 +1,12 @@
 #pragma once
-// Text shaping and measuring with Pango on a private font configuration that
-// holds only the kit's font files, so that every machine with those Debian
-// packages measures and draws text alike. All Pango use goes through here.
+// Text shaping and measuring with Pango on a private font configuration: the
+// kit's font files, so that every machine with those Debian packages measures
+// and draws text alike, and for the characters they lack the fonts of the
+// system's font folders, without the system's font rules. All Pango use goes
+// through here.
 
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,8 +79,15 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
 /// Draws `layout` with its top-left at `origin` on `cairo` in the current source colour.
 void draw(cairo_t* cairo, const TextLayout& layout, Point origin);
 
-/// The font files found and loaded, for diagnostics.
+/// The kit's font files found and loaded, for diagnostics.
 std::vector<std::string> loadedFontFiles();
+
+/// How many glyphs of `layout` no font could draw (each shown as an empty
+/// box), for diagnostics.
+int unknownGlyphs(const TextLayout& layout);
+
+/// The font files that `layout`'s glyphs are drawn from, for diagnostics.
+std::set<std::string> drawingFontFiles(const TextLayout& layout);
 
 }  // namespace text
 

@@ -583,6 +583,17 @@ private:
     double value_;
 };
 
+class ClipNode final : public ModifierNode {
+public:
+    using ModifierNode::ModifierNode;
+    void draw(Rect frame, DrawContext& context) const override {
+        const std::shared_ptr<const Path> saved = context.clip;
+        context.clip = std::make_shared<const Path>(context.clipOutline(frame));
+        child_.draw(frame, context);
+        context.clip = saved;
+    }
+};
+
 // Gathers the child's accessibility elements and hands `finish` the frame and
 // the gathered list to turn into what the parent sees.
 class AccessibilityNode final : public ModifierNode {
@@ -696,6 +707,10 @@ View View::rotationEffect(Angle angle, UnitPoint anchor) const {
 
 View View::opacity(double value) const {
     return wrap(std::make_shared<OpacityNode>(*this, value));
+}
+
+View View::clipped() const {
+    return wrap(std::make_shared<ClipNode>(*this));
 }
 
 View View::foregroundStyle(Style style) const {

@@ -108,6 +108,9 @@ public:
     View offset(double x, double y) const;
     View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
     View opacity(double value) const;
+    /// `clipped()`: nothing the view draws shows outside its frame. A clip
+    /// within this one takes its place for what it holds.
+    View clipped() const;
 
     // EnvironmentValues modifiers, handed down to every descendant.
     View foregroundStyle(Style style) const;

@@ -40,6 +40,64 @@ TEST(ChatFileTest, GoldensAndRoundTrips) {
     EXPECT_EQ(ChatFile::fromText("#+title: Ask AI\n"), ChatFile{});
 }
 
+// A read path either reads back as itself in both formats or is refused
+// before the chat is written: a line break in one would end its marker and
+// could start a turn of its own.
+TEST(ChatFileTest, ReadPathsThatCannotBeWrittenAreRefused) {
+    struct Case {
+        std::string name;
+        std::string path;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"a day file", "days/2026-09-20.org", true},
+        {"a Mac's copy", "Studio/days/2026-09-20.md", true},
+        {"blanks and other scripts inside", "Annas Mac/reports/\u65e5 \u0436.org", true},
+        {"a line separator inside", "reports/a\u2028b.org", true},
+        {"an arrow inside", "reports/a-->b.md", true},
+        {"a line feed and a heading", "reports/a\n* You", false},
+        {"a line feed and a Markdown heading", "reports/a\n## Answer", false},
+        {"a carriage return", "reports/a\rb.org", false},
+        {"a tab", "reports/a\tb.org", false},
+        {"a NUL", std::string("reports/a\0b.org", 15), false},
+        {"an escape character", "reports/\x1b[1m.org", false},
+        {"a delete", "reports/a\x7f.org", false},
+        {"a next-line control", "reports/a\u0085b.org", false},
+        {"bytes that are not UTF-8", "reports/a\xff.org", false},
+        {"empty", "", false},
+        {"a leading blank", " days/a.org", false},
+        {"a trailing blank", "days/a.org ", false},
+        {"a trailing line separator", "days/a.org\u2028", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChatFile::isWritablePath(c.path), c.writable);
+        const ChatFile chat{{
+            {Role::user, "q", {"days/a.org"}},
+            {Role::assistant, "a", {"days/b.org", c.path}},
+        }};
+        if (c.writable) {
+            EXPECT_NO_THROW(chat.requireWritable());
+            for (auto format : FileFormat::allCases) {
+                SCOPED_TRACE(FileFormat(format).rawValue());
+                EXPECT_EQ(ChatFile::fromText(chat.text(format)), chat);
+            }
+        } else {
+            try {
+                chat.requireWritable();
+                ADD_FAILURE() << "no UnwritablePath";
+            } catch (const ChatFile::UnwritablePath& error) {
+                EXPECT_EQ(error.turn(), 1U);
+                EXPECT_EQ(error.path(), c.path);
+            }
+        }
+    }
+    // The text of a turn is always written so that it reads back, whatever it holds.
+    const ChatFile lines{{{Role::user, "a\n* You\n## Answer\n:READ: x\n<!-- read: y -->\n\t\x01", {}}}};
+    EXPECT_NO_THROW(lines.requireWritable());
+    for (auto format : FileFormat::allCases) EXPECT_EQ(ChatFile::fromText(lines.text(format)), lines);
+}
+
 TEST(ChatFileTest, Reader) {
     struct Case {
         std::string_view name;

@@ -85,8 +85,8 @@ TEST_F(ChatStoreTest, ANewerChatThatIsHardToReadIsNeverLostToAnOlderOne) {
     services.files = &faulty;
     services.calendar = Calendar::inZone("Europe/Berlin");
     const Store failing(folder.path(), FileFormat::org, std::nullopt, services);
-    EXPECT_EQ(readChat(failing), chat("old question"));
-    writeChat(failing, readChat(failing));
+    EXPECT_THROW((void)readChat(failing), UnreadableCopy);
+    writeChat(failing, chat("old question"));
     ASSERT_EQ(setAside().size(), 1u);
     EXPECT_EQ(test::readFile(folder / "assistant" / setAside()[0]), "* You\nnewest question\n");
     test::writeFile(folder / "assistant/chat.md", "## You\nold question\n");
@@ -108,6 +108,54 @@ TEST_F(ChatStoreTest, FailedWritesLeaveTheChat) {
     EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
 }
 
+// What could not be read back as written is refused before anything is
+// read or written: a read path that would end its marker and start a turn
+// of its own, and a file past the largest chat that is read.
+TEST_F(ChatStoreTest, AChatThatWouldNotReadBackIsRefusedAndTheOldOneKept) {
+    writeChat(store(FileFormat::org), chat("kept"));
+    test::writeFile(folder / "assistant/chat.md", "## You\nother\n");
+    const std::set<std::string> before{"chat.md", "chat.org"};
+    constexpr std::size_t largest = std::size_t{64} << 20;
+    const std::size_t frame = std::string("#+title: Ask AI\n\n* You\n\n").size();
+    struct Case {
+        std::string name;
+        ChatFile chat;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"a read path with a line break",
+         ChatFile{{{Role::user, "q", {}}, {Role::assistant, "a", {"reports/a\n* You"}}}}, false},
+        {"a read path with a tab", ChatFile{{{Role::assistant, "a", {"days/a\t.org"}}}}, false},
+        {"a file one byte past the largest read", chat(std::string(largest - frame + 1, 'x')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every read fails: a refusal comes before any.
+        test::FaultyFileSystem faulty;
+        faulty.failEverywhere(test::FaultyFileSystem::Operation::read);
+        const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+        for (const Store& each : {store(FileFormat::org), failing}) {
+            if (c.tooLarge) {
+                try {
+                    writeChat(each, c.chat);
+                    ADD_FAILURE() << "written";
+                } catch (const FileError& error) {
+                    EXPECT_EQ(error.code(), std::errc::file_too_large);
+                }
+            } else {
+                EXPECT_THROW(writeChat(each, c.chat), ChatFile::UnwritablePath);
+            }
+        }
+        EXPECT_EQ(test::entryNames(folder / "assistant"), before);
+        EXPECT_EQ(readChat(store(FileFormat::org)), chat("kept"));
+    }
+    // A chat of the largest size read is written and reads back.
+    const ChatFile largestChat = chat(std::string(largest - frame, 'x'));
+    writeChat(store(FileFormat::org), largestChat);
+    EXPECT_EQ(fs::file_size(folder / "assistant/chat.org"), largest);
+    EXPECT_EQ(readChat(store(FileFormat::org)), largestChat);
+}
+
 TEST_F(ChatStoreTest, AChatTheProcessCannotReadForNowIsNotShownOlderOrEmpty) {
     // A chat shown without its turns, or from the older copy, and written
     // back with a new question would lose what the newer copy holds.
@@ -126,6 +174,49 @@ TEST_F(ChatStoreTest, AChatTheProcessCannotReadForNowIsNotShownOlderOrEmpty) {
         EXPECT_EQ(error.path(), folder / "assistant/chat.org");
     }
     EXPECT_EQ(readChat(store(FileFormat::org)), newer);
+}
+
+// A host shows what `readChat` gives and writes it back with the next turn:
+// a chat that is there but fails to read, shown as the older copy or as no
+// chat, would replace its turns.
+TEST_F(ChatStoreTest, AChatThatIsThereButDoesNotReadIsRefusedNotShownOlderOrEmpty) {
+    ChatFile five;
+    for (int i = 0; i < 5; ++i) five.turns.push_back({i % 2 == 0 ? Role::user : Role::assistant, "turn", {}});
+    struct Case {
+        const char* name;
+        std::errc code;
+        bool olderCopy;  // an older chat.md beside it
+    };
+    const Case cases[] = {
+        {"I/O error, older copy beside it", std::errc::io_error, true},
+        {"I/O error, alone", std::errc::io_error, false},
+        {"no permission, alone", std::errc::permission_denied, false},
+        {"out of descriptors, older copy beside it", std::errc::too_many_files_open, true},
+    };
+    const fs::path newer = folder / "assistant/chat.org";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "assistant");
+        writeChat(store(FileFormat::org), five);
+        if (c.olderCopy) test::writeFile(folder / "assistant/chat.md", "## You\nolder\n");
+        test::FaultyFileSystem faulty;
+        faulty.fail(test::FaultyFileSystem::Operation::read, newer, c.code);
+        const Store failing(folder.path(), FileFormat::org, std::nullopt, test::services(faulty));
+        const bool ofTheProcess = isProcessError(std::make_error_code(c.code));
+        try {
+            (void)readChat(failing);
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableCopy& error) {
+            EXPECT_EQ(error.kind(),
+                      ofTheProcess ? UnreadableCopy::Kind::notReadNow : UnreadableCopy::Kind::unreadable);
+            EXPECT_EQ(error.code(), std::make_error_code(c.code));
+            EXPECT_EQ(error.path(), newer);
+        }
+        EXPECT_EQ(readChat(store(FileFormat::org)), five);
+    }
+    // Text that fits no rule still reads, as the chat it makes.
+    test::writeFile(newer, "no heading at all\n\xff\n");
+    EXPECT_EQ(readChat(store(FileFormat::org)), ChatFile{});
 }
 
 TEST_F(ChatStoreTest, ShelvingAndHistory) {

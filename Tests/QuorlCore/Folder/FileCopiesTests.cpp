@@ -109,6 +109,9 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
         std::function<std::string(std::int64_t)> content;
         std::function<std::int64_t(const Store&)> read;
         std::function<void(const Store&)> write;
+        // The reader a host writes back from refuses a copy that is there and
+        // does not read, rather than show less than it holds.
+        bool readRefuses = false;
     };
     const Kind kinds[] = {
         {"day file", "days/2024-05-01.org",
@@ -153,7 +156,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
              ChatFile chat = readChat(store);
              chat.turns.push_back({ChatFile::Turn::Role::assistant, "answer", {}});
              writeChat(store, chat);
-         }},
+         },
+         true},
         {"settings", ".quorl/config.json",
          [](std::int64_t n) {
              FolderConfig config;
@@ -170,7 +174,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
              auto config = FolderConfig::read(store.root(), *store.services().files, *store.services().cloud);
              config.board = std::to_string(parseInteger(config.board).value_or(0) + 1);
              config.write(store.root(), *store.services().files, *store.services().cloud);
-         }},
+         },
+         true},
     };
     enum class State { placeholder, strayByte, unreadable, farTooLarge, unparsable, notSetAside };
     struct Case {
@@ -215,6 +220,15 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                 return result;
             };
 
+            const bool doesNotRead = c.state == State::unreadable || c.state == State::farTooLarge ||
+                                     c.state == State::notSetAside;
+            if (kind.readRefuses && doesNotRead) {
+                const auto before = snapshot();
+                EXPECT_THROW(kind.read(store), UnreadableCopy);
+                EXPECT_THROW(kind.write(store), UnreadableCopy);
+                EXPECT_EQ(snapshot(), before);
+                continue;
+            }
             EXPECT_EQ(kind.read(store), c.readBefore);
             const bool placeholder = c.state == State::placeholder;
             if (placeholder) {
@@ -408,6 +422,8 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
         std::string content;
         std::function<void(const Store&)> write;
         std::function<void(const fs::path& root)> setUp = nullptr;  // more files than `file`
+        // The write starts from a reader that refuses a copy that does not read.
+        bool readRefuses = false;
     };
     const MonthRollup rollup(std::map<Day, DayFile>{{day, dayWith(3)}});
     FolderConfig settings;
@@ -427,13 +443,15 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
              ChatFile chat = readChat(store);
              chat.turns.push_back({ChatFile::Turn::Role::assistant, "answer", {}});
              writeChat(store, chat);
-         }},
+         },
+         nullptr, true},
         {"settings", ".quorl/config.json", settings.encoded(),
          [](const Store& store) {
              FolderConfig config = FolderConfig::read(store.root(), *store.services().files);
              config.layout = "dvorak";
              config.write(store.root(), *store.services().files);
-         }},
+         },
+         nullptr, true},
         {"shelved chat", "assistant/chat.org",
          ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
          [](const Store& store) { shelveChat(store, test::at(1789920902)); },
@@ -458,6 +476,7 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
         try {
             write();
         } catch (const UnreadableCopy& error) {
+            if (error.kind() == UnreadableCopy::Kind::unreadable) return "does not read";
             return error.kind() == UnreadableCopy::Kind::notReadNow ? "not read now" : error.what();
         } catch (const FileError& error) {
             return error.operation();
@@ -480,7 +499,8 @@ TEST(FileCopiesRule, AWriteThatFailsChangesNothingForEveryFileKind) {
             files.failEverywhere(Operation::write, std::errc::no_space_on_device);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
             const auto before = tree(root.path());
-            EXPECT_EQ(errorOf([&] { kind.write(store); }), c.error);
+            EXPECT_EQ(errorOf([&] { kind.write(store); }),
+                      kind.readRefuses && c.state == State::readError ? "does not read" : c.error);
             EXPECT_EQ(tree(root.path()), before);
         }
     }
@@ -601,9 +621,7 @@ TEST(FileCopiesRule, TheCopySetAsideStillReadsWholeUnderItsNameWhenTheWriteStart
         {"chat", "assistant/chat.org",
          ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
          [](const Store& store) {
-             ChatFile chat = readChat(store);
-             chat.turns.push_back({ChatFile::Turn::Role::assistant, "answer", {}});
-             writeChat(store, chat);
+             writeChat(store, ChatFile{{{ChatFile::Turn::Role::user, "another question", {}}}});
          }},
     };
     enum class State { readError, notUTF8 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
@@ -128,15 +130,31 @@ TEST(FolderConfigFile, ReadsEachKeyOnItsOwn) {
     }
 }
 
-TEST(FolderConfigFile, MissingOrUnreadableFileReadsAsDefaults) {
+TEST(FolderConfigFile, AMissingFileReadsAsDefaults) {
     TempFolder folder;
     EXPECT_EQ(FolderConfig::read(folder.path()), FolderConfig());
     EXPECT_FALSE(std::filesystem::exists(folder / ".quorl"));  // reading creates nothing
+}
 
+TEST(FolderConfigFile, AFileThatIsThereButDoesNotReadIsNotShownAsTheDefaults) {
+    // The defaults shown and written back with one label changed would
+    // replace the folder's labels and learned keys.
+    TempFolder folder;
     full().write(folder.path());
-    FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()));
-    EXPECT_EQ(FolderConfig::read(folder.path(), files), FolderConfig());
+    const std::string before = FileSystem::real().readBytes(FolderConfig::url(folder.path()));
+    for (const std::errc code :
+         {std::errc::io_error, std::errc::permission_denied, std::errc::file_too_large}) {
+        SCOPED_TRACE(std::make_error_code(code).message());
+        FaultyFileSystem files;
+        files.fail(FaultyFileSystem::Operation::read, FolderConfig::url(folder.path()), code);
+        test::expectThrows<UnreadableCopy>([&] { (void)FolderConfig::read(folder.path(), files); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::unreadable);
+                                               EXPECT_EQ(error.code(), code);
+                                               EXPECT_EQ(error.path(), FolderConfig::url(folder.path()));
+                                           });
+    }
+    EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
 }
 
 TEST(FolderConfigFile, AFileTheProcessCannotReadForNowIsNotShownAsTheDefaults) {
@@ -193,6 +211,39 @@ TEST(FolderConfigFile, FailedWritesKeepTheEarlierFile) {
     bad.board = "\xff";
     EXPECT_THROW(bad.write(folder.path()), json::WriteError);
     EXPECT_EQ(FileSystem::real().readBytes(FolderConfig::url(folder.path())), before);
+}
+
+// `read` reads at most `FileCopies::dataFileLimit` bytes: settings past it
+// are refused before anything is touched, and the earlier file stays.
+TEST(FolderConfigFile, SettingsPastWhatIsReadAreNeverWritten) {
+    TempFolder folder;
+    const std::filesystem::path file = FolderConfig::url(folder.path());
+    FolderConfig empty;
+    empty.board.clear();
+    empty.write(folder.path());
+    const std::size_t frame = FileSystem::real().readBytes(file).size();
+    FolderConfig largest;
+    largest.board = std::string(FileCopies::dataFileLimit - frame, 'x');
+    largest.write(folder.path());
+    EXPECT_EQ(std::filesystem::file_size(file), FileCopies::dataFileLimit);
+    EXPECT_EQ(FolderConfig::read(folder.path()), largest);
+
+    full().write(folder.path());
+    FolderConfig past = largest;
+    past.board += "x";
+    // Every read fails: the refusal comes before any.
+    FaultyFileSystem noReads;
+    noReads.failEverywhere(FaultyFileSystem::Operation::read);
+    for (const FileSystem* files : {&FileSystem::real(), static_cast<const FileSystem*>(&noReads)}) {
+        try {
+            past.write(folder.path(), *files);
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+        }
+    }
+    EXPECT_EQ(FolderConfig::read(folder.path()), full());
+    EXPECT_EQ(test::entryNames(folder / ".quorl"), (std::set<std::string>{"config.json"}));
 }
 
 TEST(FolderConfigFile, RefusesToReplaceAFileTheCloudHasNotDeliveredYet) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "QuorlCore/Counting/DayFile.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
@@ -28,6 +29,18 @@ using test::FaultyFileSystem;
 using test::markMac;
 using test::readFile;
 using test::writeFile;
+
+/// A day file of `day` holding `count` presses of one key.
+std::string dayText(std::int64_t count, const Day& day = Day{2024, 5, 1}) {
+    DayFile file;
+    file.tally.add(std::uint16_t{4}, 9, count);
+    return file.text(FileFormat::org, day);
+}
+
+/// The presses a day file at `path` holds.
+std::int64_t totalOf(const fs::path& path) {
+    return DayFile::fromText(readFile(path)).tally.total();
+}
 
 class MacFolderTest : public ::testing::Test {
 protected:
@@ -209,11 +222,11 @@ TEST_F(MacFolderTest, AMarkerTooLargeToReadIsPassedOver) {
     EXPECT_EQ(MacFolder::resolve(root(), "mine", "Big"), "Big 2");
 
     test::TempFolder earlier;
-    writeFile(earlier / "days/2024-05-01.org", "one");
+    writeFile(earlier / "days/2024-05-01.org", dayText(1));
     test::writeSparseFile(root() / "Big 2/.quorl-adopting", earlier.path().string());
     const Store store(root(), FileFormat::org, "Big 2");
     EXPECT_EQ(MacFolder::adopt(earlier.path(), store), 1u);
-    EXPECT_EQ(readFile(root() / "Big 2/days/2024-05-01.org"), "one");
+    EXPECT_EQ(totalOf(root() / "Big 2/days/2024-05-01.org"), 1);
 }
 
 // A marker that cannot be read for a reason of the process may well be this
@@ -240,7 +253,7 @@ TEST_F(MacFolderTest, AMarkerThatCannotBeReadForNowIsThrownAndNoSecondFolderIsMa
     };
     const Case cases[] = {
         {"out of descriptors", std::errc::too_many_files_open},
-        {"out of descriptors, after the name was found taken", std::errc::too_many_files_open, true},
+        {"out of descriptors, after the name was found taken", std::errc::too_many_files_open},
         {"interrupted", std::errc::interrupted},
         {"out of memory", std::nullopt},
         {"out of memory, after the name was found taken", std::nullopt, true},
@@ -314,7 +327,7 @@ protected:
 };
 
 TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
-    writeFile(old() / "days/2024-05-01.org", "day");
+    writeFile(old() / "days/2024-05-01.org", dayText(2));
     writeFile(old() / "days/.DS_Store", "x");
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "practice/sub/2024-05-01.md", "practice");
@@ -330,7 +343,7 @@ TEST_F(MacFolderAdoptTest, CopiesIntoTheMacFolderAndTheSharedRoot) {
 
     Store store(root(), FileFormat::org, "Desk");
     EXPECT_EQ(MacFolder::adopt(old(), store), 6u);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "day");
+    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), dayText(2));
     EXPECT_FALSE(fs::exists(root() / "Desk/days/.DS_Store"));
     EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
     EXPECT_EQ(readFile(root() / "Desk/practice/sub/2024-05-01.md"), "practice");
@@ -410,32 +423,42 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "reports/r.org", "report");
     FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::copy, old() / "months/2024-05.org", std::errc::io_error);
+    files.fail(FaultyFileSystem::Operation::read, old() / "months/2024-05.org", std::errc::io_error);
     EXPECT_THROW(MacFolder::copy(old(), root(), "Desk", files), FileError);
     EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "one");  // what was copied stays
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
-TEST_F(MacFolderAdoptTest, AStoppedAdoptionIsFinishedByTheNextRunWithoutReplacingWhatThisMacWrote) {
-    writeFile(old() / "days/2024-05-01.org", "one");
-    writeFile(old() / "days/2024-05-02.org", "two");
+TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMacRecordedMeanwhile) {
+    const Day first{2024, 5, 1};
+    const Day second{2024, 5, 2};
+    writeFile(old() / "days/2024-05-01.org", dayText(100, first));
+    writeFile(old() / "days/2024-05-02.md", dayText(100, second));  // either format
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "reports/r.org", "report");
     FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::move, root() / "Desk/days/2024-05-02.org", std::errc::io_error);
+    files.fail(FaultyFileSystem::Operation::write, root() / "Desk/days/2024-05-02.org", std::errc::io_error);
     const Store store(root(), FileFormat::org, "Desk", test::services(files));
     EXPECT_THROW(MacFolder::adopt(old(), store), FileError);
-    // Each file is whole or absent: nothing half-copied under a data file's name.
+    // Each day is whole or absent: nothing half-joined under a data file's name.
     EXPECT_EQ(entryNames(root() / "Desk/days"), std::set<std::string>{"2024-05-01.org"});
-    EXPECT_EQ(readFile(root() / "Desk/.quorl-adopting"), old().lexically_normal().string());
+    EXPECT_TRUE(fs::exists(root() / "Desk/.quorl-adopting"));
 
-    // Meanwhile this Mac records a day, and an earlier stopped copy left a temporary file.
-    writeFile(root() / "Desk/days/2024-05-02.org", "mine");
-    writeFile(root() / "Desk/months/.2024-05.org.adopting", "mon");
+    // Meanwhile this Mac records into both days.
     files.heal();
-    EXPECT_EQ(MacFolder::adopt(old(), store), 2u);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-02.org"), "mine");
-    EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    Tally hour;
+    hour.add(std::uint16_t{5}, 10, 101);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, second);
+    hour = Tally{};
+    hour.add(std::uint16_t{5}, 10, 1);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, first);
+
+    EXPECT_EQ(MacFolder::adopt(old(), store), 3u);
+    EXPECT_EQ(store.read(first).tally.total(), 101);   // joined once, before the stop
+    EXPECT_EQ(store.read(second).tally.total(), 201);  // the counts of both
+    EXPECT_TRUE(store.read(first).otherMeta.empty());
+    EXPECT_TRUE(store.read(second).otherMeta.empty());
+    EXPECT_EQ(entryNames(root() / "Desk/days"), (std::set<std::string>{"2024-05-01.org", "2024-05-02.org"}));
     EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");
     EXPECT_EQ(readFile(root() / "reports/r.org"), "report");
     EXPECT_EQ(entryNames(root() / "Desk"), (std::set<std::string>{"days", "months"}));
@@ -443,6 +466,21 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionIsFinishedByTheNextRunWithoutReplacin
     fs::remove(root() / "Desk/days/2024-05-01.org");
     EXPECT_EQ(MacFolder::adopt(old(), store), 0u);
     EXPECT_FALSE(fs::exists(root() / "Desk/days/2024-05-01.org"));
+}
+
+TEST_F(MacFolderAdoptTest, AnAdoptionBegunByAnEarlierVersionStillFinishesWithoutReplacingAFile) {
+    writeFile(old() / "days/2024-05-01.org", dayText(100));
+    writeFile(old() / "days/2024-05-02.org", dayText(100, Day{2024, 5, 2}));
+    writeFile(root() / "Desk/days/2024-05-01.org", dayText(100));  // copied before the stop
+    writeFile(root() / "Desk/.quorl-adopting", old().lexically_normal().string());
+    writeFile(root() / "Desk/months/.2024-05.org.adopting", "mon");
+    writeFile(old() / "months/2024-05.org", "month");
+    const Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 2u);
+    EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-01.org"), 100);
+    EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-02.org"), 100);
+    EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
 }
 
 TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
@@ -523,15 +561,113 @@ TEST_F(MacFolderAdoptTest, FilesWithNamesNearTheLimitAreCopiedAndTheAdoptionFini
     EXPECT_EQ(entryNames(root() / "Desk"), std::set<std::string>{"days"});
 }
 
-TEST_F(MacFolderAdoptTest, AFolderLinkLoopIsThrownNotFollowedForever) {
+TEST_F(MacFolderAdoptTest, LinksToFoldersAreNotFollowedAndFilesPastTheirReadersBoundAreLeftOut) {
     writeFile(old() / "days/2024-05-01.org", "one");
-    fs::create_directory_symlink("..", old() / "days/loop");
-    try {
-        MacFolder::copy(old(), root(), "Desk");
-        ADD_FAILURE() << "copied";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
+    writeFile(old() / "reports/r.org", "report");
+    // Links that loop back, twice over (a walk that followed them would grow
+    // without end), and one to a folder outside.
+    fs::create_directory_symlink(".", old() / "reports/a");
+    fs::create_directory_symlink(".", old() / "reports/b");
+    fs::create_directory_symlink("..", old() / "days/up");
+    fs::create_symlink("nowhere", old() / "days/2024-05-09.org");
+    writeFile(old() / "practice/2024-05-01.org", "practice");
+    // No reader takes a day file of 4 GiB: it is left out, at no cost of disk or time.
+    test::writeSparseFile(old() / "days/2024-05-02.org", "| huge |", std::uintmax_t{4} << 30);
+    test::writeSparseFile(old() / "assistant/chat.org", "| huge |", std::uintmax_t{65} << 20);
+    writeFile(old() / "months/2024-05.org", std::string(FileCopies::dataFileLimit, 'm'));
+
+    const Store store(root(), FileFormat::org, "Desk");
+    EXPECT_EQ(MacFolder::adopt(old(), store), 4u);
+    EXPECT_EQ(entryNames(root() / "Desk/days"), std::set<std::string>{"2024-05-01.org"});
+    EXPECT_EQ(entryNames(root() / "reports"), std::set<std::string>{"r.org"});
+    EXPECT_EQ(readFile(root() / "Desk/practice/2024-05-01.org"), "practice");
+    EXPECT_EQ(fs::file_size(root() / "Desk/months/2024-05.org"), FileCopies::dataFileLimit);  // at its bound
+    EXPECT_FALSE(fs::exists(root() / "assistant/chat.org"));
+    // What was left out does not hold the adoption open.
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
+TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan) {
+    struct Case {
+        const char* name;
+        FaultyFileSystem::Operation operation;
+        const char* path;  // in the earlier folder, "+" for this Mac's folder
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"practice not examined", FaultyFileSystem::Operation::examine, "practice",
+         std::errc::too_many_files_open},
+        {".quorl not examined", FaultyFileSystem::Operation::examine, ".quorl", std::errc::not_enough_memory},
+        {"assistant not listed", FaultyFileSystem::Operation::list, "assistant", std::errc::io_error},
+        {"a file not examined", FaultyFileSystem::Operation::examine, "reports/r.org", std::errc::io_error},
+        {"earlier days not listed", FaultyFileSystem::Operation::list, "days",
+         std::errc::too_many_files_open},
+        {"own days not listed", FaultyFileSystem::Operation::list, "+days", std::errc::too_many_files_open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder shared;
+        test::TempFolder before;
+        writeFile(before / "days/2024-05-01.org", "one");
+        writeFile(before / "practice/2024-05-01.org", "practice");
+        writeFile(before / ".quorl/config.json", "{}");
+        writeFile(before / "assistant/chat.org", "chat");
+        writeFile(before / "reports/r.org", "report");
+        fs::create_directories(shared / "Desk/days");
+        const std::string path = c.path;
+        const fs::path faulty = path.starts_with("+") ? shared / "Desk" / path.substr(1) : before / path;
+        FaultyFileSystem files;
+        files.fail(c.operation, faulty, c.code);
+        const Store store(shared.path(), FileFormat::org, "Desk", test::services(files));
+        try {
+            MacFolder::adopt(before.path(), store);
+            ADD_FAILURE() << "adopted";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), c.code);
+        }
+        // Refused before anything was written.
+        EXPECT_FALSE(fs::exists(shared / "Desk/.quorl-adopting"));
+        EXPECT_EQ(entryNames(shared / "Desk"), std::set<std::string>{"days"});
+        EXPECT_TRUE(entryNames(shared / "Desk/days").empty());
+
+        files.heal();
+        EXPECT_EQ(MacFolder::adopt(before.path(), store), 5u);
+        EXPECT_EQ(readFile(shared / "Desk/practice/2024-05-01.org"), "practice");
+        EXPECT_EQ(readFile(shared / ".quorl/config.json"), "{}");
+        EXPECT_EQ(readFile(shared / "assistant/chat.org"), "chat");
+        EXPECT_EQ(readFile(shared / "reports/r.org"), "report");
+        EXPECT_FALSE(fs::exists(shared / "Desk/.quorl-adopting"));
     }
+}
+
+TEST_F(MacFolderTest, AFailedLookAtTheRootMakesNoSecondFolder) {
+    // A renamed Mac: its folder is "Office", its name now "Laptop".
+    struct Case {
+        const char* name;
+        FaultyFileSystem::Operation operation;
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"examined, out of descriptors", FaultyFileSystem::Operation::examine,
+         std::errc::too_many_files_open},
+        {"examined, out of memory", FaultyFileSystem::Operation::examine, std::errc::not_enough_memory},
+        {"examined, read error", FaultyFileSystem::Operation::examine, std::errc::io_error},
+        {"listed, out of descriptors", FaultyFileSystem::Operation::list, std::errc::too_many_files_open},
+    };
+    markMac(root(), "Office", R"({"id": "mac-1", "name": "Office"})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileSystem files;
+        files.fail(c.operation, root(), c.code);
+        try {
+            MacFolder::resolve(root(), "mac-1", "Laptop", files);
+            ADD_FAILURE() << "resolved";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), c.code);
+        }
+        EXPECT_EQ(entryNames(root()), std::set<std::string>{"Office"});
+    }
+    EXPECT_EQ(MacFolder::resolve(root(), "mac-1", "Laptop"), "Office");
 }
 
 }  // namespace

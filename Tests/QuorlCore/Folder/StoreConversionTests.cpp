@@ -126,6 +126,74 @@ TEST_F(StoreConversionTest, ConvertsDaysMonthsAndPracticeToTheStoresFormat) {
     EXPECT_EQ(readFile(root() / "practice/2026-03-04.md"), lesson(60).text(FileFormat::markdown, march4));
 }
 
+// Written again, a file's columns are aligned to their widest cell: a file
+// that reads may then pass what readers read. Such a stem is left as it is,
+// readable in its old format, and not counted.
+TEST_F(StoreConversionTest, AStemWhoseRewrittenFilePassesWhatIsReadIsLeftAsItIs) {
+    const std::string wide(std::size_t{1} << 20, 'w');
+    auto widened = [&](std::string text) {
+        for (std::size_t at = text.find("WIDE"); at != std::string::npos;
+             at = text.find("WIDE", at + wide.size()))
+            text.replace(at, 4, wide);
+        return text;
+    };
+    DayFile day = dayFile(1, 5);
+    PracticeDay practice = lesson(60);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "m" + std::to_string(i + 10);
+        day.otherMeta[name] = "v";
+        practice.byLayout["q"][std::string(1, static_cast<char>('a' + i))] = LetterStats{1, 0, 1, 200, 1};
+    }
+    day.otherMeta["note"] = "WIDE";
+    practice.byLayout["WIDE"]["z"] = LetterStats{1, 0, 1, 200, 1};
+    struct Case {
+        std::string name;
+        std::string relative;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a day", "days/2026-03-04.md", widened(dayText(day, march4, FileFormat::markdown))},
+        {"a practice day", "practice/2026-03-04.md", widened(practice.text(FileFormat::markdown, march4))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder here;
+        writeFile(here / c.relative, c.text);
+        ASSERT_LT(c.text.size(), FileCopies::dataFileLimit);
+        const Store store(here.path(), FileFormat::org);
+        EXPECT_EQ(convert(store), 0u);
+        EXPECT_EQ(entryNames((here / c.relative).parent_path()),
+                  std::set<std::string>{(here / c.relative).filename().string()});
+        EXPECT_EQ(readFile(here / c.relative), c.text);
+        EXPECT_TRUE(store.needsConversion());
+    }
+}
+
+// A reset rewrites each day with its columns aligned anew: one that would
+// then pass what readers read is left as it is, and reported once the
+// other days are done.
+TEST_F(StoreConversionTest, AResetLeavesADayWhoseRewrittenFilePassesWhatIsReadAndGoesOn) {
+    DayFile day = dayFile(1, 5);
+    for (int i = 0; i < 20; ++i) day.otherMeta["m" + std::to_string(i + 10)] = "v";
+    day.otherMeta["note"] = "WIDE";
+    std::string wide = dayText(day, march4, FileFormat::org);
+    wide.replace(wide.find("WIDE"), 4, std::string(std::size_t{1} << 20, 'w'));
+    put("days/2026-03-04.org", wide);
+    put("days/2026-03-05.org", dayText(dayFile(2, 7), march5, FileFormat::org));
+    const Store store(root(), FileFormat::org);
+    try {
+        store.resetHeatmap();
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+        EXPECT_EQ(error.path1(), root() / "days/2026-03-04.org");
+    }
+    EXPECT_EQ(readFile(root() / "days/2026-03-04.org"), wide);
+    DayFile forgotten = dayFile(2, 7);
+    forgotten.tally.forgetKeys();
+    EXPECT_EQ(readFile(root() / "days/2026-03-05.org"), dayText(forgotten, march5, FileFormat::org));
+}
+
 TEST_F(StoreConversionTest, LeavesStemsThatAreNotCanonicalDaysOrMonths) {
     put("days/notes.org", "mine");
     put("days/notes.md", "mine too");
@@ -194,6 +262,54 @@ TEST_F(StoreConversionTest, ACopyBeforeTheReadableOneKeepsItsStemUntilItReads) {
     EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2026-03-04.org"});
     EXPECT_EQ(store.read(march4), dayFile(1, 30));
     EXPECT_EQ(readPractice(store, march4).seconds, 60);
+}
+
+// A copy the process could not read for now (out of descriptors or memory)
+// keeps its stem as it is, like a copy that cannot be read, but the
+// conversion does the rest and then refuses: reporting success would leave
+// `needsConversion` true with nothing to tell why.
+TEST_F(StoreConversionTest, AStemNotReadForNowIsConvertedLaterAndTheConversionRefuses) {
+    struct Case {
+        const char* name;
+        const char* copy;
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"day, out of descriptors", "days/2026-03-04.md", std::errc::too_many_files_open},
+        {"roll-up, out of memory", "months/2026-03.md", std::errc::not_enough_memory},
+        {"practice day, out of descriptors", "practice/2026-03-04.md", std::errc::too_many_files_open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder fresh;
+        const fs::path at = fresh.path();
+        writeFile(at / "days/2026-03-04.md", dayText(dayFile(1, 30), march4, FileFormat::markdown));
+        writeFile(at / "days/2026-03-05.md", dayText(dayFile(2, 5), march5, FileFormat::markdown));
+        writeFile(at / "months/2026-03.md",
+                  rollupOf(march4, dayFile(1, 30)).text(FileFormat::markdown, "2026-03"));
+        writeFile(at / "practice/2026-03-04.md", lesson(60).text(FileFormat::markdown, march4));
+        test::FaultyFileSystem files;
+        files.fail(Operation::read, at / c.copy, c.code);
+        const Store store(at, FileFormat::org, std::nullopt, test::services(files));
+        const std::string untouched = readFile(at / c.copy);
+        test::expectThrows<UnreadableCopy>([&] { convert(store); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notReadNow);
+                                               EXPECT_EQ(error.code(), c.code);
+                                               EXPECT_EQ(error.path(), at / c.copy);
+                                           });
+        // Every other stem is done; that one is where it was, and still needs it.
+        EXPECT_EQ(readFile(at / c.copy), untouched);
+        EXPECT_TRUE(fs::exists(at / "days/2026-03-05.org"));
+        EXPECT_TRUE(store.needsConversion());
+
+        files.heal();
+        EXPECT_EQ(convert(store), 1u);
+        EXPECT_FALSE(store.needsConversion());
+        EXPECT_EQ(store.read(march4), dayFile(1, 30));
+        EXPECT_EQ(store.readRollup("2026-03"), rollupOf(march4, dayFile(1, 30)));
+        EXPECT_EQ(readPractice(store, march4).seconds, 60);
+    }
 }
 
 TEST_F(StoreConversionTest, PlaceholdersAreRequestedAndNotConvertedUntilDownloaded) {
@@ -425,7 +541,8 @@ TEST_F(StoreConversionTest, ClearsAndResetsNeverReachOutsideTheRootThroughALink)
     fs::create_directory_symlink(outside / "days", root() / "Bob/days");
     const Store store(root(), FileFormat::markdown, "Desk");
     ASSERT_EQ(store.macs(), (std::vector<std::string>{"Ann", "Bob", "Desk"}));
-    EXPECT_EQ(store.read(march5).tally.total(), 2 * dayFile(1, 5).tally.total());  // still read
+    // Still read; the one file reached through both links, once.
+    EXPECT_EQ(store.read(march5).tally.total(), dayFile(1, 5).tally.total());
 
     store.clearDay(march5);
     EXPECT_NO_THROW(store.resetHeatmap());
@@ -448,6 +565,20 @@ TEST_F(StoreConversionTest, ClearAllRemovesTheRootOnlyWhenNothingElseIsLeft) {
     put("letter.txt", "mine");
     Store(root(), FileFormat::org).clearAll();
     EXPECT_EQ(entryNames(root()), std::set<std::string>{"letter.txt"});
+}
+
+// A Mac's folder reached under a second name is one part to the readers, but
+// `clearAll` removes it under every name, whichever name this Mac has.
+TEST_F(StoreConversionTest, ClearAllRemovesAMacsFolderUnderEveryName) {
+    for (const char* mac : {"Studio", "Alias", "Desk"}) {
+        SCOPED_TRACE(mac);
+        markMac(root(), "Studio");
+        put("Studio/days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        fs::create_directory_symlink("Studio", root() / "Alias");
+        put("days/2026-03-04.org", dayText(dayFile(1, 5), march4, FileFormat::org));
+        Store(root(), FileFormat::org, mac).clearAll();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root())));
+    }
 }
 
 TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
@@ -747,6 +878,11 @@ struct RemovalCase {
     /// Every folder left below the root.
     std::set<std::string> folders;
 };
+
+// A case prints as its name, so that the test's name stays short and the same in every build.
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SharedFolderRemovalTest : public SharedFolderTest, public ::testing::WithParamInterface<RemovalCase> {};
 

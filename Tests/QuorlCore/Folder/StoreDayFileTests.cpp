@@ -304,6 +304,36 @@ TEST_F(StoreDayFileTest, ADayFileFarLargerThanAnyDayIsAnUnreadableCopy) {
     EXPECT_EQ(fs::file_size(root() / "days" / *names.begin()), std::uintmax_t{1} << 40);
 }
 
+// A day file past what readers read would read back as an unreadable copy,
+// its counts gone: writing and recording refuse it and keep the old file.
+TEST_F(StoreDayFileTest, ADayFilePastWhatIsReadIsNeverWritten) {
+    Store store(root(), FileFormat::org);
+    store.write(dayWith(50), may1);
+    const std::string before = readFile(day("org"));
+    const std::string huge(std::size_t{16} << 20, 'x');
+    DayFile past = dayWith(1);
+    past.otherMeta["note"] = huge;
+    // 6 MiB of stray bytes, each written as the three bytes of U+FFFD.
+    DayFile stray = dayWith(1);
+    stray.otherMeta["note"] = std::string(std::size_t{6} << 20, '\xff');
+    const std::function<void()> writes[] = {
+        [&] { store.write(past, may1); },
+        [&] { store.write(stray, may1); },
+        [&] { store.add(keys(0, 9, 1), 0, 0, huge, std::nullopt, may1); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+        }
+        EXPECT_EQ(readFile(day("org")), before);
+        EXPECT_EQ(entryNames(root() / "days"), std::set<std::string>{"2024-05-01.org"});
+    }
+    EXPECT_EQ(store.read(may1), dayWith(50));
+}
+
 TEST_F(StoreDayFileTest, AddGoesOnOnceThePlaceholderIsDownloaded) {
     test::FakeCloud cloud;
     Store store(root(), FileFormat::org, "Desk", test::withCloud(cloud));

@@ -97,6 +97,49 @@ TEST_F(StoreOwnLayoutsTest, SafeAndUnsafeIds) {
     EXPECT_TRUE(Store::isSafeLayoutID("\u00e9t\u00e9"));
 }
 
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A file name holds 255 bytes: an id of up to 120 characters is refused when
+// it and ".json" would not fit, and saved and listed when they do.
+TEST_F(StoreOwnLayoutsTest, IdsWhoseFileNameNoFileSystemHoldsAreBadNames) {
+    struct Case {
+        std::string name;
+        std::string id;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"83 Hangul syllables, 254 bytes with .json", repeated("\ud55c", 83), true},
+        {"83 Hangul syllables and a letter, 255 bytes", repeated("\ud55c", 83) + "a", true},
+        {"83 Hangul syllables and two letters, 256 bytes", repeated("\ud55c", 83) + "ab", false},
+        {"84 Hangul syllables, 257 bytes", repeated("\ud55c", 84), false},
+        {"62 double-struck letters, 253 bytes", repeated("\U0001D538", 62), true},
+        {"63 double-struck letters, 257 bytes", repeated("\U0001D538", 63), false},
+        {"120 ASCII letters", std::string(120, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder here;
+        Store store(here.path(), FileFormat::org);
+        EXPECT_EQ(Store::isSafeLayoutID(c.id), c.safe);
+        if (c.safe) {
+            EXPECT_EQ(store.saveOwnLayout(layout(c.id)).filename(), c.id + ".json");
+            ASSERT_EQ(store.ownLayouts().size(), 1U);
+            EXPECT_EQ(store.ownLayouts().front().id, c.id);
+        } else {
+            test::expectThrows<Store::LayoutProblem>(
+                [&] { store.saveOwnLayout(layout(c.id)); },
+                [&](const Store::LayoutProblem& problem) {
+                    EXPECT_EQ(problem, Store::LayoutProblem(Store::LayoutProblem::Kind::badName, c.id));
+                });
+            EXPECT_FALSE(fs::exists(here.path() / ".quorl"));
+        }
+    }
+}
+
 TEST_F(StoreOwnLayoutsTest, SavingAgainReplaces) {
     Store store(root(), FileFormat::org);
     store.saveOwnLayout(layout("own-x", "first"));

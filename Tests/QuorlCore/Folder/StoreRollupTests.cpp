@@ -163,6 +163,95 @@ TEST_F(StoreRollupTest, ADayChangedAfterItsMonthWasRolledUpIsRolledUpAgain) {
     EXPECT_NO_THROW(store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 6, 2}));
 }
 
+// File times as a clock of coarse ticks gives them: a day written within the
+// tick in which its roll-up was written may have been written after it, while
+// a roll-up written later than its days stays current, however often the
+// refresh runs.
+TEST_F(StoreRollupTest, ADayAsNewAsItsRollupOrOfUnknownTimeRebuildsTheMonth) {
+    record(store(), Day{2024, 5, 2}, 2);
+    record(store(), Day{2024, 5, 31}, 200);
+    store().refreshRollups(Day{2024, 6, 1});
+    const fs::path month = root() / "months/2024-05.org";
+    const fs::path lastDay = root() / "days/2024-05-31.org";
+    // Built right after its last day was written, the roll-up is newer than it.
+    EXPECT_GT(fs::last_write_time(month), fs::last_write_time(lastDay));
+    const auto rolledUp = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto setTimes = [&](fs::file_time_type days) {
+        fs::last_write_time(month, rolledUp);
+        fs::last_write_time(root() / "days/2024-05-02.org", days);
+        fs::last_write_time(lastDay, days);
+    };
+    // A refresh that would rebuild May throws instead.
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, month);
+    const Store refusing = store(FileFormat::org, test::services(files));
+
+    setTimes(rolledUp - std::chrono::nanoseconds(1));
+    EXPECT_NO_THROW(refusing.refreshRollups(Day{2024, 6, 2}));
+    EXPECT_NO_THROW(refusing.refreshRollups(Day{2024, 6, 3}));
+
+    // A late add in the roll-up's own tick.
+    store().add(dayWith(50).tally, 0, 0, std::nullopt, std::nullopt, Day{2024, 5, 31});
+    setTimes(rolledUp - std::chrono::minutes(1));
+    fs::last_write_time(lastDay, rolledUp);
+    EXPECT_THROW(refusing.refreshRollups(Day{2024, 6, 2}), FileError);
+    store().refreshRollups(Day{2024, 6, 2});
+    EXPECT_EQ(store().readRollup("2024-05")->days.back(), lineWith({2024, 5, 31}, 250));
+
+    // A day whose time cannot be read may be newer too.
+    setTimes(rolledUp - std::chrono::minutes(1));
+    EXPECT_NO_THROW(refusing.refreshRollups(Day{2024, 6, 2}));
+    files.fail(Operation::examine, lastDay);
+    EXPECT_THROW(refusing.refreshRollups(Day{2024, 6, 2}), FileError);
+    // And a roll-up whose time cannot be read.
+    files.heal();
+    files.fail(Operation::write, month);
+    files.fail(Operation::examine, month);
+    EXPECT_THROW(refusing.refreshRollups(Day{2024, 6, 2}), FileError);
+}
+
+// The first refresh of a folder without roll-ups lists the days once, not
+// once more for every month it builds.
+TEST_F(StoreRollupTest, ARefreshListsTheDaysOnce) {
+    class CountingFileSystem : public FileSystem {
+    public:
+        explicit CountingFileSystem(fs::path days) : days_(std::move(days)) {}
+        std::vector<std::string> entries(const fs::path& folder) const override {
+            if (folder.lexically_normal() == days_) ++listings;
+            return FileSystem::entries(folder);
+        }
+        mutable int listings = 0;
+
+    private:
+        fs::path days_;
+    };
+    for (Day day : {Day{2024, 1, 5}, Day{2024, 2, 5}, Day{2024, 3, 5}, Day{2024, 3, 6}, Day{2024, 4, 1}})
+        record(store(), day, 1);
+    const CountingFileSystem files(root() / "days");
+    store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 4, 2});
+    EXPECT_EQ(files.listings, 1);
+    EXPECT_EQ(entryNames(root() / "months"),
+              (std::set<std::string>{"2024-01.org", "2024-02.org", "2024-03.org", "2024-04.org"}));
+    EXPECT_EQ(linedDays(store().readRollup("2024-03")), (std::vector<Day>{{2024, 3, 5}, {2024, 3, 6}}));
+}
+
+// A day file linked under a second date of the month is one file: the month
+// counts it on its first day, and the second has a line of zeros.
+TEST_F(StoreRollupTest, ADayFileLinkedUnderASecondDateCountsOnce) {
+    record(store(), Day{2024, 5, 2}, 100);
+    fs::create_symlink("2024-05-02.org", root() / "days/2024-05-03.org");
+    fs::create_hard_link(root() / "days/2024-05-02.org", root() / "days/2024-05-04.org");
+    EXPECT_EQ(store().rebuildRollup("2024-05", Day{2024, 6, 1}).days,
+              (std::vector<Line>{lineWith({2024, 5, 2}, 100), lineWith({2024, 5, 3}, 0),
+                                 lineWith({2024, 5, 4}, 0)}));
+    // The lines match the day files: the month is current, not rebuilt again.
+    fs::last_write_time(root() / "months/2024-05.org",
+                        fs::last_write_time(root() / "days/2024-05-02.org") + std::chrono::seconds(1));
+    test::FaultyFileSystem files;
+    files.fail(Operation::write, root() / "months/2024-05.org");
+    EXPECT_NO_THROW(store(FileFormat::org, test::services(files)).refreshRollups(Day{2024, 6, 2}));
+}
+
 TEST_F(StoreRollupTest, RebuildWithoutDaysRemovesTheMonthsCopies) {
     record(store(), Day{2024, 5, 2}, 2);
     writeFile(root() / "months/2024-05.org", "x");

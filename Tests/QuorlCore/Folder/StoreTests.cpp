@@ -26,6 +26,12 @@ std::vector<fs::path> roots(const std::vector<Store>& parts) {
     return result;
 }
 
+DayFile hundredKeys() {
+    DayFile file;
+    file.tally.add(std::uint16_t{0}, 9, 100);
+    return file;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
@@ -56,6 +62,53 @@ TEST_F(StoreTest, MarkedSubFoldersFollowTheRootInCodePointOrder) {
     EXPECT_EQ(roots(store.parts()), (std::vector<fs::path>{root(), root() / "Amy", root() / "Zed",
                                                            root() / "ann", root() / "\xc3\x84rger"}));
     EXPECT_EQ(store.macs(), (std::vector<std::string>{"Amy", "Zed", "ann", "\xc3\x84rger"}));
+}
+
+// A Mac's folder reached under a second name (a link beside it) is one part:
+// readers list that Mac once and count its days once. Of its names the own
+// one is kept, else the one that is no link.
+TEST_F(StoreTest, AFolderReachedTwiceIsOnePart) {
+    markMac(root(), "Studio");
+    markMac(root(), "Desk");
+    fs::create_directory_symlink("Studio", root() / "Studio alias");
+    fs::create_directory_symlink("Studio", root() / "Alias");
+    fs::create_directory_symlink(".", root() / "Self");
+    writeFile(root() / ".quorl-mac", "{}");  // so that Self holds a marker too
+    struct Case {
+        const char* name;
+        std::optional<std::string> mac;
+        std::vector<std::string> macs;
+    };
+    const Case cases[] = {
+        {"unshared", std::nullopt, {"Desk", "Studio"}},
+        {"this Mac is Studio", "Studio", {"Desk", "Studio"}},
+        {"this Mac is the link", "Alias", {"Alias", "Desk"}},
+        {"this Mac is new", "Laptop", {"Desk", "Studio", "Laptop"}},
+    };
+    Store(root() / "Studio", FileFormat::org).write(hundredKeys(), Day{2024, 5, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Store store(root(), FileFormat::org, c.mac);
+        EXPECT_EQ(store.macs(), c.macs);
+        EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 100);
+    }
+    // A part whose identity cannot be read is read all the same.
+    test::FaultyFileSystem files;
+    files.fail(test::FaultyFileSystem::Operation::examine, root() / "Alias");
+    EXPECT_EQ(Store(root(), FileFormat::org, std::nullopt, test::services(files)).macs(),
+              (std::vector<std::string>{"Alias", "Desk", "Studio"}));
+}
+
+// A day file linked into another part is one file: the fold counts it once.
+TEST_F(StoreTest, AFileLinkedIntoASecondPartIsFoldedOnce) {
+    markMac(root(), "Studio");
+    Store(root() / "Studio", FileFormat::org).write(hundredKeys(), Day{2024, 5, 1});
+    fs::create_directories(root() / "days");
+    fs::create_symlink("../Studio/days/2024-05-01.org", root() / "days/2024-05-01.org");
+    markMac(root(), "Desk");
+    fs::create_directories(root() / "Desk/days");
+    fs::create_hard_link(root() / "Studio/days/2024-05-01.org", root() / "Desk/days/2024-05-01.org");
+    EXPECT_EQ(Store(root(), FileFormat::org).read(Day{2024, 5, 1}).tally.total(), 100);
 }
 
 TEST_F(StoreTest, SingleStoreIsItsOwnOnlyPart) {

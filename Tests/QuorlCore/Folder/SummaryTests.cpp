@@ -131,6 +131,29 @@ TEST_F(SummaryStoreTest, SumsDaysFoldedOverEveryMac) {
     EXPECT_EQ(summary.clicks(), 5);
 }
 
+// A Mac's folder linked beside it, a day file linked under a second date or
+// into another part: each file is counted once, on its first day and part,
+// whichever way the copies are found.
+TEST_F(SummaryStoreTest, AFileReachedTwiceIsCountedOnce) {
+    const fs::path root = folder.path();
+    test::markMac(root, "Studio");
+    Store(root / "Studio", FileFormat::org).write(dayWith(100), Day{2024, 5, 1});
+    fs::create_directory_symlink("Studio", root / "Studio alias");
+    fs::create_symlink("2024-05-01.org", root / "Studio/days/2024-05-02.org");
+    fs::create_hard_link(root / "Studio/days/2024-05-01.org", root / "Studio/days/2024-05-03.md");
+    fs::create_directories(root / "days");
+    fs::create_symlink("../Studio/days/2024-05-01.org", root / "days/2024-05-01.org");
+    const Store utc = store(Calendar::utc());
+    for (Store::DayLookup lookup : {Store::DayLookup::listing, Store::DayLookup::names}) {
+        SCOPED_TRACE(lookup == Store::DayLookup::listing ? "listing" : "names");
+        const Summary summary = utc.summary(3, Day{2024, 5, 3}, lookup);
+        EXPECT_EQ(summary.keystrokes, 100);
+        EXPECT_EQ(summary.byDay,
+                  (std::vector<Summary::DayRow>{{{2024, 5, 1}, 100}, {{2024, 5, 2}, 0}, {{2024, 5, 3}, 0}}));
+        EXPECT_EQ(summary.byKey, (Tally::KeyCounts{{0, 100}}));
+    }
+}
+
 // The summary reads every day's copies straight into its sums; it must give
 // what adding each day's folded read gives, whatever the copies look like.
 TEST_F(SummaryStoreTest, StreamedSumsEqualAddingEachFoldedDay) {
@@ -204,7 +227,8 @@ TEST_F(SummaryStoreTest, LookingNamesUpEqualsListing) {
     put(root, "2024-05-04.org", 2);  // both formats: the own one is read
     put(root, "2024-05-04.md", 3);
     put(root / "Ann", "2024-05-05.md", 5);
-    test::writeFile(root / "Ann/days/2024-05-06.org", "* Keys\n| 9 | 0 | 5 |\n\xff\n");  // a stray byte: still read first
+    test::writeFile(root / "Ann/days/2024-05-06.org",
+                    "* Keys\n| 9 | 0 | 5 |\n\xff\n");  // a stray byte: still read first
     put(root / "Ann", "2024-05-06.md", 7);
     put(root / "Desk", "2024-05-07.org", 11);  // only a placeholder; the other format is read
     cloud.evict(root / "Desk/days/2024-05-07.org");

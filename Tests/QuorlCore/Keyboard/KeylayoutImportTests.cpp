@@ -4,10 +4,12 @@
 
 #include "QuorlCore/Keyboard/Catalog.hpp"
 #include "QuorlCore/Keyboard/Chords.hpp"
+#include "QuorlCore/Platform/FileSystem.hpp"
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Support/Throws.hpp"
 
@@ -91,11 +93,28 @@ TEST(KeylayoutImport, NamesAndBuiltIds) {
 }
 
 TEST(KeylayoutImport, LongNameGivesAnIdThatCanBeSaved) {
-    std::string name(300, 'x');
-    Layout layout = KeylayoutImport::layout(document(R"(<key code="0" output="a"/>)", "", "", name));
-    EXPECT_EQ(layout.name, name);
-    EXPECT_EQ(layout.id, "own-" + std::string(116, 'x'));
-    EXPECT_TRUE(Layout::isSafeID(layout.id));
+    // The id is cut at 120 characters, and at whole characters short enough
+    // in bytes that "<id>.json" fits one file name.
+    const auto repeated = [](std::string_view character, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += character;
+        return text;
+    };
+    const struct {
+        std::string name;
+        std::string id;
+    } cases[] = {
+        {std::string(300, 'x'), "own-" + std::string(116, 'x')},
+        {repeated("한", 300), "own-" + repeated("한", 82)},  // 3 bytes each
+        {repeated("𝔸", 300), "own-" + repeated("𝔸", 61)},    // 4 bytes each
+    };
+    for (const auto& c : cases) {
+        Layout layout = KeylayoutImport::layout(document(R"(<key code="0" output="a"/>)", "", "", c.name));
+        EXPECT_EQ(layout.name, c.name);
+        EXPECT_EQ(layout.id, c.id);
+        EXPECT_LE(layout.id.size() + std::string_view(".json").size(), fileNameBytes);
+        EXPECT_TRUE(Layout::isSafeID(layout.id));
+    }
 }
 
 TEST(KeylayoutImport, OutputsThatGiveNoLegend) {

@@ -203,6 +203,56 @@ TEST(JsonParse, InvalidTextIsDataCorrupted) {
     }
 }
 
+// The reader every strict reader of JSON shares, by SAX: it takes any value.
+struct AnyValue : nlohmann::json_sax<Value> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+
+TEST(JsonParse, OnlyWhiteSpaceFollowsTheValue) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"white space after", "{\"a\":1} \t\r\n"s, true},
+        {"NUL then a letter after", "{\"a\":1}\0x"s, false},
+        {"NUL alone after", "{\"a\":1}\0"s, false},
+        {"NUL after white space", "[1] \0"s, false},
+        {"NUL after a number", "12\0"s + "34", false},
+        {"NUL at the start", "\0{\"a\":1}"s, false},
+        {"NUL inside a string", "{\"a\":\"b\0c\"}"s, false},
+        {"a letter after", "{\"a\":1}x"s, false},
+        {"a second value after", "{\"a\":1}{}"s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tryParse(c.text).has_value(), c.valid);
+        if (!c.valid) {
+            test::expectThrows<DecodingError>(
+                [&] { parse(c.text); },
+                [](const DecodingError& error) { EXPECT_EQ(error.kind(), Kind::dataCorrupted); });
+        }
+        AnyValue sax;
+        EXPECT_EQ(saxParse(c.text, sax), c.valid);
+    }
+}
+
 TEST(JsonParse, AcceptsAnyDocument) {
     const std::string atLimit = std::string(maximumDepth, '[') + std::string(maximumDepth, ']');
     EXPECT_TRUE(parse(atLimit).is_array());

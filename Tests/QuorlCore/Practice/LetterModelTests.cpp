@@ -77,6 +77,9 @@ TEST(LetterModelTest, FileForms) {
         {"context repeated, last bad", R"({"order":"ab","transitions":{"^^":{"a":1},"^^":[]}})", false},
         {"count repeated", R"({"order":"ab","transitions":{"^^":{"a":-1,"b":1,"a":2}}})", true},
         {"count repeated, last bad", R"({"order":"ab","transitions":{"^^":{"a":1,"a":1.5}}})", false},
+        {"white space after", std::string(R"({"order":"ab","transitions":{}})") + "\n ", true},
+        {"bytes after a NUL", std::string(R"({"order":"ab","transitions":{}})") + '\0' + "x", false},
+        {"a NUL after", std::string(R"({"order":"ab","transitions":{}})") + '\0', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

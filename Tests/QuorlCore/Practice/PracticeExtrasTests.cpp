@@ -139,6 +139,25 @@ TEST(PracticeExtrasTest, SentenceStartsAndPairs) {
         paired.end());
 }
 
+// A mark given in another form of the same character (U+037E for ";") is
+// that mark: the same draws give the same words.
+TEST(PracticeExtrasTest, MarksAreComparedAsCharacters) {
+    const std::string greekQuestionMark = "\xCD\xBE";
+    bool semicolons = false;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        SeededRandom plain(seed);
+        SeededRandom other(seed);
+        const Words given =
+            extras(false, true, false).apply(base, {}, {}, {greekQuestionMark, "."}, greekQuestionMark, other);
+        const Words expected = extras(false, true, false).apply(base, {}, {}, {";", "."}, ";", plain);
+        EXPECT_EQ(given, expected);
+        EXPECT_EQ(other.state, plain.state);
+        for (const std::string& word : expected) semicolons = semicolons || word.ends_with(';');
+    }
+    EXPECT_TRUE(semicolons);
+}
+
 TEST(PracticeExtrasTest, CapitalsOfOtherAlphabets) {
     // The first character is upper-cased by full case mapping: ß becomes SS.
     SeededRandom rng(0);

@@ -171,5 +171,40 @@ TEST(PracticeReviewTest, Slowest) {
     }
 }
 
+// The review looks letters up as characters: statistics kept under one form
+// of a letter serve the letter given in the other, both ways round.
+TEST(PracticeReviewTest, LettersAreComparedAsCharacters) {
+    const std::string composed = "\xC3\xA9";
+    const std::string decomposed = "e\xCC\x81";
+    struct Case {
+        const char* why;
+        std::string inTables;
+        std::string given;
+    };
+    const Case cases[] = {
+        {"tables composed, letter decomposed", composed, decomposed},
+        {"tables decomposed, letter composed", decomposed, composed},
+        {"both composed", composed, composed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LetterTable stats{{c.inTables, timed(20, 240)}, {"t", timed(20, 300)}};
+        EXPECT_EQ(PracticeReview::usual({c.given}, stats), 50);
+        EXPECT_EQ(PracticeReview::slowest({c.given, "t", c.given}, stats, 5), (Letters{"t", composed}));
+
+        // A lesson of the letter alone, faster than its usual 50: the progress star.
+        const PracticeDay lesson = lessonOf({{c.given, timed(20, 200)}});
+        const LessonResult result =
+            PracticeReview::review(lesson, stats, stats, {"t", c.given}, PracticeRules(), 0, 0, 0, 300, 0, 0);
+        EXPECT_TRUE(result.stars[2]);
+
+        // The focus, the slower of two unlearned letters, carries its speed.
+        const LetterTable slower{{c.inTables, timed(10, 400)}, {"t", timed(10, 300)}};
+        const LessonResult focus = PracticeReview::review(lessonOf({}), slower, slower, {"t", c.given},
+                                                          PracticeRules(), 0, 0, 0, 300, 0, 2);
+        EXPECT_EQ(focus.news, News::focus(composed, 30));
+    }
+}
+
 }  // namespace
 }  // namespace quorl

@@ -111,6 +111,38 @@ TEST(PracticeRulesTest, NeedsWorkPutsSlippingFirstThenMisses) {
     EXPECT_TRUE(rules.needsWork(open, total, recent, 0).empty());
 }
 
+// Equal entries keep to the letter's first position in `open`: a letter given
+// twice is listed twice, side by side, where it first stood.
+TEST(PracticeRulesTest, NeedsWorkSortsByTheFirstPositionInOpen) {
+    const PracticeRules rules;
+    const LetterTable recent{{"a", timedStats(5, 300, 2)}, {"b", timedStats(5, 300, 2)}};
+    using Work = PracticeRules::Work;
+    const Work a{"a", 2, false};
+    const Work b{"b", 2, false};
+    struct Case {
+        const char* why;
+        std::vector<std::string> open;
+        std::int64_t limit;
+        std::vector<Work> expected;
+    };
+    const Case cases[] = {
+        {"a, b, a", {"a", "b", "a"}, 10, {a, a, b}},
+        {"b, a, b", {"b", "a", "b"}, 10, {b, b, a}},
+        {"a, b, b, a", {"a", "b", "b", "a"}, 10, {a, a, b, b}},
+        {"cut after the first two", {"a", "b", "a"}, 2, {a, a}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(rules.needsWork(c.open, {}, recent, c.limit), c.expected);
+    }
+    // The same letter in its two forms is one letter.
+    const std::string composed = "\xC3\xA9";
+    const std::string decomposed = "e\xCC\x81";
+    const LetterTable accented{{composed, timedStats(5, 300, 2)}, {"b", timedStats(5, 300, 2)}};
+    EXPECT_EQ(rules.needsWork({composed, "b", decomposed}, {}, accented, 10),
+              (std::vector<Work>{{composed, 2, false}, {composed, 2, false}, b}));
+}
+
 TEST(PracticeRulesTest, OpenLetters) {
     const PracticeRules rules;
     const std::vector<std::string> order{"e", "n", "i", "t", "r", "l", "s", "a"};

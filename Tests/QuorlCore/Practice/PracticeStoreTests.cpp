@@ -146,6 +146,26 @@ TEST_F(PracticeStoreTest, FailedWritesThrowAndLeaveThePreviousFile) {
     EXPECT_EQ(readPractice(store(), today).seconds, 51);
 }
 
+// A day whose file would pass what its readers read is refused, and the
+// previous file stays: read back, it would be an unreadable copy.
+TEST_F(PracticeStoreTest, ADayPastWhatIsReadIsNeverWritten) {
+    put(root(), today, practice(50), FileFormat::org);
+    const std::string before = test::readFile(root() / "practice/2026-09-20.org");
+    PracticeDay huge = practice(1, 1, std::string(std::size_t{1} << 20, 'L'));
+    // Seventeen letters on a layout of a 1 MiB name: a row each, past 16 MiB.
+    for (const char* letter :
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"})
+        huge.byLayout[*huge.layout][letter] = LetterStats{1, 0, 1, 200, 1};
+    try {
+        addPractice(store(), huge, today);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    EXPECT_EQ(test::readFile(root() / "practice/2026-09-20.org"), before);
+    EXPECT_EQ(readPractice(store(), today).seconds, 50);
+}
+
 TEST_F(PracticeStoreTest, AddRefusesOnlyWhileACopyIsInTheCloud) {
     const fs::path org = root() / "Desk" / "practice" / "2026-09-20.org";
     const fs::path md = root() / "Desk" / "practice" / "2026-09-20.md";

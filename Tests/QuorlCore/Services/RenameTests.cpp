@@ -46,9 +46,11 @@ TEST(RenameTest, CarriesTheEarlierSettingsOnce) {
     EXPECT_EQ(none.value("rename.carried"), SettingsValue(true));
 }
 
-// The flag counts as set for any stored value but false, 0 and the empty
-// text: a carry-over that ran again would bring back values reset since.
-TEST(RenameTest, AnyFlagButFalseZeroOrEmptyMeansTheCarryOverRan) {
+// The flag is a Boolean, read as user defaults read one from any type: a
+// text "NO", "false" or "0" (as an earlier build or a defaults tool may have
+// written it) is false and lets the carry-over run; "YES", "true" or a
+// non-zero number says it ran, so it never brings back values reset since.
+TEST(RenameTest, TheFlagIsReadAsABoolean) {
     MemorySettings old;
     old.set("practice.length", std::int64_t{45});
     struct Case {
@@ -62,11 +64,20 @@ TEST(RenameTest, AnyFlagButFalseZeroOrEmptyMeansTheCarryOverRan) {
         {"-1", std::int64_t{-1}, true},
         {"0.5", 0.5, true},
         {"YES", std::string("YES"), true},
-        {"0 as text", std::string("0"), true},
+        {"yes", std::string("yes"), true},
+        {"true as text", std::string("TRUE"), true},
+        {"1 as text", std::string("1"), true},
+        {"2.5 as text", std::string(" 2.5 "), true},
         {"false", false, false},
         {"0", std::int64_t{0}, false},
         {"0.0", 0.0, false},
         {"empty text", std::string(), false},
+        {"NO", std::string("NO"), false},
+        {"false as text", std::string("false"), false},
+        {"0 as text", std::string("0"), false},
+        {"0.0 as text", std::string("0.0"), false},
+        {"another word", std::string("done"), false},
+        {"nan as text", std::string("nan"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -74,6 +85,7 @@ TEST(RenameTest, AnyFlagButFalseZeroOrEmptyMeansTheCarryOverRan) {
         store.set(Rename::carriedKey, c.flag);
         EXPECT_EQ(Rename::carryDefaults(&old, store), c.ran ? 0 : 1);
         EXPECT_EQ(store.holds("practice.length"), !c.ran);
+        EXPECT_EQ(store.value(Rename::carriedKey), c.ran ? c.flag : SettingsValue(true));
     }
 }
 

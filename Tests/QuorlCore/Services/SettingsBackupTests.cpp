@@ -186,6 +186,19 @@ TEST(SettingsBackupTest, AValueJSONCannotHoldIsAWriteError) {
     }
 }
 
+TEST(SettingsBackupTest, ALayoutReadingWouldRefuseIsNeverWritten) {
+    std::string hangul;
+    for (int i = 0; i < 84; ++i) hangul += "\ud55c";
+    for (const std::string& id : {std::string(".own"), std::string(121, 'a'), hangul}) {
+        SCOPED_TRACE(id);
+        SettingsBackup backup;
+        backup.layouts = {ownLayout("fine"), ownLayout(id)};
+        test::expectThrows<Problem>(
+            [&] { (void)backup.data(); },
+            [&](const Problem& problem) { EXPECT_EQ(problem, Problem::badLayout(id)); });
+    }
+}
+
 TEST(SettingsBackupTest, ReadingRefusesWhatIsNoBackup) {
     struct Case {
         const char* why;
@@ -226,13 +239,20 @@ TEST(SettingsBackupTest, ReadingRefusesWhatIsNoBackup) {
         {"newer past 64 bits", backupText("version", "18446744073709551616"), Problem::newer(INT64_MAX)},
         {"newer as a whole double", backupText("version", "1e30"), Problem::newer(INT64_MAX)},
         {"a version with a fraction", backupText("version", "2.5"), Problem::notABackup()},
+        {"bytes after a NUL", backupText() + std::string(1, '\0') + "x", Problem::notABackup()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(problemOf(c.bytes), c.problem);
     }
-    for (const std::string& id :
-         {std::string(), std::string(".own"), std::string("a/b"), std::string("a b"), longID}) {
+    // 84 Hangul syllables or 63 double-struck letters: 120 characters at most,
+    // but a file name past 255 bytes.
+    std::string hangul;
+    for (int i = 0; i < 84; ++i) hangul += "\ud55c";
+    std::string doubleStruck;
+    for (int i = 0; i < 63; ++i) doubleStruck += "\U0001D538";
+    for (const std::string& id : {std::string(), std::string(".own"), std::string("a/b"), std::string("a b"),
+                                  longID, hangul, doubleStruck}) {
         SCOPED_TRACE(id);
         json::Value layouts = json::Value::array();
         layouts.push_back(ownLayout("fine").toJSON());

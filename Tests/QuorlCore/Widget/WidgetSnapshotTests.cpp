@@ -152,6 +152,47 @@ TEST(WidgetSnapshotWriting, EmptyDataIsRefusedAndTheLastFileKept) {
     EXPECT_EQ(test::readFile(location), minimalSnapshot().data());
 }
 
+// The widget reads at most `maximumFileBytes`: a longer file is refused
+// before anything is written, and the last one stays for the widget to show.
+TEST(WidgetSnapshotWriting, DataPastWhatTheWidgetReadsIsRefusedAndTheLastFileKept) {
+    WidgetSnapshot crowded = minimalSnapshot();
+    crowded.week.assign(20000, WidgetSnapshot::DayBar{"Mon", 123456, false});
+    struct Case {
+        std::string name;
+        std::string data;
+        bool written;
+    };
+    const Case cases[] = {
+        {"at the bound", std::string(WidgetSnapshot::maximumFileBytes, ' '), true},
+        {"one byte past the bound", std::string(WidgetSnapshot::maximumFileBytes + 1, ' '), false},
+        {"20,000 week bars", crowded.data(), false},
+    };
+    EXPECT_EQ(WidgetSnapshot::maximumFileBytes, std::size_t{512} * 1024);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder home;
+        const auto location = home / "Dorvane/widget.json";
+        WidgetSnapshot::write(minimalSnapshot().data(), location);
+        if (c.written) {
+            WidgetSnapshot::write(c.data, location);
+            EXPECT_EQ(test::readFile(location), c.data);
+            continue;
+        }
+        try {
+            WidgetSnapshot::write(c.data, location);
+            ADD_FAILURE() << "written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+            EXPECT_EQ(error.path1(), location);
+        }
+        EXPECT_EQ(test::readFile(location), minimalSnapshot().data());
+        EXPECT_EQ(test::entryNames(location.parent_path()), (std::set<std::string>{"widget.json"}));
+        // Nothing is created either.
+        EXPECT_THROW(WidgetSnapshot::write(c.data, home / "elsewhere/widget.json"), FileError);
+        EXPECT_FALSE(std::filesystem::exists(home / "elsewhere"));
+    }
+}
+
 TEST(WidgetSnapshotWriting, FileErrorsReachTheCaller) {
     test::TempFolder home;
     test::writeFile(home / "Dorvane", "a file where the folder belongs");

@@ -183,7 +183,7 @@ TEST(ChartAxes, CategoryLabelsThatWouldCollideAreLeftOutEvenlyFromTheFirst) {
     };
     const Case cases[] = {
         {"a week, small", labelled(7), 138, false},      {"a week, medium", labelled(7), 332, true},
-        {"two weeks, medium", labelled(14), 332, false}, {"one long label", labelled(7, 2), 332, false},
+        {"two weeks, medium", labelled(14), 332, false}, {"one long label, cut to its slot", labelled(7, 2), 332, true},
         {"many bars", labelled(10'000), 332, false},
     };
     for (const auto& c : cases) {
