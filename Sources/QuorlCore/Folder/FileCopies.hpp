@@ -16,8 +16,9 @@
 //   the file that second name (a hard link, or a flushed copy where the file
 //   system has none) and leaves it its own, so that until the new file is
 //   renamed over it the copy still reads as it did: a crash at any moment
-//   leaves the old counts or the new ones. When the write then fails, the
-//   second name goes again, so a failed write changes nothing;
+//   leaves the old counts or the new ones (an item that is no regular file,
+//   which holds no counts, is moved aside instead). When the write then
+//   fails, the second name goes again, so a failed write changes nothing;
 // - a copy that cannot even be examined is never taken for absent: it is
 //   read, and so follows the rule for what its read gives;
 // - a read that fails for a reason of the process or the system (out of
@@ -223,7 +224,7 @@ public:
 private:
     /// True when an item is at `path` or it cannot be examined (see `list`).
     bool mayBePresent(const std::filesystem::path& path) const;
-    /// The copies `setAside` moves: those of `reading.unreadable`, then the
+    /// The copies `setAside` sets aside: those of `reading.unreadable`, then the
     /// copy read when it was not UTF-8.
     static std::vector<std::filesystem::path> toSetAside(const Reading& reading);
     /// `setAside`, returning the copies kept aside under a second name (those
