@@ -57,7 +57,8 @@ public:
         }
         fs::rename(temporary, path);
     }
-    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below, std::string_view bytes) const override {
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
         writeAtomically(root / below, bytes);
     }
 };
@@ -238,7 +239,8 @@ public:
     void writeAtomically(const fs::path& path, std::string_view bytes) const override {
         inner_->writeAtomically(path, bytes);
     }
-    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below, std::string_view bytes) const override {
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
         inner_->writeAtomicallyBeneath(root, below, bytes);
     }
     void move(const fs::path& from, const fs::path& to) const override { inner_->move(from, to); }

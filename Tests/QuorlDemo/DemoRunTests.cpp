@@ -85,7 +85,8 @@ public:
         removed.push_back(path);
         FileSystem::removeTree(path);
     }
-    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below, std::string_view bytes) const override {
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
         written.push_back(root / below);
         FileSystem::writeAtomicallyBeneath(root, below, bytes);
     }

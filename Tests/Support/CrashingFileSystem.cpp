@@ -134,7 +134,8 @@ void CrashingFileSystem::moveBeneath(const fs::path& root, const fs::path& from,
     inner_->moveBeneath(root, from, to);
 }
 
-void CrashingFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
+void CrashingFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                                           const fs::path& to) const {
     step();
     inner_->linkOrCopyBeneath(root, from, to);
 }

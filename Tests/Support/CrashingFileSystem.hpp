@@ -62,7 +62,8 @@ public:
     void copyBeneath(const std::filesystem::path& from, const std::filesystem::path& root,
                      const std::filesystem::path& to) const override;
     void removeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
-    void removeTreeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
+    void removeTreeBeneath(const std::filesystem::path& root,
+                           const std::filesystem::path& below) const override;
 
 private:
     /// Takes one step, ending the process when it is the chosen one.

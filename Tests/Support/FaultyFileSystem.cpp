@@ -138,7 +138,8 @@ void FaultyFileSystem::moveBeneath(const fs::path& root, const fs::path& from, c
     inner_->moveBeneath(root, from, to);
 }
 
-void FaultyFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
+void FaultyFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                                         const fs::path& to) const {
     const fs::path target = root / to;
     check(Operation::link, "link", root / from, &target);
     inner_->linkOrCopyBeneath(root, from, to);

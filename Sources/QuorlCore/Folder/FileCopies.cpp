@@ -202,12 +202,13 @@ void FileCopies::setAside(const Reading& reading, const std::function<void()>& w
     setAsideKept(reading, write);
 }
 
-std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading, const std::function<void()>& write) const {
+std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading,
+                                               const std::function<void()>& write) const {
     if (reading.notReadNow) throw *reading.notReadNow;
     // A file is kept under its set-aside name as well as its own, so that its
     // own name reads the old bytes until the write renames the new file over
     // them; any other item (a folder in a copy's place) is moved aside.
-    std::vector<fs::path> linked;                     // the set-aside names of files
+    std::vector<fs::path> linked;                      // the set-aside names of files
     std::vector<std::pair<fs::path, fs::path>> moved;  // other items: own name, set-aside name
     // Nothing is changed: the set-aside names go, and the items moved go back.
     auto undo = [&] {

@@ -71,12 +71,11 @@ std::optional<fs::path> FolderFileSystem::below(const fs::path& path) const {
     if (!root.empty() && root != "/" && text.size() > root.size() + 1 && text.starts_with(root) &&
         text[root.size()] == '/') {
         const std::string_view rest = text.substr(root.size() + 1);
-        const bool plain = rest.front() != '/' && rest.back() != '/' && !rest.starts_with("./") &&
-                           !rest.starts_with("../") && rest != "." && rest != ".." &&
-                           rest.find("//") == std::string_view::npos &&
-                           rest.find("/./") == std::string_view::npos &&
-                           rest.find("/../") == std::string_view::npos && !rest.ends_with("/.") &&
-                           !rest.ends_with("/..");
+        const bool plain =
+            rest.front() != '/' && rest.back() != '/' && !rest.starts_with("./") &&
+            !rest.starts_with("../") && rest != "." && rest != ".." &&
+            rest.find("//") == std::string_view::npos && rest.find("/./") == std::string_view::npos &&
+            rest.find("/../") == std::string_view::npos && !rest.ends_with("/.") && !rest.ends_with("/..");
         if (plain) return fs::path(rest);
     }
     // Component by component: root/days lies below the root, root2 does not.
@@ -242,7 +241,8 @@ void FolderFileSystem::moveBeneath(const fs::path& root, const fs::path& from, c
     inDataFolder([&] { inner_->moveBeneath(root, from, to); });
 }
 
-void FolderFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
+void FolderFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                                         const fs::path& to) const {
     inDataFolder([&] { inner_->linkOrCopyBeneath(root, from, to); });
 }
 

@@ -101,7 +101,8 @@ public:
     void copyBeneath(const std::filesystem::path& from, const std::filesystem::path& root,
                      const std::filesystem::path& to) const override;
     void removeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
-    void removeTreeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
+    void removeTreeBeneath(const std::filesystem::path& root,
+                           const std::filesystem::path& below) const override;
 
 private:
     /// Whether the last item of the path may itself be a link.

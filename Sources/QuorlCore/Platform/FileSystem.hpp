@@ -45,8 +45,8 @@ public:
 
 protected:
     /// The same error with the message `message`.
-    LinkBeneathRoot(std::string operation, const std::filesystem::path& link, const std::filesystem::path& path,
-                    std::string message);
+    LinkBeneathRoot(std::string operation, const std::filesystem::path& link,
+                    const std::filesystem::path& path, std::string message);
 
 private:
     std::string message_;
@@ -200,7 +200,8 @@ public:
     virtual void createDirectoriesBeneath(const std::filesystem::path& root,
                                           const std::filesystem::path& below) const;
     /// `createDirectory` of root/below; a link already at the name is refused.
-    virtual void createDirectoryBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const;
+    virtual void createDirectoryBeneath(const std::filesystem::path& root,
+                                        const std::filesystem::path& below) const;
     /// `writeAtomically` of root/below: the temporary is made, flushed and
     /// renamed over the target in the folder held, which is then flushed. A
     /// target that is a link is refused.
@@ -222,8 +223,8 @@ public:
     /// `removeTree` of root/below: a link there is removed alone, and the
     /// tree is taken down through descriptors, so that a folder in it swapped
     /// for a link meanwhile is removed as the link.
-    virtual void removeTreeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const;
-
+    virtual void removeTreeBeneath(const std::filesystem::path& root,
+                                   const std::filesystem::path& below) const;
 
     /// Which file an item is: the device it lies on and its inode number
     /// there. Two paths that lead to one file (through a symbolic link, or as

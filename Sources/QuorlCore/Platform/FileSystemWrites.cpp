@@ -29,7 +29,8 @@ LinkBeneathRoot::LinkBeneathRoot(std::string operation, const fs::path& link, co
 
 LinkBeneathRoot::LinkBeneathRoot(std::string operation, const fs::path& link, const fs::path& path,
                                  std::string message)
-    : FileError(std::move(operation), link, path, std::make_error_code(std::errc::too_many_symbolic_link_levels)),
+    : FileError(std::move(operation), link, path,
+                std::make_error_code(std::errc::too_many_symbolic_link_levels)),
       message_(std::move(message)) {}
 
 namespace {
@@ -38,7 +39,8 @@ namespace {
     throw FileError(operation, path, std::error_code(error, std::generic_category()));
 }
 
-[[noreturn]] void fail(const char* operation, const fs::path& path, const fs::path& other, int error = errno) {
+[[noreturn]] void fail(const char* operation, const fs::path& path, const fs::path& other,
+                       int error = errno) {
     throw FileError(operation, path, other, std::error_code(error, std::generic_category()));
 }
 
@@ -93,8 +95,8 @@ int openRegularAt(int folder, const char* name, int follow, struct stat& status)
 /// Copies the open regular file `in` to the new file `name` of `folder`
 /// with `mode`, flushed to disk before it is closed; a copy that fails is
 /// removed again. Errors name `from`, `to` and `operation`.
-void copyFileInto(int in, int folder, const char* name, mode_t mode, const char* operation, const fs::path& from,
-                  const fs::path& to) {
+void copyFileInto(int in, int folder, const char* name, mode_t mode, const char* operation,
+                  const fs::path& from, const fs::path& to) {
     FileDescriptor out(openAt(folder, name, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
     if (!out.valid()) fail(operation, from, to);
     auto abandon = [&](int error) {
@@ -187,7 +189,8 @@ void copyItemInto(const FileSystem& files, const fs::path& from, int folder, con
             if (!made.valid()) fail("copy", from, to);
             for (const std::string& child : files.entries(from)) {
                 struct stat childStatus;
-                if (::lstat((from / child).c_str(), &childStatus) != 0) fail("copy", from / child, to / child);
+                if (::lstat((from / child).c_str(), &childStatus) != 0)
+                    fail("copy", from / child, to / child);
                 copyItemInto(files, from / child, made.get(), child, to / child, childStatus);
             }
             if (::fchmod(made.get(), status.st_mode & 07777) != 0) fail("copy", from, to);
@@ -214,7 +217,8 @@ enum class LastLink { followed, refused };
 
 /// Writes `bytes` as the file `name` of the open folder `folder` atomically
 /// (see `writeAtomically`); `path` names it in errors.
-void writeInto(int folder, const std::string& name, std::string_view bytes, const fs::path& path, LastLink last) {
+void writeInto(int folder, const std::string& name, std::string_view bytes, const fs::path& path,
+               LastLink last) {
     // The target's mode is kept; a new file gets the mode of a normal create.
     struct stat target;
     const bool found =
@@ -358,7 +362,8 @@ FileDescriptor openBeneath(const fs::path& root, const std::vector<std::string>&
             if (step == FolderWalk::Step::link) throw LinkBeneathRoot(operation, reached, path);
             if (step == FolderWalk::Step::missing) {
                 if (missing == Missing::refused || attempt == 8) fail(operation, path, ENOENT);
-                if (::mkdirat(walk.here(), names[i].c_str(), 0777) != 0 && errno != EEXIST) fail(operation, path);
+                if (::mkdirat(walk.here(), names[i].c_str(), 0777) != 0 && errno != EEXIST)
+                    fail(operation, path);
                 continue;
             }
             if (step == FolderWalk::Step::notFolder)
@@ -370,7 +375,8 @@ FileDescriptor openBeneath(const fs::path& root, const std::vector<std::string>&
 }
 
 /// The parent folder of root/below opened beneath the root, and the last name.
-Place openPlaceBeneath(const fs::path& root, const fs::path& below, const char* operation, const fs::path& path) {
+Place openPlaceBeneath(const fs::path& root, const fs::path& below, const char* operation,
+                       const fs::path& path) {
     std::vector<std::string> names = namesBelow(below, operation, path);
     if (names.empty()) fail(operation, path, EINVAL);
     FileDescriptor folder = openBeneath(root, names, names.size() - 1, Missing::refused, operation, path);
@@ -448,7 +454,8 @@ void FileSystem::createDirectoryBeneath(const fs::path& root, const fs::path& be
     fail("create folder", path, error);
 }
 
-void FileSystem::writeAtomicallyBeneath(const fs::path& root, const fs::path& below, std::string_view bytes) const {
+void FileSystem::writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                        std::string_view bytes) const {
     const fs::path path = root / below;
     std::vector<std::string> names = namesBelow(below, "write", path);
     if (names.empty()) fail("write", path, EISDIR);
@@ -468,7 +475,8 @@ void FileSystem::moveBeneath(const fs::path& root, const fs::path& from, const f
     const Place target = openPlaceBeneath(root, to, "move", toPath);
     refuseLink(source.folder.get(), source.name, "move", fromPath, fromPath);
     refuseLink(target.folder.get(), target.name, "move", toPath, toPath);
-    moveInto(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(), fromPath, toPath);
+    moveInto(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(), fromPath,
+             toPath);
 }
 
 void FileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
@@ -478,7 +486,8 @@ void FileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from, c
     const Place target = openPlaceBeneath(root, to, "link", toPath);
     refuseLink(source.folder.get(), source.name, "link", fromPath, fromPath);
     refuseLink(target.folder.get(), target.name, "link", toPath, toPath);
-    linkInto(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(), fromPath, toPath);
+    linkInto(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(), fromPath,
+             toPath);
 }
 
 void FileSystem::copyBeneath(const fs::path& from, const fs::path& root, const fs::path& to) const {
@@ -498,7 +507,8 @@ void FileSystem::removeBeneath(const fs::path& root, const fs::path& below) cons
     const fs::path path = root / below;
     const Place place = openPlaceBeneath(root, below, "remove", path);
     struct stat status;
-    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) fail("remove", path);
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        fail("remove", path);
     if (S_ISLNK(status.st_mode)) throw LinkBeneathRoot("remove", path, path);
     const int flags = S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0;
     if (::unlinkat(place.folder.get(), place.name.c_str(), flags) != 0) fail("remove", path);

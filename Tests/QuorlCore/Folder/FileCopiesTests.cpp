@@ -627,7 +627,8 @@ TEST(FileCopiesRule, TheCopySetAsideStillReadsWholeUnderItsNameWhenTheWriteStart
     enum class State { readError, notUTF8 };
     for (const Kind& kind : kinds) {
         for (const State state : {State::readError, State::notUTF8}) {
-            SCOPED_TRACE(std::string(kind.name) + (state == State::readError ? ": a read error" : ": not UTF-8"));
+            SCOPED_TRACE(std::string(kind.name) +
+                         (state == State::readError ? ": a read error" : ": not UTF-8"));
             test::TempFolder root;
             LookingFileSystem files;
             const fs::path own = root / kind.file;

@@ -12,10 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -522,7 +522,8 @@ private:
             exchange(root_, "days", root_, ".swap-days");
             // The day file in the real days folder, whichever name it has now.
             int days = ::openat(root_, "days", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (days < 0) days = ::openat(root_, ".swap-days", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (days < 0)
+                days = ::openat(root_, ".swap-days", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (days < 0) continue;
             if (!isLink(root_, ".swap-file") && !isLink(days, dayFile_.c_str())) {
                 ::unlinkat(root_, ".swap-file", 0);

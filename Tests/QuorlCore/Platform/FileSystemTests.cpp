@@ -749,7 +749,8 @@ TEST(BeneathTest, ChangesBelowARootNeverFollowALinkOnTheWay) {
         {"write over a link", [&] { files.writeAtomicallyBeneath(root, "days/linked.org", "b"); },
          "days/linked.org"},
         {"create folders", [&] { files.createDirectoriesBeneath(root, "new/sub"); }, {}},
-        {"create folders through a link", [&] { files.createDirectoriesBeneath(root, "linked/sub"); }, "linked"},
+        {"create folders through a link", [&] { files.createDirectoriesBeneath(root, "linked/sub"); },
+         "linked"},
         {"create a folder at a link", [&] { files.createDirectoryBeneath(root, "linked"); }, "linked"},
         {"move", [&] { files.moveBeneath(root, "days/a.org", "days/c.org"); }, {}},
         {"move into a link", [&] { files.moveBeneath(root, "days/c.org", "linked/c.org"); }, "linked"},
@@ -782,7 +783,8 @@ TEST(BeneathTest, ChangesBelowARootNeverFollowALinkOnTheWay) {
         EXPECT_EQ(files.readBytes(outside / "theirs.org"), "theirs");
     }
     EXPECT_THAT(files.entries(real), UnorderedElementsAre("days"));
-    EXPECT_THAT(files.entries(real / "days"), UnorderedElementsAre("b.org", "c.org", ".c.org.kept", "linked.org"));
+    EXPECT_THAT(files.entries(real / "days"),
+                UnorderedElementsAre("b.org", "c.org", ".c.org.kept", "linked.org"));
     EXPECT_EQ(files.readBytes(real / "days/.c.org.kept"), "a");
 }
 
