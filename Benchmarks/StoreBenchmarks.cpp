@@ -57,6 +57,10 @@ public:
         }
         fs::rename(temporary, path);
     }
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
+        writeAtomically(root / below, bytes);
+    }
 };
 
 /// Reads the real files and drops every write: what is left of `Store::add`
@@ -64,6 +68,9 @@ public:
 class DroppedWriteFileSystem : public FileSystem {
 public:
     void writeAtomically(const fs::path&, std::string_view bytes) const override {
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    void writeAtomicallyBeneath(const fs::path&, const fs::path&, std::string_view bytes) const override {
         benchmark::DoNotOptimize(bytes.data());
     }
 };
@@ -192,22 +199,39 @@ BENCHMARK(BM_StoreSummaryByWay)
 /// trimming and page faults a host pays on every add.
 enum class Heap { kept, standard };
 
-/// Counts the file-system lookups (existence and folder tests, folder
-/// creation) a call makes besides its reads and writes.
+/// Counts the file-system lookups a call makes besides its reads and writes:
+/// every existence, folder, link and presence test, examination, listing
+/// and folder creation (a write beneath the data folder walks to its folder
+/// itself). Every operation goes to `inner`, so that its writes are its own.
 class CountingFileSystem : public FileSystem {
 public:
     explicit CountingFileSystem(const FileSystem& inner) : inner_(&inner) {}
-    bool exists(const fs::path& path) const override {
-        ++lookups;
-        return inner_->exists(path);
+    bool exists(const fs::path& path) const override { return look(), inner_->exists(path); }
+    bool isDirectory(const fs::path& path) const override { return look(), inner_->isDirectory(path); }
+    bool isPresent(const fs::path& path) const override { return look(), inner_->isPresent(path); }
+    bool isSymbolicLink(const fs::path& path) const override { return look(), inner_->isSymbolicLink(path); }
+    std::optional<fs::file_time_type> modificationTime(const fs::path& path) const override {
+        return look(), inner_->modificationTime(path);
     }
-    bool isDirectory(const fs::path& path) const override {
-        ++lookups;
-        return inner_->isDirectory(path);
+    std::vector<std::string> entries(const fs::path& folder) const override {
+        return look(), inner_->entries(folder);
     }
+    fs::path realPath(const fs::path& path) const override { return look(), inner_->realPath(path); }
     void createDirectories(const fs::path& folder) const override {
-        ++lookups;
+        look();
         inner_->createDirectories(folder);
+    }
+    void createDirectory(const fs::path& folder) const override {
+        look();
+        inner_->createDirectory(folder);
+    }
+    void createDirectoriesBeneath(const fs::path& root, const fs::path& below) const override {
+        look();
+        inner_->createDirectoriesBeneath(root, below);
+    }
+    void createDirectoryBeneath(const fs::path& root, const fs::path& below) const override {
+        look();
+        inner_->createDirectoryBeneath(root, below);
     }
     void readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const override {
         inner_->readBytes(path, bytes, limit);
@@ -215,10 +239,35 @@ public:
     void writeAtomically(const fs::path& path, std::string_view bytes) const override {
         inner_->writeAtomically(path, bytes);
     }
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
+        inner_->writeAtomicallyBeneath(root, below, bytes);
+    }
+    void move(const fs::path& from, const fs::path& to) const override { inner_->move(from, to); }
+    void moveBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const override {
+        inner_->moveBeneath(root, from, to);
+    }
+    void linkOrCopy(const fs::path& from, const fs::path& to) const override { inner_->linkOrCopy(from, to); }
+    void linkOrCopyBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const override {
+        inner_->linkOrCopyBeneath(root, from, to);
+    }
+    void copy(const fs::path& from, const fs::path& to) const override { inner_->copy(from, to); }
+    void copyBeneath(const fs::path& from, const fs::path& root, const fs::path& to) const override {
+        inner_->copyBeneath(from, root, to);
+    }
     void remove(const fs::path& path) const override { inner_->remove(path); }
+    void removeBeneath(const fs::path& root, const fs::path& below) const override {
+        inner_->removeBeneath(root, below);
+    }
+    void removeTree(const fs::path& path) const override { inner_->removeTree(path); }
+    void removeTreeBeneath(const fs::path& root, const fs::path& below) const override {
+        inner_->removeTreeBeneath(root, below);
+    }
+    void syncFolder(const fs::path& folder) const override { inner_->syncFolder(folder); }
     mutable std::int64_t lookups = 0;
 
 private:
+    void look() const { ++lookups; }
     const FileSystem* inner_;
 };
 

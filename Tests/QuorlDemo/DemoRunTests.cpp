@@ -85,6 +85,15 @@ public:
         removed.push_back(path);
         FileSystem::removeTree(path);
     }
+    void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                std::string_view bytes) const override {
+        written.push_back(root / below);
+        FileSystem::writeAtomicallyBeneath(root, below, bytes);
+    }
+    void removeTreeBeneath(const fs::path& root, const fs::path& below) const override {
+        removed.push_back(root / below);
+        FileSystem::removeTreeBeneath(root, below);
+    }
     // What was written, relative to `home`.
     std::vector<fs::path> writtenBelow(const fs::path& home) const {
         std::vector<fs::path> relative;

@@ -101,4 +101,58 @@ void CrashingFileSystem::syncFolder(const fs::path& folder) const {
     inner_->syncFolder(folder);
 }
 
+void CrashingFileSystem::linkOrCopy(const fs::path& from, const fs::path& to) const {
+    step();
+    inner_->linkOrCopy(from, to);
+}
+
+void CrashingFileSystem::createDirectoriesBeneath(const fs::path& root, const fs::path& below) const {
+    step();
+    inner_->createDirectoriesBeneath(root, below);
+}
+
+void CrashingFileSystem::createDirectoryBeneath(const fs::path& root, const fs::path& below) const {
+    step();
+    inner_->createDirectoryBeneath(root, below);
+}
+
+void CrashingFileSystem::writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                                std::string_view bytes) const {
+    step();
+    if (reached()) {
+        // Killed after the temporary was written and flushed, before the rename.
+        const fs::path temporary =
+            below.parent_path() / hiddenTemporaryName(below.filename().native(), ".tmp-crashedwrite");
+        inner_->writeAtomicallyBeneath(root, temporary, bytes);
+        ::_exit(killedStatus);
+    }
+    inner_->writeAtomicallyBeneath(root, below, bytes);
+}
+
+void CrashingFileSystem::moveBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
+    step();
+    inner_->moveBeneath(root, from, to);
+}
+
+void CrashingFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                                           const fs::path& to) const {
+    step();
+    inner_->linkOrCopyBeneath(root, from, to);
+}
+
+void CrashingFileSystem::copyBeneath(const fs::path& from, const fs::path& root, const fs::path& to) const {
+    step();
+    inner_->copyBeneath(from, root, to);
+}
+
+void CrashingFileSystem::removeBeneath(const fs::path& root, const fs::path& below) const {
+    step();
+    inner_->removeBeneath(root, below);
+}
+
+void CrashingFileSystem::removeTreeBeneath(const fs::path& root, const fs::path& below) const {
+    step();
+    inner_->removeTreeBeneath(root, below);
+}
+
 }  // namespace quorl::test

@@ -22,7 +22,8 @@ public:
     /// Ends the process with `_exit(killedStatus)` at the `killAt`-th step
     /// (counted from 1; 0 never ends it). Each operation is one step, taken
     /// before it is forwarded; an atomic write is two: before it, and with its
-    /// hidden temporary written in full but not yet renamed into place.
+    /// hidden temporary written in full but not yet renamed into place (so is
+    /// an atomic write beneath a root).
     explicit CrashingFileSystem(std::size_t killAt, const FileSystem& inner = FileSystem::real())
         : inner_(&inner), killAt_(killAt) {}
 
@@ -47,6 +48,22 @@ public:
     bool isSymbolicLink(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
     void syncFolder(const std::filesystem::path& folder) const override;
+    void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+    void createDirectoriesBeneath(const std::filesystem::path& root,
+                                  const std::filesystem::path& below) const override;
+    void createDirectoryBeneath(const std::filesystem::path& root,
+                                const std::filesystem::path& below) const override;
+    void writeAtomicallyBeneath(const std::filesystem::path& root, const std::filesystem::path& below,
+                                std::string_view bytes) const override;
+    void moveBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                     const std::filesystem::path& to) const override;
+    void linkOrCopyBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                           const std::filesystem::path& to) const override;
+    void copyBeneath(const std::filesystem::path& from, const std::filesystem::path& root,
+                     const std::filesystem::path& to) const override;
+    void removeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
+    void removeTreeBeneath(const std::filesystem::path& root,
+                           const std::filesystem::path& below) const override;
 
 private:
     /// Takes one step, ending the process when it is the chosen one.

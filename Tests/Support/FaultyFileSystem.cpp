@@ -111,7 +111,57 @@ std::optional<FileSystem::Identity> FaultyFileSystem::identity(const fs::path& p
     return inner_->identity(path);
 }
 
-void UnflushableFileSystem::syncFolder(const fs::path& folder) const {
+void FaultyFileSystem::linkOrCopy(const fs::path& from, const fs::path& to) const {
+    check(Operation::link, "link", from, &to);
+    inner_->linkOrCopy(from, to);
+}
+
+void FaultyFileSystem::createDirectoriesBeneath(const fs::path& root, const fs::path& below) const {
+    check(Operation::createDirectories, "create folder", root / below);
+    inner_->createDirectoriesBeneath(root, below);
+}
+
+void FaultyFileSystem::createDirectoryBeneath(const fs::path& root, const fs::path& below) const {
+    check(Operation::createDirectory, "create folder", root / below);
+    inner_->createDirectoryBeneath(root, below);
+}
+
+void FaultyFileSystem::writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                              std::string_view bytes) const {
+    check(Operation::write, "write", root / below);
+    inner_->writeAtomicallyBeneath(root, below, bytes);
+}
+
+void FaultyFileSystem::moveBeneath(const fs::path& root, const fs::path& from, const fs::path& to) const {
+    const fs::path target = root / to;
+    check(Operation::move, "move", root / from, &target);
+    inner_->moveBeneath(root, from, to);
+}
+
+void FaultyFileSystem::linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                                         const fs::path& to) const {
+    const fs::path target = root / to;
+    check(Operation::link, "link", root / from, &target);
+    inner_->linkOrCopyBeneath(root, from, to);
+}
+
+void FaultyFileSystem::copyBeneath(const fs::path& from, const fs::path& root, const fs::path& to) const {
+    const fs::path target = root / to;
+    check(Operation::copy, "copy", from, &target);
+    inner_->copyBeneath(from, root, to);
+}
+
+void FaultyFileSystem::removeBeneath(const fs::path& root, const fs::path& below) const {
+    check(Operation::remove, "remove", root / below);
+    inner_->removeBeneath(root, below);
+}
+
+void FaultyFileSystem::removeTreeBeneath(const fs::path& root, const fs::path& below) const {
+    check(Operation::removeTree, "remove tree", root / below);
+    inner_->removeTreeBeneath(root, below);
+}
+
+void UnflushableFileSystem::flushOpenFolder(int, const fs::path& folder) const {
     ++flushes_;
     throw FileError("flush folder", folder, std::make_error_code(code_));
 }

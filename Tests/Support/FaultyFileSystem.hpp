@@ -27,6 +27,8 @@ public:
         remove,
         removeTree,
         createDirectory,
+        /// Giving a file a second name (`linkOrCopy`), as a set-aside does.
+        link,
         /// Examining an item, following links: `isPresent` throws, while
         /// `exists` and `isDirectory` answer false and `modificationTime`
         /// and `identity` none, as the real ones do when the item cannot be
@@ -39,7 +41,9 @@ public:
 
     /// From now on `operation` on `path` throws `FileError` with `code`, before
     /// touching anything. Paths are compared after lexical normalisation; for
-    /// move and copy either end matches; `readText` fails with `read`.
+    /// move, link and copy either end matches; `readText` fails with `read`.
+    /// The operations beneath a root fail as those of the same name on the
+    /// path root/below.
     /// Configure before use: rules are not guarded against concurrent change.
     void fail(Operation operation, const std::filesystem::path& path,
               std::errc code = std::errc::permission_denied);
@@ -68,6 +72,23 @@ public:
     std::filesystem::path realPath(const std::filesystem::path& path) const override;
     bool isPresent(const std::filesystem::path& path) const override;
     std::optional<Identity> identity(const std::filesystem::path& path) const override;
+    void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+
+    void createDirectoriesBeneath(const std::filesystem::path& root,
+                                  const std::filesystem::path& below) const override;
+    void createDirectoryBeneath(const std::filesystem::path& root,
+                                const std::filesystem::path& below) const override;
+    void writeAtomicallyBeneath(const std::filesystem::path& root, const std::filesystem::path& below,
+                                std::string_view bytes) const override;
+    void moveBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                     const std::filesystem::path& to) const override;
+    void linkOrCopyBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                           const std::filesystem::path& to) const override;
+    void copyBeneath(const std::filesystem::path& from, const std::filesystem::path& root,
+                     const std::filesystem::path& to) const override;
+    void removeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const override;
+    void removeTreeBeneath(const std::filesystem::path& root,
+                           const std::filesystem::path& below) const override;
 
 private:
     struct Rule {
@@ -97,7 +118,7 @@ public:
     int flushes() const { return flushes_; }
 
 protected:
-    void syncFolder(const std::filesystem::path& folder) const override;
+    void flushOpenFolder(int descriptor, const std::filesystem::path& folder) const override;
 
 private:
     std::errc code_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "QuorlCore/Platform/FolderWalk.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 namespace quorl {
@@ -26,27 +27,7 @@ constexpr std::size_t longestName = NAME_MAX;
 constexpr std::size_t longestName = 255;
 #endif
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr int fileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-
-// An open file descriptor, closed with the value.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+constexpr int fileFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY;
 
 // The real path of an existing item (links resolved), or none.
 std::optional<fs::path> realPathOf(const fs::path& path) {
@@ -106,12 +87,13 @@ void dropCutCodePoint(std::string& bytes) {
 }  // namespace
 
 // Where a walk came to: the folders opened below the root (the last one the
-// folder reached), their names, and for a file the file opened. A location
-// that is not there yet has the rest of its names appended.
+// folder reached), the names after them, and for a file the file opened. A
+// location that is not there yet has the rest of its names appended.
 struct ContainedFolder::Reached {
-    std::vector<Descriptor> folders;
-    std::vector<std::string> names;
-    Descriptor file;
+    explicit Reached(int root) : folders(root) {}
+    FolderWalk folders;
+    std::vector<std::string> rest;
+    FileDescriptor file;
     bool exists = true;
 };
 
@@ -149,17 +131,18 @@ ContainedFolder::~ContainedFolder() {
 }
 
 // Walks `components` from the root, opening each folder from the one before
-// it without following a link; a link met on the way is read and its target
-// walked in its place, relative to the link's folder (an absolute target
-// must name a place in the root). ".." goes back to the folder before and
-// never above the root. The last component is opened as the goal asks: a
-// folder, a file (whatever its type; the caller looks), or only located.
+// it without following a link (`FolderWalk`); a link met on the way is read
+// and its target walked in its place, relative to the link's folder (an
+// absolute target must name a place in the root). ".." goes back to the
+// folder before and never above the root. The last component is opened as
+// the goal asks: a folder, a file (whatever its type; the caller looks), or
+// only located.
 std::optional<ContainedFolder::Reached> ContainedFolder::walk(const std::vector<std::string_view>& components,
                                                               Goal goal) const {
     if (rootDescriptor_ < 0) return std::nullopt;
-    Reached at;
+    Reached at(rootDescriptor_);
     std::vector<std::string> pending(components.rbegin(), components.rend());  // the next one last
-    const auto here = [&] { return at.folders.empty() ? rootDescriptor_ : at.folders.back().get(); };
+    const auto here = [&] { return at.folders.here(); };
     // Pending names at this index and above come from link targets.
     std::size_t linkFloor = std::string::npos;
     bool fromLink = false;
@@ -167,10 +150,10 @@ std::optional<ContainedFolder::Reached> ContainedFolder::walk(const std::vector<
     // link whose target is not there is refused.
     const auto notThere = [&](std::string name) -> std::optional<Reached> {
         if (goal != Goal::locate || fromLink) return std::nullopt;
-        at.names.push_back(std::move(name));
+        at.rest.push_back(std::move(name));
         for (auto next = pending.rbegin(); next != pending.rend(); ++next) {
             if (*next == "..") return std::nullopt;
-            if (!next->empty() && *next != ".") at.names.push_back(std::move(*next));
+            if (!next->empty() && *next != ".") at.rest.push_back(std::move(*next));
         }
         at.exists = false;
         return std::move(at);  // captured, not local
@@ -183,9 +166,7 @@ std::optional<ContainedFolder::Reached> ContainedFolder::walk(const std::vector<
         if (!fromLink) linkFloor = std::string::npos;
         if (name.empty() || name == ".") continue;
         if (name == "..") {
-            if (at.folders.empty()) return std::nullopt;
-            at.folders.pop_back();
-            at.names.pop_back();
+            if (!at.folders.leave()) return std::nullopt;
             continue;
         }
         if (!isHoldable(name)) return notThere(std::move(name));
@@ -195,24 +176,30 @@ std::optional<ContainedFolder::Reached> ContainedFolder::walk(const std::vector<
             if (::fstatat(here(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
                 return isMissing(errno) ? notThere(std::move(name)) : std::nullopt;
             if (!S_ISLNK(status.st_mode)) {
-                at.names.push_back(std::move(name));
+                at.rest.push_back(std::move(name));
                 return at;
             }
-        } else {
-            const bool file = last && goal == Goal::file;
-            Descriptor opened(::openat(here(), name.c_str(), file ? fileFlags : folderFlags));
-            if (opened.get() >= 0) {
-                if (file) {
-                    at.file = std::move(opened);
-                    return at;
-                }
-                at.folders.push_back(std::move(opened));
-                at.names.push_back(std::move(name));
-                continue;
+        } else if (last && goal == Goal::file) {
+            FileDescriptor opened(openAt(here(), name.c_str(), fileFlags));
+            if (opened.valid()) {
+                at.file = std::move(opened);
+                return at;
             }
             const int error = errno;
             if (isMissing(error)) return notThere(std::move(name));
             if (error != ELOOP && error != ENOTDIR) return std::nullopt;
+        } else {
+            switch (at.folders.enter(name)) {
+                case FolderWalk::Step::entered:
+                    continue;
+                case FolderWalk::Step::missing:
+                    return notThere(std::move(name));
+                case FolderWalk::Step::failed:
+                    return std::nullopt;
+                case FolderWalk::Step::link:
+                case FolderWalk::Step::notFolder:
+                    break;  // read as a link below
+            }
         }
         auto target = linkTarget(here(), name);
         if (!target) return last ? std::nullopt : notThere(std::move(name));  // not a folder
@@ -226,8 +213,7 @@ std::optional<ContainedFolder::Reached> ContainedFolder::walk(const std::vector<
                 });
             if (spelling == rootSpellings_.end()) return std::nullopt;
             from += static_cast<std::ptrdiff_t>(spelling->size());
-            at.folders.clear();
-            at.names.clear();
+            at.folders.restart();
         }
         linkFloor = std::min(linkFloor, pending.size());
         pending.insert(pending.end(), std::make_reverse_iterator(parts.end()),
@@ -246,7 +232,9 @@ std::optional<fs::path> ContainedFolder::resolve(const std::vector<std::string_v
     if (rootDescriptor_ < 0) {
         names.assign(components.begin(), components.end());  // nothing is there yet
     } else if (auto at = walk(components, Goal::locate)) {
-        names = std::move(at->names);
+        names = at->folders.names();
+        names.insert(names.end(), std::make_move_iterator(at->rest.begin()),
+                     std::make_move_iterator(at->rest.end()));
     }
     if (names.empty()) return std::nullopt;
     fs::path location = *root_;
@@ -257,13 +245,14 @@ std::optional<fs::path> ContainedFolder::resolve(const std::vector<std::string_v
 std::vector<std::string> ContainedFolder::list(const std::vector<std::string_view>& relative) const {
     std::vector<std::string> names;
     auto at = walk(relative, Goal::directory);
-    if (!at || at->folders.empty()) return names;
+    if (!at || at->folders.atStart()) return names;
     struct CloseDirectory {
         void operator()(DIR* directory) const { ::closedir(directory); }
     };
-    std::unique_ptr<DIR, CloseDirectory> directory(::fdopendir(at->folders.back().get()));
+    FileDescriptor folder = at->folders.takeLast();
+    std::unique_ptr<DIR, CloseDirectory> directory(::fdopendir(folder.get()));
     if (!directory) return names;
-    at->folders.back().release();
+    folder.release();
     std::vector<std::string_view> entry(relative);
     entry.emplace_back();
     while (const dirent* item = ::readdir(directory.get())) {
@@ -280,7 +269,7 @@ std::vector<std::string> ContainedFolder::list(const std::vector<std::string_vie
         if (link) {
             entry.back() = name;
             auto target = walk(entry, Goal::locate);
-            if (!target || !target->exists || target->names.empty()) continue;
+            if (!target || !target->exists || (target->folders.atStart() && target->rest.empty())) continue;
         }
         names.emplace_back(name);
     }

@@ -1,11 +1,19 @@
 #pragma once
 // A folder that reads may not leave. Every path below it is opened one
 // component at a time from a descriptor of the folder, never following a
-// link by name: a link is read and its target walked the same way, so a
-// folder swapped for a link that leads out while a read is under way is
-// never followed out. Listings pass over links leading out and names no
-// answer can carry; reads take regular files only, opened without blocking,
-// and never more than a bound of bytes. The assistant's tools read through it.
+// link by name (`FolderWalk`): a link is read and its target walked the same
+// way, so a folder swapped for a link that leads out while a read is under
+// way is never followed out. A link is followed only while its target stays
+// inside: one that leaves the folder is refused even where it comes back in
+// further on (`days -> ../data/real`, or an absolute target that names the
+// folder by another spelling than its real one or the one given). Listings
+// pass over links leading out and names no answer can carry; reads take
+// regular files only, opened without blocking, and never more than a bound of
+// bytes. The assistant's tools read through it, and keep bounds of their own
+// on top: a file is read (to show or to search) up to its first 1 MiB
+// (1,048,576 bytes); a read_file answer shows at most 12,000 characters and
+// 48,000 bytes of it; a search answer holds at most 60 found lines, each cut
+// at 800 bytes (with an ellipsis); a listing at most 120 names.
 
 #include <cstddef>
 #include <filesystem>
@@ -33,8 +41,10 @@ public:
     /// symbolic link on the way resolved within the folder; the part of the
     /// path that does not exist yet (or is a name no file system can hold) is
     /// appended as it is. None when a component is empty, "." or "..", a link
-    /// cannot be read, more than `maxLinks` links are met, or the location
-    /// lies outside the folder (the folder itself included). Never throws.
+    /// cannot be read, more than `maxLinks` links are met, the location lies
+    /// outside the folder (the folder itself included), or a link on the way
+    /// leaves the folder, also when its target leads back in (see above).
+    /// Never throws.
     std::optional<std::filesystem::path> resolve(const std::vector<std::string_view>& components) const;
 
     /// The names in the sub-folder root/<relative> when it lies inside the

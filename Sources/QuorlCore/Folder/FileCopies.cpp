@@ -199,10 +199,26 @@ std::vector<fs::path> FileCopies::toSetAside(const Reading& reading) {
 }
 
 void FileCopies::setAside(const Reading& reading, const std::function<void()>& write) const {
+    setAsideKept(reading, write);
+}
+
+std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading,
+                                               const std::function<void()>& write) const {
     if (reading.notReadNow) throw *reading.notReadNow;
-    std::vector<std::pair<fs::path, fs::path>> moved;
-    // Nothing is changed: the copies already moved go back.
-    auto putBack = [&] {
+    // A file is kept under its set-aside name as well as its own, so that its
+    // own name reads the old bytes until the write renames the new file over
+    // them; any other item (a folder in a copy's place) is moved aside.
+    std::vector<fs::path> linked;                      // the set-aside names of files
+    std::vector<std::pair<fs::path, fs::path>> moved;  // other items: own name, set-aside name
+    // Nothing is changed: the set-aside names go, and the items moved go back.
+    auto undo = [&] {
+        for (const fs::path& name : linked) {
+            try {
+                files_->remove(name);
+            } catch (const fs::filesystem_error&) {
+                // Left behind, a second name that no reader takes and nothing writes over.
+            }
+        }
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             try {
                 files_->move(it->second, it->first);
@@ -213,19 +229,32 @@ void FileCopies::setAside(const Reading& reading, const std::function<void()>& w
     };
     const std::vector<fs::path> copies = toSetAside(reading);
     const std::string stamp = copies.empty() ? std::string() : utcStamp();
+    std::vector<fs::path> keptAside;
     for (const fs::path& from : copies) {
         const std::string base = setAsideName(from.filename().string(), stamp);
+        bool moving = false;
         for (int attempt = 1;; ++attempt) {
             const fs::path to =
                 from.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
             try {
-                // A move never replaces: an earlier set-aside copy of the same name stays.
-                files_->move(from, to);
-                moved.emplace_back(from, to);
+                // Neither ever replaces: an earlier set-aside copy of the same name stays.
+                if (moving) {
+                    files_->move(from, to);
+                    moved.emplace_back(from, to);
+                } else {
+                    files_->linkOrCopy(from, to);
+                    linked.push_back(to);
+                    keptAside.push_back(from);
+                }
                 break;
             } catch (const fs::filesystem_error& error) {
                 if (error.code() == std::errc::file_exists && attempt < 100) continue;
-                putBack();
+                if (error.code() == std::errc::operation_not_supported && !moving) {
+                    moving = true;
+                    --attempt;
+                    continue;
+                }
+                undo();
                 throw UnreadableCopy(UnreadableCopy::Kind::notSetAside, from, error.code());
             }
         }
@@ -233,9 +262,10 @@ void FileCopies::setAside(const Reading& reading, const std::function<void()>& w
     try {
         write();
     } catch (...) {
-        putBack();
+        undo();
         throw;
     }
+    return keptAside;
 }
 
 void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cleanUp) const {
@@ -247,12 +277,14 @@ void FileCopies::replace(const Reading& from, std::string_view text, CleanUp cle
     std::string decoded;
     if (!text::isValidUTF8(text)) decoded = text::encode(text::codePoints(text));
     const std::string_view bytes = decoded.empty() ? text : std::string_view(decoded);
-    setAside(from, [&] { files_->writeAtomically(target, bytes); });
+    const std::vector<fs::path> kept = setAsideKept(from, [&] { files_->writeAtomically(target, bytes); });
     for (const Copy& copy : from.copies) {
         if (!copy.downloaded || copy.url == target) continue;
+        // A copy moved aside has left its name; one kept aside under a second
+        // name still has its own, which goes now as any other copy's.
         const bool setAside =
             std::find(setAsideCopies.begin(), setAsideCopies.end(), copy.url) != setAsideCopies.end();
-        if (setAside) continue;
+        if (setAside && std::find(kept.begin(), kept.end(), copy.url) == kept.end()) continue;
         try {
             files_->remove(copy.url);
         } catch (const fs::filesystem_error&) {

@@ -12,8 +12,13 @@
 //   real file, content its reader cannot parse) is never replaced or removed
 //   unread: a write first sets it aside in its folder, byte for byte, under
 //   the hidden name ".<name>.unreadable-<UTC stamp>", which no reader of the
-//   folder takes, and then goes on from the other copies; when the write then
-//   fails, the copy goes back to its name, so a failed write changes nothing;
+//   folder takes, and then goes on from the other copies. Setting aside gives
+//   the file that second name (a hard link, or a flushed copy where the file
+//   system has none) and leaves it its own, so that until the new file is
+//   renamed over it the copy still reads as it did: a crash at any moment
+//   leaves the old counts or the new ones (an item that is no regular file,
+//   which holds no counts, is moved aside instead). When the write then
+//   fails, the second name goes again, so a failed write changes nothing;
 // - a copy that cannot even be examined is never taken for absent: it is
 //   read, and so follows the rule for what its read gives;
 // - a read that fails for a reason of the process or the system (out of
@@ -177,18 +182,21 @@ public:
     /// `readText`). Never fails; may request downloads.
     Reading read() const;
     /// Sets aside every copy of `reading.unreadable`, and the copy read when
-    /// it was not UTF-8 (see the rule above), then calls `write`. When a copy
-    /// cannot be moved, those already moved are put back, `write` is not
-    /// called and `UnreadableCopy` of `Kind::notSetAside` is thrown; when
-    /// `write` throws, every copy set aside goes back to its name (one that
-    /// cannot stays set aside, where nothing writes over it) and the error is
-    /// passed on. Throws `reading.notReadNow` first, touching nothing, when
-    /// there is one.
+    /// it was not UTF-8 (see the rule above), then calls `write`: a file gets
+    /// its set-aside name as a second name (`FileSystem::linkOrCopy`) and
+    /// keeps its own, any other item is moved to it. When a copy cannot be
+    /// set aside, those already set aside are undone, `write` is not called
+    /// and `UnreadableCopy` of `Kind::notSetAside` is thrown; when `write`
+    /// throws, every set-aside name goes again and every item moved goes back
+    /// to its name (what cannot stays set aside, where nothing writes over
+    /// it), and the error is passed on. Throws `reading.notReadNow` first,
+    /// touching nothing, when there is one.
     void setAside(const Reading& reading, const std::function<void()>& write) const;
     /// Sets aside the copies of `from` (the reading the text was made from)
     /// as `setAside` does, writes `text` as the own copy, whole and
     /// atomically, after creating the folder when `from` found no copy in it,
-    /// then removes every other copy `from` found on disk (a placeholder stays
+    /// then removes every other copy `from` found on disk, a copy set aside
+    /// under a second name included (a placeholder stays
     /// until it is downloaded, and a copy that appeared since is removed by
     /// the next replace, once it has been read). Bytes of `text` that are not
     /// UTF-8 are written as they read, as U+FFFD, so that the copy written is
@@ -216,9 +224,13 @@ public:
 private:
     /// True when an item is at `path` or it cannot be examined (see `list`).
     bool mayBePresent(const std::filesystem::path& path) const;
-    /// The copies `setAside` moves: those of `reading.unreadable`, then the
+    /// The copies `setAside` sets aside: those of `reading.unreadable`, then the
     /// copy read when it was not UTF-8.
     static std::vector<std::filesystem::path> toSetAside(const Reading& reading);
+    /// `setAside`, returning the copies kept aside under a second name (those
+    /// that still have their own name too).
+    std::vector<std::filesystem::path> setAsideKept(const Reading& reading,
+                                                    const std::function<void()>& write) const;
     /// Asks `cloud` to start downloading the file at `url`, dropping a refusal.
     static void requestDownload(const std::filesystem::path& url, const CloudDrive& cloud);
 

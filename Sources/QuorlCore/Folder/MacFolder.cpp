@@ -393,9 +393,11 @@ std::string resolveFolder(const fs::path& root, std::string_view id, std::string
 
 std::string MacFolder::resolve(const fs::path& root, std::string_view id, std::string_view name,
                                const FileSystem& files) {
-    std::string folder = resolveFolder(root, id, name, files);
+    // No step of making the folder passes a link below the root.
+    const FolderFileSystem dataFolder(files, root);
+    std::string folder = resolveFolder(root, id, name, dataFolder);
     // A launch is the time to take away what crashed launches and writes left.
-    Leftovers::sweep(root, folder, FolderFileSystem(files, root));
+    Leftovers::sweep(root, folder, dataFolder);
     return folder;
 }
 

@@ -53,11 +53,6 @@ namespace {
     throw FileError(operation, path, std::error_code(error, std::generic_category()));
 }
 
-[[noreturn]] void fail(const char* operation, const fs::path& path, const fs::path& other,
-                       int error = errno) {
-    throw FileError(operation, path, other, std::error_code(error, std::generic_category()));
-}
-
 /// Closes a descriptor when it goes out of scope.
 class Descriptor {
 public:
@@ -110,97 +105,6 @@ int openRegularFile(const fs::path& path, struct stat& status) {
     ::close(fd);
     errno = error;
     return -1;
-}
-
-/// Writes all of `bytes`; returns 0 or the errno of the failure.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-/// A random suffix of letters and digits for temporary names. Each thread
-/// seeds its own generator once from the system's random source, so that no
-/// call builds a source of its own and no two threads share one.
-std::string randomSuffix() {
-    static constexpr std::string_view alphabet =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 generator = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::string suffix(12, ' ');
-    for (char& c : suffix) c = alphabet[pick(generator)];
-    return suffix;
-}
-
-void copyFile(const fs::path& from, const fs::path& to, mode_t mode) {
-    struct stat status;
-    Descriptor in(openRegularFile(from, status));
-    if (!in.valid()) fail("copy", from, to);
-    Descriptor out(openPath(to, O_WRONLY | O_CREAT | O_EXCL, mode & 07777));
-    if (!out.valid()) fail("copy", from, to);
-    auto abandon = [&](int error) {
-        out.close();
-        ::unlink(to.c_str());
-        fail("copy", from, to, error);
-    };
-    std::array<char, 64 * 1024> buffer;
-    for (;;) {
-        ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
-        }
-        if (got == 0) break;
-        if (int error = writeAll(out.get(), {buffer.data(), static_cast<std::size_t>(got)})) abandon(error);
-    }
-    // The mode given to open() is narrowed by the umask; a copy keeps the original's.
-    if (::fchmod(out.get(), mode & 07777) != 0) abandon(errno);
-    // On disk before the copy is used: one moved into place after a crash is never empty.
-    if (::fsync(out.get()) != 0) abandon(errno);
-    if (out.close() != 0) {
-        int error = errno;
-        ::unlink(to.c_str());
-        fail("copy", from, to, error);
-    }
-}
-
-/// Copies the item at `from` (already examined into `status`) to `to`, which
-/// must not exist. Inside a tree links are copied as links.
-void copyItem(const FileSystem& files, const fs::path& from, const fs::path& to, const struct stat& status) {
-    if (S_ISREG(status.st_mode)) {
-        copyFile(from, to, status.st_mode);
-    } else if (S_ISDIR(status.st_mode)) {
-        if (::mkdir(to.c_str(), 0700) != 0) fail("copy", from, to);
-        try {
-            for (const std::string& name : files.entries(from)) {
-                struct stat child;
-                if (::lstat((from / name).c_str(), &child) != 0) fail("copy", from / name, to / name);
-                copyItem(files, from / name, to / name, child);
-            }
-            if (::chmod(to.c_str(), status.st_mode & 07777) != 0) fail("copy", from, to);
-        } catch (...) {
-            std::error_code ignored;
-            fs::remove_all(to, ignored);
-            throw;
-        }
-    } else if (S_ISLNK(status.st_mode)) {
-        std::error_code error;
-        fs::path target = fs::read_symlink(from, error);
-        if (error) throw FileError("copy", from, to, error);
-        if (::symlink(target.c_str(), to.c_str()) != 0) fail("copy", from, to);
-    } else {
-        fail("copy", from, to, ENOTSUP);
-    }
 }
 
 }  // namespace
@@ -296,84 +200,10 @@ std::string FileSystem::readText(const fs::path& path) const {
     return bytes;
 }
 
-void FileSystem::writeAtomically(const fs::path& path, std::string_view bytes) const {
-    const fs::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") fail("write", path, EISDIR);
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-
-    // The target's mode is kept; a new file gets the mode of a normal create.
-    struct stat target;
-    const bool replacing = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = folder / hiddenTemporaryName(name.native(), ".tmp-" + randomSuffix());
-        fd = openPath(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 8)) fail("write", path);
-    }
-    Descriptor file(fd);
-    auto abandon = [&](int error) {
-        if (file.valid()) file.close();
-        ::unlink(temporary.c_str());
-        fail("write", path, error);
-    };
-    if (int error = writeAll(file.get(), bytes)) abandon(error);
-    if (replacing && ::fchmod(file.get(), target.st_mode & 07777) != 0) abandon(errno);
-    if (::fsync(file.get()) != 0) abandon(errno);
-    if (file.close() != 0) abandon(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) abandon(errno);
-    // The new contents are in place and every reader sees them: the write has
-    // happened. Reporting a failure to make the rename durable would have the
-    // caller write again what is already there (counts added twice).
-    try {
-        syncFolder(folder);
-    } catch (const FileError&) {
-        // Dropped: the folder is flushed with the next write into it.
-    }
-}
-
-void FileSystem::syncFolder(const fs::path& folder) const {
-    Descriptor fd(openPath(folder, O_RDONLY | O_DIRECTORY));
-    if (!fd.valid()) fail("flush folder", folder);
-    // File systems that cannot flush a folder (EINVAL, ENOTSUP) count as done.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) fail("flush folder", folder);
-}
-
 std::optional<FileSystem::Identity> FileSystem::identity(const fs::path& path) const {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     return Identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-void FileSystem::move(const fs::path& from, const fs::path& to) const {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail("move", from, to);
-    // The file system cannot rename without replacing. A file is moved by a
-    // hard link (which refuses an existing target) and the removal of the old
-    // name; a folder, which cannot be linked, by a check and a plain rename.
-    struct stat status;
-    if (::lstat(from.c_str(), &status) != 0) fail("move", from, to);
-    if (!S_ISDIR(status.st_mode) && ::link(from.c_str(), to.c_str()) == 0) {
-        if (::unlink(from.c_str()) != 0) {
-            int error = errno;
-            ::unlink(to.c_str());
-            fail("move", from, to, error);
-        }
-        return;
-    }
-    if (!S_ISDIR(status.st_mode) && errno != EPERM && errno != ENOTSUP) fail("move", from, to);
-    struct stat existing;
-    if (::lstat(to.c_str(), &existing) == 0) fail("move", from, to, EEXIST);
-    if (::rename(from.c_str(), to.c_str()) != 0) fail("move", from, to);
-}
-
-void FileSystem::copy(const fs::path& from, const fs::path& to) const {
-    struct stat status;
-    if (::stat(from.c_str(), &status) != 0) fail("copy", from, to);
-    struct stat existing;
-    if (::lstat(to.c_str(), &existing) == 0) fail("copy", from, to, EEXIST);
-    copyItem(*this, from, to, status);
 }
 
 void FileSystem::remove(const fs::path& path) const {

@@ -30,6 +30,28 @@ private:
     std::string operation_;
 };
 
+/// Thrown by an operation beneath a root instead of passing a symbolic link
+/// on the way below the root, or of acting on one where the operation says
+/// so; nothing was changed. `path1()` is the link, `path2()` the path that was
+/// to be changed, `operation()` the operation refused, and `code()` is
+/// `std::errc::too_many_symbolic_link_levels`, what the system gives for a
+/// link it was told not to follow.
+class LinkBeneathRoot : public FileError {
+public:
+    LinkBeneathRoot(std::string operation, const std::filesystem::path& link,
+                    const std::filesystem::path& path);
+    /// "cannot <operation> <path>: <link> is a symbolic link below the root".
+    const char* what() const noexcept override { return message_.c_str(); }
+
+protected:
+    /// The same error with the message `message`.
+    LinkBeneathRoot(std::string operation, const std::filesystem::path& link,
+                    const std::filesystem::path& path, std::string message);
+
+private:
+    std::string message_;
+};
+
 /// True when `code` tells of the process or the system rather than of the
 /// file: out of descriptors (EMFILE, ENFILE), memory or buffers (ENOMEM,
 /// ENOBUFS) or locks (ENOLCK), a call that would block or was interrupted
@@ -102,8 +124,9 @@ public:
     /// takes it for data) is written, flushed to disk and renamed over the target, keeping
     /// the target's mode (a new file gets the mode of a normal create); on
     /// failure the temporary file is removed and the target is untouched. Once
-    /// the rename is done the write has happened: the folder is then flushed
-    /// too (`syncFolder`), and a failure of that flush is dropped, since
+    /// the rename is done the write has happened: the folder, held open since
+    /// the temporary was made in it, is then flushed too (`flushOpenFolder`),
+    /// and a failure of that flush is dropped, since
     /// reporting it would make a caller write again what is already in place.
     /// So a throw always means that the target is untouched. The folder must
     /// exist. Throws `FileError`.
@@ -148,6 +171,60 @@ public:
     /// its rename; file systems that cannot flush a folder count as done.
     /// Throws `FileError` (operation "flush folder").
     virtual void syncFolder(const std::filesystem::path& folder) const;
+    /// Gives the regular file at `from` the second name `to` in one step, so
+    /// that `from` keeps its name throughout: a hard link, or where the file
+    /// system has none, a copy of its bytes and mode, flushed to disk before
+    /// it is closed (a copy that fails part-way is removed again). Never
+    /// replaces: an item at `to` makes it throw `FileError` with
+    /// `std::errc::file_exists`; an item at `from` that is no regular file
+    /// (a link is not followed) with `std::errc::operation_not_supported`.
+    /// Both paths must be on one file system. Throws `FileError` (operation "link").
+    virtual void linkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to) const;
+
+    // Changes beneath a root. `root` names a folder, which may itself be
+    // reached through links, as may the folders above it; `below` (and
+    // `from`, `to`) is a relative path in it, without "." or ".." components.
+    // Each of these opens the root and walks down to the folder of `below`
+    // one component at a time, never following a link (`FolderWalk`; one
+    // openat2 call with RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH where the system
+    // has it), and changes that folder's entries through its descriptor
+    // alone (openat, renameat, unlinkat, mkdirat, linkat): a folder swapped
+    // for a link meanwhile never takes a change outside the root. A link met
+    // on the way throws `LinkBeneathRoot`, before anything is changed, and so
+    // does a link in the last place where the operation says so. Otherwise
+    // each does and throws what the operation of the same name does for the
+    // path root/below.
+
+    /// `createDirectories` of root/below; a link on the way, the last
+    /// component included, is refused.
+    virtual void createDirectoriesBeneath(const std::filesystem::path& root,
+                                          const std::filesystem::path& below) const;
+    /// `createDirectory` of root/below; a link already at the name is refused.
+    virtual void createDirectoryBeneath(const std::filesystem::path& root,
+                                        const std::filesystem::path& below) const;
+    /// `writeAtomically` of root/below: the temporary is made, flushed and
+    /// renamed over the target in the folder held, which is then flushed. A
+    /// target that is a link is refused.
+    virtual void writeAtomicallyBeneath(const std::filesystem::path& root, const std::filesystem::path& below,
+                                        std::string_view bytes) const;
+    /// `move` of root/from to root/to; a link at either end is refused.
+    virtual void moveBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                             const std::filesystem::path& to) const;
+    /// `linkOrCopy` of root/from to root/to; a link at either end is refused.
+    virtual void linkOrCopyBeneath(const std::filesystem::path& root, const std::filesystem::path& from,
+                                   const std::filesystem::path& to) const;
+    /// `copy` of `from` (any path, read as `copy` reads it) to root/to: every
+    /// folder and file of the copy is made through the descriptor of the
+    /// folder it goes in. A link at `to` is refused.
+    virtual void copyBeneath(const std::filesystem::path& from, const std::filesystem::path& root,
+                             const std::filesystem::path& to) const;
+    /// `remove` of root/below; a link there is refused.
+    virtual void removeBeneath(const std::filesystem::path& root, const std::filesystem::path& below) const;
+    /// `removeTree` of root/below: a link there is removed alone, and the
+    /// tree is taken down through descriptors, so that a folder in it swapped
+    /// for a link meanwhile is removed as the link.
+    virtual void removeTreeBeneath(const std::filesystem::path& root,
+                                   const std::filesystem::path& below) const;
 
     /// Which file an item is: the device it lies on and its inode number
     /// there. Two paths that lead to one file (through a symbolic link, or as
@@ -160,6 +237,12 @@ public:
     /// The identity of the item at `path`, following links; none when it
     /// cannot be examined. Never throws.
     virtual std::optional<Identity> identity(const std::filesystem::path& path) const;
+
+protected:
+    /// Flushes the open folder `descriptor` (found at `folder`) to disk: what
+    /// `syncFolder` does once it has opened the folder, and what the writes
+    /// do after their rename. Throws `FileError` (operation "flush folder").
+    virtual void flushOpenFolder(int descriptor, const std::filesystem::path& folder) const;
 };
 
 /// The process environment: variables and the current user's folders.

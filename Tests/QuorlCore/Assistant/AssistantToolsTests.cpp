@@ -176,12 +176,14 @@ TEST_F(AssistantToolsTest, LinksAreWalkedWithinTheFolder) {
         {"Mini/days", "../../data", false},
         {"days", away + "/days", false},
         {"Air/days", "../Air/days", false},  // a loop
+        // Out of the folder and back into it by its own name: refused all the same.
+        {"Pro/days", "../../" + folder.path().filename().string() + "/data", false},
     };
     for (const auto& one : cases) {
         fs::create_directories((folder / one.link).parent_path());
         fs::create_directory_symlink(one.target, folder / one.link);
     }
-    const auto shared = tools({"Studio", "Mini", "Air"});
+    const auto shared = tools({"Studio", "Mini", "Air", "Pro"});
     for (const auto& one : cases) {
         SCOPED_TRACE(one.link);
         const std::string path = std::string(one.link) + "/2026-09-17.org";

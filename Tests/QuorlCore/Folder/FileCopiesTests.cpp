@@ -206,7 +206,7 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
             if (c.state == State::placeholder) cloud.evict(own);
             if (c.state == State::unreadable || c.state == State::notSetAside)
                 files.fail(Operation::read, own, std::errc::io_error);
-            if (c.state == State::notSetAside) files.failEverywhere(Operation::move);
+            if (c.state == State::notSetAside) files.failEverywhere(Operation::link);
             if (c.state == State::farTooLarge) fs::resize_file(own, std::uintmax_t{1} << 40);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files, cloud));
             // The folder's files by name, a file past 1 MiB by its size alone.
@@ -576,6 +576,78 @@ TEST(FileCopiesRule, AnHourIsRecordedOnceWhenItsFolderCannotBeFlushed) {
         EXPECT_NO_THROW(store.add(presses(100), 0, 0, std::nullopt, std::nullopt, day));
     EXPECT_GE(files.flushes(), 2);
     EXPECT_EQ(store.read(day).tally.total(), 200);
+}
+
+// A copy is set aside without its own name being taken away: when the new
+// file is written, the old one still reads whole under its name, so that a
+// crash between the set-aside and the write leaves the old counts, and one
+// after it the new ones.
+TEST(FileCopiesRule, TheCopySetAsideStillReadsWholeUnderItsNameWhenTheWriteStarts) {
+    /// Reads, at each write, what the file to be replaced holds then.
+    class LookingFileSystem : public test::FaultyFileSystem {
+    public:
+        mutable std::vector<std::optional<std::string>> found;
+        void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                    std::string_view bytes) const override {
+            look(root / below);
+            FaultyFileSystem::writeAtomicallyBeneath(root, below, bytes);
+        }
+        void writeAtomically(const fs::path& path, std::string_view bytes) const override {
+            look(path);
+            FaultyFileSystem::writeAtomically(path, bytes);
+        }
+
+    private:
+        void look(const fs::path& path) const {
+            try {
+                found.push_back(FileSystem::real().readBytes(path));
+            } catch (const FileError&) {
+                found.push_back(std::nullopt);
+            }
+        }
+    };
+    const Day day{2024, 5, 1};
+    struct Kind {
+        const char* name;
+        fs::path file;  // relative to the data folder
+        std::string content;
+        std::function<void(const Store&)> write;
+    };
+    const Kind kinds[] = {
+        {"day file", "days/2024-05-01.org", dayWith(1000).text(FileFormat::org, day),
+         [&](const Store& store) { store.add(presses(7), 0, 0, std::nullopt, std::nullopt, day); }},
+        {"practice day", "practice/2024-05-01.org", practiceOf(1000).text(FileFormat::org, day),
+         [&](const Store& store) { addPractice(store, practiceOf(7), day); }},
+        {"chat", "assistant/chat.org",
+         ChatFile{{{ChatFile::Turn::Role::user, "question", {}}}}.text(FileFormat::org),
+         [](const Store& store) {
+             writeChat(store, ChatFile{{{ChatFile::Turn::Role::user, "another question", {}}}});
+         }},
+    };
+    enum class State { readError, notUTF8 };
+    for (const Kind& kind : kinds) {
+        for (const State state : {State::readError, State::notUTF8}) {
+            SCOPED_TRACE(std::string(kind.name) +
+                         (state == State::readError ? ": a read error" : ": not UTF-8"));
+            test::TempFolder root;
+            LookingFileSystem files;
+            const fs::path own = root / kind.file;
+            const std::string bytes = state == State::notUTF8 ? kind.content + "caf\xe9\n" : kind.content;
+            writeFile(own, bytes);
+            if (state == State::readError) files.fail(Operation::read, own, std::errc::io_error);
+            const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+            kind.write(store);
+            ASSERT_EQ(files.found.size(), 1u);
+            EXPECT_EQ(files.found[0], bytes);
+            // Afterwards the name holds the new file, and the old bytes are kept aside.
+            const std::set<std::string> names = entryNames(own.parent_path());
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_TRUE(names.begin()->starts_with("." + own.filename().string() + ".unreadable-"));
+            EXPECT_EQ(test::readFile(own.parent_path() / *names.begin()), bytes);
+            EXPECT_NE(test::readFile(own), bytes);
+            EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
+        }
+    }
 }
 
 }  // namespace

@@ -4,10 +4,18 @@
 
 #include "QuorlCore/Folder/FolderFileSystem.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -468,6 +476,111 @@ TEST(FolderFileSystem, ADataFolderReachedThroughALinkWorks) {
     EXPECT_TRUE(fs::exists(real / "Desk/practice/2026-09-20.org"));
     EXPECT_EQ(FolderConfig::read(real).board, "ansi");
     EXPECT_EQ(test::entryNames(real / "assistant/history").size(), 2u);
+}
+
+/// A process that keeps exchanging (RENAME_EXCHANGE) the data folder's
+/// `days` with a link to a folder outside it, and a day file with a link to
+/// a file outside, while it runs. It works by descriptor from the data
+/// folder, never through the links it makes, and puts a link back whenever
+/// a writer replaced or removed one.
+class LinkSwapper {
+public:
+    LinkSwapper(const fs::path& root, const fs::path& outside, std::string dayFile)
+        : root_(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          outside_(outside),
+          dayFile_(std::move(dayFile)),
+          thread_([this] { run(); }) {}
+    ~LinkSwapper() {
+        stop();
+        ::close(root_);
+    }
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    /// How many exchanges succeeded.
+    std::int64_t exchanges() const { return exchanges_; }
+
+private:
+    bool isLink(int folder, const char* name) const {
+        struct stat status;
+        return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+    }
+    /// Makes `name` in the root a link to `target` unless it is one, or `other` is.
+    void keepLink(const char* name, const char* other, const fs::path& target) const {
+        if (isLink(root_, name) || isLink(root_, other)) return;
+        std::error_code ignored;
+        fs::remove_all(fs::path("/proc/self/fd") / std::to_string(root_) / name, ignored);
+        ::symlinkat(target.c_str(), root_, name);
+    }
+    void exchange(int fromFolder, const char* from, int toFolder, const char* to) {
+        if (::renameat2(fromFolder, from, toFolder, to, RENAME_EXCHANGE) == 0) ++exchanges_;
+    }
+    void run() {
+        while (!stopping_) {
+            keepLink(".swap-days", "days", outside_);
+            exchange(root_, "days", root_, ".swap-days");
+            // The day file in the real days folder, whichever name it has now.
+            int days = ::openat(root_, "days", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (days < 0)
+                days = ::openat(root_, ".swap-days", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (days < 0) continue;
+            if (!isLink(root_, ".swap-file") && !isLink(days, dayFile_.c_str())) {
+                ::unlinkat(root_, ".swap-file", 0);
+                ::symlinkat((outside_ / "2026-09-20.org").c_str(), root_, ".swap-file");
+            }
+            for (int i = 0; i < 4; ++i) exchange(days, dayFile_.c_str(), root_, ".swap-file");
+            ::close(days);
+        }
+    }
+
+    int root_;
+    fs::path outside_;
+    std::string dayFile_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::int64_t> exchanges_{0};
+    std::thread thread_;
+};
+
+// A folder or a file swapped for a link while the store writes, converts and
+// clears leads nowhere outside: every change is made through the descriptor
+// of a folder reached without following a link.
+TEST(FolderFileSystem, AFolderOrFileSwappedForALinkMeanwhileNeverTakesAChangeOutside) {
+    const Folders folders;
+    const fs::path root = folders.root();
+    // The user's own files outside, among them one named like a day file.
+    writeFile(folders.outside / "2026-09-20.org", notes);
+    writeFile(folders.outside / "2026-09-21.org", dayWithKeys(9).text(FileFormat::org, tomorrow));
+    writeFile(folders.outside / "letters/draft.md", "Dear plumber,\n");
+    const auto outsideBefore = snapshot(folders.outside.path());
+    const Store store(root, FileFormat::org);
+    const Store markdown(root, FileFormat::markdown);
+    store.add(dayWithKeys(1).tally, 1, 0, std::nullopt, std::nullopt, today);
+
+    LinkSwapper swapper(root, folders.outside.path(), "2026-09-21.org");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int rounds = 0;
+    for (; std::chrono::steady_clock::now() < until && rounds < 2000; ++rounds) {
+        // Refusals and failures are expected while the folder changes under
+        // the store; what matters is where the changes land.
+        auto attempt = [](const std::function<void()>& change) {
+            try {
+                change();
+            } catch (const std::exception&) {
+            }
+        };
+        attempt([&] { store.add(dayWithKeys(2).tally, 2, 0, std::nullopt, std::nullopt, today); });
+        attempt([&] { store.add(dayWithKeys(3).tally, 3, 0, std::nullopt, std::nullopt, tomorrow); });
+        attempt([&] { markdown.add(dayWithKeys(4).tally, 4, 0, std::nullopt, std::nullopt, yesterday); });
+        attempt([&] { convert(store); });
+        if (rounds % 7 == 6) attempt([&] { store.clearCounts(); });
+        if (rounds % 23 == 22) attempt([&] { store.clearAll(); });
+    }
+    swapper.stop();
+    EXPECT_GT(swapper.exchanges(), 100);
+    EXPECT_GT(rounds, 10);
+    RecordProperty("exchanges", std::to_string(swapper.exchanges()));
+    EXPECT_EQ(snapshot(folders.outside.path()), outsideBefore);
 }
 
 }  // namespace

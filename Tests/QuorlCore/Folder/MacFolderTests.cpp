@@ -369,6 +369,10 @@ TEST_F(MacFolderAdoptTest, FlushesEveryFolderItCopiedIntoBeforeItSaysItIsDone) {
             steps.push_back("remove " + path.filename().string());
             FileSystem::remove(path);
         }
+        void removeBeneath(const fs::path& root, const fs::path& below) const override {
+            steps.push_back("remove " + below.filename().string());
+            FileSystem::removeBeneath(root, below);
+        }
 
     protected:
         void syncFolder(const fs::path& folder) const override {

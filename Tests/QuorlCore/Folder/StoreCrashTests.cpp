@@ -320,8 +320,8 @@ TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
         runTable(*writer);
 }
 
-// The copy that is set aside must keep its name until the new file replaces it.
-TEST(DISABLED_StoreCrashSetAside, AWriterThatSetsACopyAsideKilledAtEveryStepLeavesTheOldStateOrTheNew) {
+// The copy that is set aside keeps its name until the new file replaces it.
+TEST(StoreCrashSetAside, AWriterThatSetsACopyAsideKilledAtEveryStepLeavesTheOldStateOrTheNew) {
     runTable(addToADayWithAStrayByte);
 }
 

@@ -688,6 +688,136 @@ TEST(RemoveTest, RemoveTreeRemovesEverythingBelowButNotThroughLinks) {
     EXPECT_TRUE(files.entries(temp / "keep").empty());
 }
 
+TEST(LinkOrCopyTest, GivesAFileASecondNameAndKeepsItsOwn) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a.org", "a");
+    files.linkOrCopy(temp / "a.org", temp / ".a.org.kept");
+    EXPECT_EQ(files.readBytes(temp / "a.org"), "a");
+    EXPECT_EQ(files.readBytes(temp / ".a.org.kept"), "a");
+    // A rename over the first name leaves the second with the old bytes.
+    files.writeAtomically(temp / "a.org", "new");
+    EXPECT_EQ(files.readBytes(temp / ".a.org.kept"), "a");
+
+    files.writeAtomically(temp / "b.org", "b");
+    files.createDirectories(temp / "folder");
+    fs::create_symlink(temp / "b.org", temp / "link");
+    struct Case {
+        const char* label;
+        fs::path from, to;
+        std::errc code;
+    };
+    const Case cases[] = {
+        {"an existing second name", temp / "b.org", temp / ".a.org.kept", std::errc::file_exists},
+        {"a folder", temp / "folder", temp / "f2", std::errc::operation_not_supported},
+        {"a link", temp / "link", temp / "l2", std::errc::operation_not_supported},
+        {"nothing", temp / "missing", temp / "m2", std::errc::no_such_file_or_directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const FileError error = errorOf([&] { files.linkOrCopy(c.from, c.to); });
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.operation(), "link");
+    }
+    EXPECT_EQ(files.readBytes(temp / ".a.org.kept"), "a");
+    EXPECT_THAT(files.entries(temp.path()),
+                UnorderedElementsAre("a.org", ".a.org.kept", "b.org", "folder", "link"));
+}
+
+// The operations beneath a root never pass a link below it, and change only
+// what lies below it; the root itself may be reached through a link.
+TEST(BeneathTest, ChangesBelowARootNeverFollowALinkOnTheWay) {
+    TempFolder temp;
+    const fs::path outside = temp / "outside";
+    const fs::path real = temp / "real";
+    files.createDirectories(outside);
+    files.writeAtomically(outside / "theirs.org", "theirs");
+    files.createDirectories(real / "days");
+    files.writeAtomically(real / "days/a.org", "a");
+    fs::create_directory_symlink(outside, real / "linked");
+    fs::create_symlink(outside / "theirs.org", real / "days/linked.org");
+    fs::create_directory_symlink(real, temp / "root");
+    const fs::path root = temp / "root";
+    using Change = std::function<void()>;
+    struct Case {
+        const char* label;
+        Change change;
+        std::optional<fs::path> link;  // the link refused, below the root; none: done
+    };
+    const Case cases[] = {
+        {"write", [&] { files.writeAtomicallyBeneath(root, "days/b.org", "b"); }, {}},
+        {"write through a link", [&] { files.writeAtomicallyBeneath(root, "linked/b.org", "b"); }, "linked"},
+        {"write over a link", [&] { files.writeAtomicallyBeneath(root, "days/linked.org", "b"); },
+         "days/linked.org"},
+        {"create folders", [&] { files.createDirectoriesBeneath(root, "new/sub"); }, {}},
+        {"create folders through a link", [&] { files.createDirectoriesBeneath(root, "linked/sub"); },
+         "linked"},
+        {"create a folder at a link", [&] { files.createDirectoryBeneath(root, "linked"); }, "linked"},
+        {"move", [&] { files.moveBeneath(root, "days/a.org", "days/c.org"); }, {}},
+        {"move into a link", [&] { files.moveBeneath(root, "days/c.org", "linked/c.org"); }, "linked"},
+        {"move a link", [&] { files.moveBeneath(root, "days/linked.org", "days/d.org"); }, "days/linked.org"},
+        {"link", [&] { files.linkOrCopyBeneath(root, "days/c.org", "days/.c.org.kept"); }, {}},
+        {"link a link", [&] { files.linkOrCopyBeneath(root, "days/linked.org", "days/e.org"); },
+         "days/linked.org"},
+        {"copy", [&] { files.copyBeneath(real / "days/b.org", root, "new/b.org"); }, {}},
+        {"copy into a link", [&] { files.copyBeneath(real / "days/b.org", root, "linked/b.org"); }, "linked"},
+        {"remove a link", [&] { files.removeBeneath(root, "days/linked.org"); }, "days/linked.org"},
+        {"remove through a link", [&] { files.removeBeneath(root, "linked/theirs.org"); }, "linked"},
+        {"remove a tree through a link", [&] { files.removeTreeBeneath(root, "linked/x"); }, "linked"},
+        {"remove a linked folder, the link alone", [&] { files.removeTreeBeneath(root, "linked"); }, {}},
+        {"remove a tree", [&] { files.removeTreeBeneath(root, "new"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.link) {
+            try {
+                c.change();
+                ADD_FAILURE() << "no refusal";
+            } catch (const LinkBeneathRoot& error) {
+                EXPECT_EQ(error.path1(), root / *c.link);
+                EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
+            }
+        } else {
+            EXPECT_NO_THROW(c.change());
+        }
+        EXPECT_THAT(files.entries(outside), ::testing::ElementsAre("theirs.org"));
+        EXPECT_EQ(files.readBytes(outside / "theirs.org"), "theirs");
+    }
+    EXPECT_THAT(files.entries(real), UnorderedElementsAre("days"));
+    EXPECT_THAT(files.entries(real / "days"),
+                UnorderedElementsAre("b.org", "c.org", ".c.org.kept", "linked.org"));
+    EXPECT_EQ(files.readBytes(real / "days/.c.org.kept"), "a");
+}
+
+// A tree removed beneath a root takes a link inside it away as a link.
+TEST(BeneathTest, RemoveTreeTakesLinksInsideAwayAsLinks) {
+    TempFolder temp;
+    files.createDirectories(temp / "keep");
+    files.writeAtomically(temp / "keep/precious", "x");
+    files.createDirectories(temp / "root/tree/a/b");
+    files.writeAtomically(temp / "root/tree/a/b/f", "x");
+    fs::create_directory_symlink(temp / "keep", temp / "root/tree/a/link");
+    files.removeTreeBeneath(temp / "root", "tree");
+    EXPECT_TRUE(files.entries(temp / "root").empty());
+    EXPECT_EQ(files.readBytes(temp / "keep/precious"), "x");
+    EXPECT_EQ(errorOf([&] { files.removeTreeBeneath(temp / "root", "tree"); }).code(),
+              std::errc::no_such_file_or_directory);
+}
+
+TEST(FaultyFileSystemTest, FailsTheOperationsBeneathARootOnTheirWholePath) {
+    TempFolder temp;
+    files.createDirectories(temp / "days");
+    FaultyFileSystem faulty;
+    faulty.fail(FaultyFileSystem::Operation::write, temp / "days/a.org", std::errc::no_space_on_device);
+    faulty.fail(FaultyFileSystem::Operation::link, temp / "days/.b.kept", std::errc::io_error);
+    const FileError write = errorOf([&] { faulty.writeAtomicallyBeneath(temp.path(), "days/a.org", "a"); });
+    EXPECT_EQ(write.code(), std::errc::no_space_on_device);
+    EXPECT_EQ(write.path1(), temp / "days/a.org");
+    faulty.writeAtomicallyBeneath(temp.path(), "days/b", "b");
+    EXPECT_EQ(errorOf([&] { faulty.linkOrCopyBeneath(temp.path(), "days/b", "days/.b.kept"); }).code(),
+              std::errc::io_error);
+    EXPECT_THAT(files.entries(temp / "days"), ::testing::ElementsAre("b"));
+}
+
 TEST(FaultyFileSystemTest, FailsOnlyTheChosenOperationOnTheChosenPath) {
     TempFolder temp;
     files.writeAtomically(temp / "a.org", "a");
