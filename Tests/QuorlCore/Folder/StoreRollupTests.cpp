@@ -217,9 +217,10 @@ TEST_F(StoreRollupTest, ADayAheadOfTheClockIsRolledUpOncePerRefresh) {
     class CountingFileSystem : public FileSystem {
     public:
         explicit CountingFileSystem(fs::path month) : month_(std::move(month)) {}
-        void writeAtomically(const fs::path& path, std::string_view bytes) const override {
-            if (path.lexically_normal() == month_) ++writes;
-            FileSystem::writeAtomically(path, bytes);
+        void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                    std::string_view bytes) const override {
+            if ((root / below).lexically_normal() == month_) ++writes;
+            FileSystem::writeAtomicallyBeneath(root, below, bytes);
         }
         mutable int writes = 0;
 
