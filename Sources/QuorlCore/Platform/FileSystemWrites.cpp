@@ -58,16 +58,21 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 /// A random suffix of letters and digits for temporary names. Each thread
-/// seeds its own generator once from the system's random source, so that no
-/// call builds a source of its own and no two threads share one.
+/// seeds its own generator from the system's random source, so that no call
+/// builds a source of its own and no two threads share one; a process made by
+/// fork seeds afresh, so that it never repeats the names its parent and its
+/// siblings go on to take (a child killed mid-write leaves its temporary).
 std::string randomSuffix() {
     static constexpr std::string_view alphabet =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 generator = [] {
+    thread_local std::mt19937_64 generator;
+    thread_local pid_t seededIn = 0;
+    if (const pid_t process = ::getpid(); process != seededIn) {
         std::random_device device;
         std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+        generator.seed(seed);
+        seededIn = process;
+    }
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string suffix(12, ' ');
     for (char& c : suffix) c = alphabet[pick(generator)];

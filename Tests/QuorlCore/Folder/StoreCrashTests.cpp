@@ -330,23 +330,22 @@ TEST(StoreCrash, AnAddLoopKilledAtRandomMomentsNeverLosesARecordedHour) {
     const fs::path root = folder / "data";
     markDesk(root);
     std::mt19937 random(20260920);
-    std::int64_t last = 0;
+    storeOn(root).add(keys(1), 0, 0, std::nullopt, std::nullopt, day);
+    std::int64_t last = dayTotal(root);
     for (int run = 0; run < 50; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // In a thread of its own, whose random names for temporaries are
-            // seeded afresh rather than copied from this process at the fork.
-            std::thread([&] {
-                try {
-                    const Store store = storeOn(root);
-                    for (;;) store.add(keys(1), 0, 0, std::nullopt, std::nullopt, day);
-                } catch (const std::exception& error) {
-                    ::write(2, error.what(), std::strlen(error.what()));
-                }
-                ::_exit(2);
-            }).join();
+            // On this thread, whose generator of temporary names this process
+            // has used already: every child must still take names of its own.
+            try {
+                const Store store = storeOn(root);
+                for (;;) store.add(keys(1), 0, 0, std::nullopt, std::nullopt, day);
+            } catch (const std::exception& error) {
+                ::write(2, error.what(), std::strlen(error.what()));
+            }
+            ::_exit(2);
         }
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(200, 8000)(random)));
