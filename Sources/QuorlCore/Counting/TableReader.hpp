@@ -26,9 +26,18 @@ namespace quorl {
 class TableReader {
 public:
     enum class Item { section, row, end };
+    /// Which lines take the fast paths: all that can (`fast`), or none, so
+    /// that every line is read by the full rules (`general`, which reads
+    /// alike, only slower: for checking the fast paths against).
+    enum class Path { fast, general };
+    /// What becomes of invalid UTF-8: kept in the cells as it stands, or
+    /// read as the document's decoding would read (each invalid sequence
+    /// U+FFFD), which costs only the lines that leave the clean paths.
+    enum class Invalid { kept, replaced };
 
     /// Reads `document`, which must outlive the reader.
-    explicit TableReader(std::string_view document) : text_(document) {}
+    explicit TableReader(std::string_view document, Path path = Path::fast, Invalid invalid = Invalid::kept)
+        : text_(document), path_(path), invalid_(invalid) {}
 
     /// Moves to the next section or row; `end` once the document is used up.
     Item next();
@@ -161,6 +170,9 @@ private:
     void spill(std::string_view cell);
 
     std::string_view text_;
+    Path path_ = Path::fast;
+    Invalid invalid_ = Invalid::kept;
+    std::string decoded_;  ///< the line just read, decoded, when it was not UTF-8
     std::size_t position_ = 0;
     bool inSection_ = false;
     std::string name_;
@@ -174,7 +186,7 @@ template <std::size_t Columns, std::size_t WordColumn, class Row>
 void TableReader::plainRows(Row&& row) {
     static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
 #if defined(__SSE2__)
-    if (!inSection_) return;
+    if (!inSection_ || path_ == Path::general) return;
     // Reads the line at `begin`, whose masks are `bits` and after which the
     // text holds `left` bytes, into `numbers` and `word` when it is a plain
     // row; its bytes up to the next line go to `advance`.
@@ -250,6 +262,7 @@ void TableReader::plainRows(Row&& row) {
     position_ = position;
 #else
     (void)row;
+    (void)path_;
 #endif
 }
 

@@ -229,7 +229,8 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
         for (const PartDays& part : partDays) {
             part.read(stem, services_, [&](const fs::path& copy) {
                 try {
-                    FileCopies::readText(files(), copy, FileCopies::dataFileLimit, bytes);
+                    // Undecoded: the reader reads bytes that are not UTF-8 as their decoding.
+                    files().readBytes(copy, bytes, FileCopies::dataFileLimit);
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }
