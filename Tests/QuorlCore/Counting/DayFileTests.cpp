@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlCore/Platform/Text.hpp"
 #include "Support/Golden.hpp"
 
 namespace quorl {
@@ -145,6 +146,33 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
                                       {{Modifiers::command | Modifiers::shift, 8}, 2 + 3},
                                       {{Modifiers::option, 8}, 4}};
     EXPECT_EQ(chords.tally.byChord(), expected);
+}
+
+TEST(DayFileTest, UndecodedBytesReadAsTheirDecoding) {
+    const std::string blankLines(64, '\n');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"meta value", "* Day\n| layout | qw\xFFrty |\n| peak | 12 |\n"},
+        {"meta key", "* Day\n| \xC0\xAF | x |\n| board | a\xE2\x80 |\n"},
+        {"count", "* Keys\n| 9 | 0 | 5\x80 |\n| 9 | 1 | 6 |\n"},
+        {"heading", "* Ke\xFFys\n| 9 | 0 | 5 |\n* Keys\n| 9 | 1 | 6 |\n"},
+        {"before a break", "* Keys\n| 9 | 0 | 5 |\xE2\x80\n| 9 | 1 | 6 |\xC2\r\n| 9 | 2 | 7 |\n"},
+        {"truncated before NEL", "* Keys\n| 9 | 0 | 5 |\xE2\xC2\x85| 9 | 1 | 6 |\xF0\x9F\x98\n"},
+        {"legacy row", "* Keys\n9\t0\t5\xFE\n9\t1\t6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string raw = c.text + blankLines;
+        const std::string decoded = text::encode(text::codePoints(raw));
+        ASSERT_NE(raw, decoded);
+        EXPECT_EQ(DayFile::fromText(raw), DayFile::fromText(decoded));
+    }
+    const DayFile file = DayFile::fromText(cases[0].text);
+    EXPECT_EQ(file.layout, "qw\uFFFDrty");
+    EXPECT_EQ(file.peakPerMinute, 12);
 }
 
 TEST(DayFileTest, ReadsTheDaySection) {
