@@ -69,15 +69,16 @@ private:
         std::uint64_t pipes = 0;
         std::uint64_t spaces = 0;
         std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
+        std::uint64_t digits = 0;   ///< "0" to "9"
     };
-    static LineBits lineBits(const char* begin) {
+    [[gnu::always_inline]] static LineBits lineBits(const char* begin) {
         const LineBits first = halfLineBits(begin);
         const LineBits rest = halfLineBits(begin + 32);
         return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
-                        first.unclean | rest.unclean << 32};
+                        first.unclean | rest.unclean << 32, first.digits | rest.digits << 32};
     }
     // The masks of the 32 bytes at `begin`.
-    static LineBits halfLineBits(const char* begin) {
+    [[gnu::always_inline]] static LineBits halfLineBits(const char* begin) {
         const auto* at = reinterpret_cast<const __m128i*>(begin);
         const __m128i first = _mm_loadu_si128(at);
         const __m128i second = _mm_loadu_si128(at + 1);
@@ -92,14 +93,35 @@ private:
         };
         // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
         const __m128i low = _mm_set1_epi8(0x20);
+        // A digit is at most 9 after subtracting "0", unsigned.
+        const auto digit = [](__m128i bytes) {
+            const __m128i value = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+            return _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+        };
         return LineBits{equal('|'), equal(' '),
-                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
+                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low)),
+                        gather(digit(first), digit(second))};
     }
+    // Where a row of number cells put its pipes and digits, so that the rows
+    // after it that the writer padded alike are read with one check each.
+    // Every cell holds spaces, then 1 to 8 digits ending at the same place,
+    // then spaces; the line ends in LF.
+    template <std::size_t Columns>
+    struct Layout {
+        std::size_t length = 0;          ///< bytes before the LF; 0 for no layout
+        std::uint64_t inLine = 0;        ///< the line's bytes
+        std::uint64_t pipes = 0;         ///< where the pipes are
+        std::uint64_t numberParts = 0;   ///< from after each pipe to the cell's last digit
+        std::uint64_t padding = 0;       ///< after each cell's last digit up to the next pipe, and after the last
+        std::uint64_t lastDigits = 0;    ///< each cell's last digit
+        std::array<std::uint8_t, Columns> ends{};        ///< one past each cell's last digit
+        std::array<std::uint64_t, Columns> windows{};    ///< of the 8 bytes before `ends`, those of the cell
+    };
 #endif
     // The value of the `length` (1 to 8) bytes before `end`, of which the
     // eight before `end` are readable, when all are ASCII digits; -1 when one
     // is something else.
-    static std::int64_t digitsValue(const char* end, std::size_t length) {
+    [[gnu::always_inline]] static std::int64_t digitsValue(const char* end, std::size_t length) {
         if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
         // All digits at once: the bytes before the number become leading
         // zeros, then neighbouring digits are combined in pairs, fours and
@@ -190,9 +212,63 @@ void TableReader::plainRows(Row&& row) {
     // Reads the line at `begin`, whose masks are `bits` and after which the
     // text holds `left` bytes, into `numbers` and `word` when it is a plain
     // row; its bytes up to the next line go to `advance`.
-    const auto plain = [](const char* const begin, std::size_t left, const LineBits& bits,
-                          std::size_t& advance, std::array<std::int64_t, Columns>& numbers,
-                          std::string_view& word) {
+    constexpr bool fixed = WordColumn >= Columns;
+    Layout<Columns> layout;
+    // Takes the layout of the plain row at `begin` (`length` bytes and LF,
+    // with these pipes and run ends) when every cell fits one.
+    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t ends) {
+        layout = Layout<Columns>{};
+        if (length > 62) return;
+        Layout<Columns> made;
+        made.length = length;
+        made.inLine = (std::uint64_t{1} << length) - 1;
+        made.pipes = pipes;
+        for (std::size_t column = 0; column < Columns; ++column) {
+            const auto pipe = static_cast<std::size_t>(std::countr_zero(pipes));
+            pipes &= pipes - 1;
+            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
+            ends &= ends - 1;
+            const auto next = static_cast<std::size_t>(std::countr_zero(pipes));
+            if (end - pipe - 1 > 8) return;
+            made.numberParts |= ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{2} << pipe) - 1);
+            made.padding |= ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{1} << end) - 1);
+            made.lastDigits |= std::uint64_t{1} << (end - 1);
+            made.ends[column] = static_cast<std::uint8_t>(end);
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                if (end + byte > pipe + 8) made.windows[column] |= std::uint64_t{0xFF} << (byte * 8);
+            }
+        }
+        made.padding |= made.inLine & ~((std::uint64_t{2} << (63 - std::countl_zero(made.pipes))) - 1);
+        layout = made;
+    };
+    // Reads the row at `begin`, whose masks are `bits`, into `numbers` when
+    // it has the layout: the same length and pipes, only digits and spaces
+    // besides, every cell's digits one run ending where the layout's do.
+    const auto laidOut = [&layout](const char* const begin, const LineBits& bits,
+                                   std::array<std::int64_t, Columns>& numbers) __attribute__((always_inline)) {
+        const std::uint64_t inLine = layout.inLine;
+        const std::uint64_t digits = bits.digits & inLine;
+        const std::uint64_t spaces = bits.spaces & inLine;
+        const std::uint64_t wrong = ((bits.pipes & inLine) ^ layout.pipes) |
+                                    ((digits | spaces | layout.pipes) ^ inLine) | (digits & layout.padding) |
+                                    (layout.lastDigits & ~digits) | (spaces & (digits << 1) & layout.numberParts);
+        if (wrong != 0 || begin[layout.length] != '\n') return false;
+#pragma GCC unroll 8
+        for (std::size_t column = 0; column < Columns; ++column) {
+            // Spaces become leading zeros, like the bytes before the cell.
+            std::uint64_t word;
+            std::memcpy(&word, begin + layout.ends[column] - 8, sizeof word);
+            word = (word ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu & layout.windows[column];
+            word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+            word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+            word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+            numbers[column] = static_cast<std::int64_t>(word);
+        }
+        return true;
+    };
+    const auto plain = [&learn](const char* const begin, std::size_t left, const LineBits& bits,
+                                std::size_t& advance, std::array<std::int64_t, Columns>& numbers,
+                                std::string_view& word) __attribute__((always_inline)) {
         // The line must end at its first unclean byte, which begins a line
         // break, and begin with a pipe.
         const auto length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
@@ -206,6 +282,7 @@ void TableReader::plainRows(Row&& row) {
         const std::uint64_t cellBytes = inLine & ~spaces & ~pipes;
         std::uint64_t starts = cellBytes & ~(cellBytes << 1);
         std::uint64_t ends = ~cellBytes & (cellBytes << 1);
+        const std::uint64_t runEnds = ends;
         // The last byte that is not a space must be a pipe (the two masks
         // share no bit, so the one holding the highest bit is the larger),
         // and every cell must hold one run: the first byte that is not a
@@ -233,7 +310,11 @@ void TableReader::plainRows(Row&& row) {
                 if (numbers[column] < 0) return false;
             }
         }
-        return starts == 0;
+        if (starts != 0) return false;
+        if constexpr (fixed) {
+            if (ending == 1) learn(length, pipes, runEnds);
+        }
+        return true;
     };
     // The eight bytes before a number are read with it, and the 64 from the
     // start of a line: never before the text or past it.
@@ -246,16 +327,24 @@ void TableReader::plainRows(Row&& row) {
         const char* const begin = text + position;
         const std::size_t left = text_.size() - position;
         const LineBits bits = lineBits(begin);
-        if (!plain(begin, left, bits, advance, numbers, word)) break;
+        if (fixed && layout.length != 0 && laidOut(begin, bits, numbers)) {
+            advance = layout.length + 1;
+        } else if (!plain(begin, left, bits, advance, numbers, word)) {
+            break;
+        }
         position += advance;
         row(numbers, word);
         // The line after it from the same masks, when it begins within them:
         // the next line's loads then need not wait for this one's end.
         if (advance >= 64) continue;
         const std::size_t shift = advance;
-        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift};
-        if (next.unclean == 0) continue;
-        if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
+        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift, bits.digits >> shift};
+        if (fixed && layout.length != 0 && shift + layout.length < 64 && laidOut(begin + shift, next, numbers)) {
+            advance = layout.length + 1;
+        } else {
+            if (next.unclean == 0) continue;
+            if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
+        }
         position += advance;
         row(numbers, word);
     }

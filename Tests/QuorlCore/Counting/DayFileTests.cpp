@@ -125,6 +125,16 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "* Mouse\n| 9 | 1 | 2 | 3 | 4 | 5 |\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n"
         "| 10 | 0 | 0 | 0 | 0 | 123456789012 |\n",
         "| 9 | 0 | 5 |\n* Keys\n| 9 | 0 | 5 |\n* Day\n| peak | 12 |\n| 1 | 2 |\n",
+        // Rows padded alike, then each way of leaving the layout.
+        "* Keys\n|    0 |       0 |  2060 |\n|    0 |       1 |   964 |\n|    0 |       2 |  31 9 |\n"
+        "|    0 |       3 |  420x |\n|    0 |      4  |   604 |\n|    0 |       5 |  -604 |\n"
+        "|    0 |       6 |  0007 |\n|    0 |       7 ||  604 |\n|    0 |       8 |   604 \n"
+        "|    0 |       9 |   604 | |\n|    0 |      10 |   604  \n|   23 |      11 |  9999 |\n",
+        "* Keys\n| 1 |        12345678 | 7 |\n| 2 |        87654321 | 8 |\n| 3 |       123456789 | 9 |\n"
+        "| 4 |       987654321 | 1 |\n| 5 |       987654321 | 2 |\n|6|1|2|\n|7|1|3|\n|8|1|4|\n",
+        "* Mouse\n|    0 |   2786 |    28 |      6 |   1649 |  6430 |\n"
+        "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |     0 |\n"
+        "|    3 |      1 |     0 |      0 |      0 |     0 |\n",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -141,6 +151,12 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     EXPECT_EQ(file.tally.keys(9)[2], 7 + 99999999);
     EXPECT_EQ(file.tally.keys(9)[3], 8);
     EXPECT_EQ(file.tally.keys(9)[4], 12);
+    auto laidOut = DayFile::fromText(std::string(cases[15]) + cases[16] + blankLines);
+    EXPECT_EQ(laidOut.tally.keys(0)[0], 2060);
+    EXPECT_EQ(laidOut.tally.keys(0)[1], 964);
+    EXPECT_EQ(laidOut.tally.keys(0)[6], 7);
+    EXPECT_EQ(laidOut.tally.keys(23)[11], 9999);
+    EXPECT_EQ(laidOut.tally.keys(8)[1], 4);
     auto chords = DayFile::fromText(std::string(cases[8]) + blankLines);
     const Tally::ChordCounts expected{{{Modifiers::command, 8}, 2},
                                       {{Modifiers::command | Modifiers::shift, 8}, 2 + 3},
