@@ -116,6 +116,10 @@ private:
         std::uint64_t lastDigits = 0;    ///< each cell's last digit
         std::array<std::uint8_t, Columns> ends{};        ///< one past each cell's last digit
         std::array<std::uint64_t, Columns> windows{};    ///< of the 8 bytes before `ends`, those of the cell
+        // When every cell of the row learnt from had at most 4 digits, rows
+        // are held to that too, and two numbers are decoded at once.
+        bool narrow = false;
+        std::uint64_t beyondNarrow = 0;  ///< the number parts more than 4 bytes before `ends`
     };
 #endif
     // The value of the `length` (1 to 8) bytes before `end`, of which the
@@ -216,16 +220,19 @@ void TableReader::plainRows(Row&& row) {
     Layout<Columns> layout;
     // Takes the layout of the plain row at `begin` (`length` bytes and LF,
     // with these pipes and run ends) when every cell fits one.
-    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t ends) {
+    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t starts, std::uint64_t ends) {
         layout = Layout<Columns>{};
         if (length > 62) return;
         Layout<Columns> made;
         made.length = length;
         made.inLine = (std::uint64_t{1} << length) - 1;
         made.pipes = pipes;
+        made.narrow = true;
         for (std::size_t column = 0; column < Columns; ++column) {
             const auto pipe = static_cast<std::size_t>(std::countr_zero(pipes));
             pipes &= pipes - 1;
+            const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+            starts &= starts - 1;
             const auto end = static_cast<std::size_t>(std::countr_zero(ends));
             ends &= ends - 1;
             const auto next = static_cast<std::size_t>(std::countr_zero(pipes));
@@ -234,6 +241,9 @@ void TableReader::plainRows(Row&& row) {
             made.padding |= ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{1} << end) - 1);
             made.lastDigits |= std::uint64_t{1} << (end - 1);
             made.ends[column] = static_cast<std::uint8_t>(end);
+            if (end - start > 4) made.narrow = false;
+            made.beyondNarrow |= ((std::uint64_t{1} << (end > pipe + 4 ? end - 4 : pipe + 1)) - 1) &
+                                 ~((std::uint64_t{2} << pipe) - 1);
             for (std::size_t byte = 0; byte < 8; ++byte) {
                 if (end + byte > pipe + 8) made.windows[column] |= std::uint64_t{0xFF} << (byte * 8);
             }
@@ -253,6 +263,27 @@ void TableReader::plainRows(Row&& row) {
                                     ((digits | spaces | layout.pipes) ^ inLine) | (digits & layout.padding) |
                                     (layout.lastDigits & ~digits) | (spaces & (digits << 1) & layout.numberParts);
         if (wrong != 0 || begin[layout.length] != '\n') return false;
+        if (layout.narrow) {
+            // Four digits at most in each cell: two cells to a word, one
+            // number in each half.
+            if ((digits & layout.beyondNarrow) != 0) return false;
+            const auto four = [&](std::size_t column) {
+                std::uint32_t half;
+                std::memcpy(&half, begin + layout.ends[column] - 4, sizeof half);
+                return static_cast<std::uint64_t>(half & static_cast<std::uint32_t>(layout.windows[column] >> 32));
+            };
+#pragma GCC unroll 8
+            for (std::size_t column = 0; column < Columns; column += 2) {
+                std::uint64_t word = four(column);
+                if (column + 1 < Columns) word |= four(column + 1) << 32;
+                word = (word ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu;
+                word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+                word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+                numbers[column] = static_cast<std::int64_t>(word & 0xFFFF);
+                if (column + 1 < Columns) numbers[column + 1] = static_cast<std::int64_t>(word >> 32);
+            }
+            return true;
+        }
 #pragma GCC unroll 8
         for (std::size_t column = 0; column < Columns; ++column) {
             // Spaces become leading zeros, like the bytes before the cell.
@@ -283,6 +314,7 @@ void TableReader::plainRows(Row&& row) {
         std::uint64_t starts = cellBytes & ~(cellBytes << 1);
         std::uint64_t ends = ~cellBytes & (cellBytes << 1);
         const std::uint64_t runEnds = ends;
+        const std::uint64_t runStarts = starts;
         // The last byte that is not a space must be a pipe (the two masks
         // share no bit, so the one holding the highest bit is the larger),
         // and every cell must hold one run: the first byte that is not a
@@ -312,7 +344,7 @@ void TableReader::plainRows(Row&& row) {
         }
         if (starts != 0) return false;
         if constexpr (fixed) {
-            if (ending == 1) learn(length, pipes, runEnds);
+            if (ending == 1) learn(length, pipes, runStarts, runEnds);
         }
         return true;
     };

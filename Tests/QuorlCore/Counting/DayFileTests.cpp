@@ -127,6 +127,7 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "| 9 | 0 | 5 |\n* Keys\n| 9 | 0 | 5 |\n* Day\n| peak | 12 |\n| 1 | 2 |\n",
         // Rows padded alike, then each way of leaving the layout.
         "* Keys\n|    0 |       0 |  2060 |\n|    0 |       1 |   964 |\n|    0 |       2 |  31 9 |\n"
+        "|    0 |      99 | 10000 |\n|    0 |     100 |    10 |\n"
         "|    0 |       3 |  420x |\n|    0 |      4  |   604 |\n|    0 |       5 |  -604 |\n"
         "|    0 |       6 |  0007 |\n|    0 |       7 ||  604 |\n|    0 |       8 |   604 \n"
         "|    0 |       9 |   604 | |\n|    0 |      10 |   604  \n|   23 |      11 |  9999 |\n",
@@ -155,6 +156,8 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     EXPECT_EQ(laidOut.tally.keys(0)[0], 2060);
     EXPECT_EQ(laidOut.tally.keys(0)[1], 964);
     EXPECT_EQ(laidOut.tally.keys(0)[6], 7);
+    EXPECT_EQ(laidOut.tally.keys(0)[99], 10000);
+    EXPECT_EQ(laidOut.tally.keys(0)[100], 10);
     EXPECT_EQ(laidOut.tally.keys(23)[11], 9999);
     EXPECT_EQ(laidOut.tally.keys(8)[1], 4);
     auto chords = DayFile::fromText(std::string(cases[8]) + blankLines);
