@@ -71,13 +71,17 @@ private:
         std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
         std::uint64_t digits = 0;   ///< "0" to "9"
     };
+    // The masks of the 64 bytes at `begin`: the digits only for `Digits`,
+    // the unclean bytes only without.
+    template <bool Digits = false>
     [[gnu::always_inline]] static LineBits lineBits(const char* begin) {
-        const LineBits first = halfLineBits(begin);
-        const LineBits rest = halfLineBits(begin + 32);
+        const LineBits first = halfLineBits<Digits>(begin);
+        const LineBits rest = halfLineBits<Digits>(begin + 32);
         return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
                         first.unclean | rest.unclean << 32, first.digits | rest.digits << 32};
     }
     // The masks of the 32 bytes at `begin`.
+    template <bool Digits>
     [[gnu::always_inline]] static LineBits halfLineBits(const char* begin) {
         const auto* at = reinterpret_cast<const __m128i*>(begin);
         const __m128i first = _mm_loadu_si128(at);
@@ -91,16 +95,19 @@ private:
             const __m128i match = _mm_set1_epi8(byte);
             return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
         };
-        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
-        const __m128i low = _mm_set1_epi8(0x20);
-        // A digit is at most 9 after subtracting "0", unsigned.
-        const auto digit = [](__m128i bytes) {
-            const __m128i value = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-            return _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
-        };
-        return LineBits{equal('|'), equal(' '),
-                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low)),
-                        gather(digit(first), digit(second))};
+        if constexpr (Digits) {
+            // A digit is at most 9 after subtracting "0", unsigned.
+            const auto digit = [](__m128i bytes) {
+                const __m128i value = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+                return _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+            };
+            return LineBits{equal('|'), equal(' '), 0, gather(digit(first), digit(second))};
+        } else {
+            // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+            const __m128i low = _mm_set1_epi8(0x20);
+            return LineBits{equal('|'), equal(' '), gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low)),
+                            0};
+        }
     }
     // Where a row of number cells put its pipes and digits, so that the rows
     // after it that the writer padded alike are read with one check each.
@@ -353,30 +360,39 @@ void TableReader::plainRows(Row&& row) {
     const char* const text = text_.data();
     std::size_t position = position_;
     while (position >= 8 && text_.size() - position >= 64) {
-        std::size_t advance = 0;
         std::array<std::int64_t, Columns> numbers;
         std::string_view word;
         const char* const begin = text + position;
+        if (fixed && layout.length != 0) {
+            // Rows of the layout need no unclean bytes found: only digits,
+            // spaces and pipes pass. Two of them fit the 64 bytes mostly.
+            const LineBits bits = lineBits<true>(begin);
+            if (laidOut(begin, bits, numbers)) {
+                const std::size_t shift = layout.length + 1;
+                position += shift;
+                row(numbers, word);
+                if (shift + layout.length >= 64) continue;
+                const LineBits next{bits.pipes >> shift, bits.spaces >> shift, 0, bits.digits >> shift};
+                if (laidOut(begin + shift, next, numbers)) {
+                    position += shift;
+                    row(numbers, word);
+                }
+                continue;
+            }
+        }
+        std::size_t advance = 0;
         const std::size_t left = text_.size() - position;
         const LineBits bits = lineBits(begin);
-        if (fixed && layout.length != 0 && laidOut(begin, bits, numbers)) {
-            advance = layout.length + 1;
-        } else if (!plain(begin, left, bits, advance, numbers, word)) {
-            break;
-        }
+        if (!plain(begin, left, bits, advance, numbers, word)) break;
         position += advance;
         row(numbers, word);
         // The line after it from the same masks, when it begins within them:
         // the next line's loads then need not wait for this one's end.
         if (advance >= 64) continue;
         const std::size_t shift = advance;
-        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift, bits.digits >> shift};
-        if (fixed && layout.length != 0 && shift + layout.length < 64 && laidOut(begin + shift, next, numbers)) {
-            advance = layout.length + 1;
-        } else {
-            if (next.unclean == 0) continue;
-            if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
-        }
+        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift, 0};
+        if (next.unclean == 0) continue;
+        if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
         position += advance;
         row(numbers, word);
     }
