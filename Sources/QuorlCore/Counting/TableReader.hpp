@@ -72,16 +72,16 @@ private:
         std::uint64_t digits = 0;   ///< "0" to "9"
     };
     // The masks of the 64 bytes at `begin`: the digits only for `Digits`,
-    // the unclean bytes only without.
-    template <bool Digits = false>
+    // the unclean bytes only for `Unclean`.
+    template <bool Digits = false, bool Unclean = true>
     [[gnu::always_inline]] static LineBits lineBits(const char* begin) {
-        const LineBits first = halfLineBits<Digits>(begin);
-        const LineBits rest = halfLineBits<Digits>(begin + 32);
+        const LineBits first = halfLineBits<Digits, Unclean>(begin);
+        const LineBits rest = halfLineBits<Digits, Unclean>(begin + 32);
         return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
                         first.unclean | rest.unclean << 32, first.digits | rest.digits << 32};
     }
     // The masks of the 32 bytes at `begin`.
-    template <bool Digits>
+    template <bool Digits, bool Unclean>
     [[gnu::always_inline]] static LineBits halfLineBits(const char* begin) {
         const auto* at = reinterpret_cast<const __m128i*>(begin);
         const __m128i first = _mm_loadu_si128(at);
@@ -95,24 +95,27 @@ private:
             const __m128i match = _mm_set1_epi8(byte);
             return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
         };
+        LineBits bits{equal('|'), equal(' '), 0, 0};
         if constexpr (Digits) {
             // A digit is at most 9 after subtracting "0", unsigned.
             const auto digit = [](__m128i bytes) {
                 const __m128i value = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
                 return _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
             };
-            return LineBits{equal('|'), equal(' '), 0, gather(digit(first), digit(second))};
-        } else {
+            bits.digits = gather(digit(first), digit(second));
+        }
+        if constexpr (Unclean) {
             // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
             const __m128i low = _mm_set1_epi8(0x20);
-            return LineBits{equal('|'), equal(' '), gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low)),
-                            0};
+            bits.unclean = gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low));
         }
+        return bits;
     }
     // Where a row of number cells put its pipes and digits, so that the rows
     // after it that the writer padded alike are read with one check each.
-    // Every cell holds spaces, then 1 to 8 digits ending at the same place,
-    // then spaces; the line ends in LF.
+    // Every number cell holds spaces, then 1 to 8 digits ending at the same
+    // place, then spaces; a word cell one run of printable ASCII between
+    // spaces; the line ends in LF.
     template <std::size_t Columns>
     struct Layout {
         std::size_t length = 0;          ///< bytes before the LF; 0 for no layout
@@ -121,6 +124,7 @@ private:
         std::uint64_t numberParts = 0;   ///< from after each pipe to the cell's last digit
         std::uint64_t padding = 0;       ///< after each cell's last digit up to the next pipe, and after the last
         std::uint64_t lastDigits = 0;    ///< each cell's last digit
+        std::uint64_t wordPart = 0;      ///< between the word cell's pipes
         std::array<std::uint8_t, Columns> ends{};        ///< one past each cell's last digit
         std::array<std::uint64_t, Columns> windows{};    ///< of the 8 bytes before `ends`, those of the cell
         // When every cell of the row learnt from had at most 4 digits, rows
@@ -223,7 +227,16 @@ void TableReader::plainRows(Row&& row) {
     // Reads the line at `begin`, whose masks are `bits` and after which the
     // text holds `left` bytes, into `numbers` and `word` when it is a plain
     // row; its bytes up to the next line go to `advance`.
-    constexpr bool fixed = WordColumn >= Columns;
+    constexpr bool hasWord = WordColumn < Columns;
+    // The columns that hold numbers, in order.
+    static constexpr auto numberColumns = [] {
+        std::array<std::size_t, Columns - (hasWord ? 1 : 0)> columns{};
+        std::size_t at = 0;
+        for (std::size_t column = 0; column < Columns; ++column) {
+            if (column != WordColumn) columns[at++] = column;
+        }
+        return columns;
+    }();
     Layout<Columns> layout;
     // Takes the layout of the plain row at `begin` (`length` bytes and LF,
     // with these pipes and run ends) when every cell fits one.
@@ -243,6 +256,10 @@ void TableReader::plainRows(Row&& row) {
             const auto end = static_cast<std::size_t>(std::countr_zero(ends));
             ends &= ends - 1;
             const auto next = static_cast<std::size_t>(std::countr_zero(pipes));
+            if (column == WordColumn) {
+                made.wordPart = ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{2} << pipe) - 1);
+                continue;
+            }
             if (end - pipe - 1 > 8) return;
             made.numberParts |= ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{2} << pipe) - 1);
             made.padding |= ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{1} << end) - 1);
@@ -262,13 +279,23 @@ void TableReader::plainRows(Row&& row) {
     // it has the layout: the same length and pipes, only digits and spaces
     // besides, every cell's digits one run ending where the layout's do.
     const auto laidOut = [&layout](const char* const begin, const LineBits& bits,
-                                   std::array<std::int64_t, Columns>& numbers) __attribute__((always_inline)) {
+                                   std::array<std::int64_t, Columns>& numbers,
+                                   std::string_view& word) __attribute__((always_inline)) {
         const std::uint64_t inLine = layout.inLine;
-        const std::uint64_t digits = bits.digits & inLine;
+        const std::uint64_t digits = bits.digits & inLine & ~layout.wordPart;
         const std::uint64_t spaces = bits.spaces & inLine;
-        const std::uint64_t wrong = ((bits.pipes & inLine) ^ layout.pipes) |
-                                    ((digits | spaces | layout.pipes) ^ inLine) | (digits & layout.padding) |
-                                    (layout.lastDigits & ~digits) | (spaces & (digits << 1) & layout.numberParts);
+        std::uint64_t wrong = ((bits.pipes & inLine) ^ layout.pipes) |
+                              ((digits | spaces | layout.pipes | layout.wordPart) ^ inLine) |
+                              (digits & layout.padding) | (layout.lastDigits & ~digits) |
+                              (spaces & (digits << 1) & layout.numberParts);
+        if constexpr (hasWord) {
+            // The word: clean bytes, one run of them, spaces around.
+            const std::uint64_t run = layout.wordPart & ~spaces;
+            wrong |= (bits.unclean & layout.wordPart) | ((run + (run & (~run + 1))) & run);
+            if (run == 0) return false;
+            const auto start = static_cast<std::size_t>(std::countr_zero(run));
+            word = std::string_view(begin + start, static_cast<std::size_t>(64 - std::countl_zero(run)) - start);
+        }
         if (wrong != 0 || begin[layout.length] != '\n') return false;
         if (layout.narrow) {
             // Four digits at most in each cell: two cells to a word, one
@@ -280,27 +307,27 @@ void TableReader::plainRows(Row&& row) {
                 return static_cast<std::uint64_t>(half & static_cast<std::uint32_t>(layout.windows[column] >> 32));
             };
 #pragma GCC unroll 8
-            for (std::size_t column = 0; column < Columns; column += 2) {
-                std::uint64_t word = four(column);
-                if (column + 1 < Columns) word |= four(column + 1) << 32;
-                word = (word ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu;
-                word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
-                word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
-                numbers[column] = static_cast<std::int64_t>(word & 0xFFFF);
-                if (column + 1 < Columns) numbers[column + 1] = static_cast<std::int64_t>(word >> 32);
+            for (std::size_t at = 0; at < numberColumns.size(); at += 2) {
+                std::uint64_t pair = four(numberColumns[at]);
+                if (at + 1 < numberColumns.size()) pair |= four(numberColumns[at + 1]) << 32;
+                pair = (pair ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu;
+                pair = (pair * 10 + (pair >> 8)) & 0x00FF00FF00FF00FFu;
+                pair = (pair * 100 + (pair >> 16)) & 0x0000FFFF0000FFFFu;
+                numbers[numberColumns[at]] = static_cast<std::int64_t>(pair & 0xFFFF);
+                if (at + 1 < numberColumns.size()) numbers[numberColumns[at + 1]] = static_cast<std::int64_t>(pair >> 32);
             }
             return true;
         }
 #pragma GCC unroll 8
-        for (std::size_t column = 0; column < Columns; ++column) {
+        for (const std::size_t column : numberColumns) {
             // Spaces become leading zeros, like the bytes before the cell.
-            std::uint64_t word;
-            std::memcpy(&word, begin + layout.ends[column] - 8, sizeof word);
-            word = (word ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu & layout.windows[column];
-            word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
-            word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
-            word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
-            numbers[column] = static_cast<std::int64_t>(word);
+            std::uint64_t digitsWord;
+            std::memcpy(&digitsWord, begin + layout.ends[column] - 8, sizeof digitsWord);
+            digitsWord = (digitsWord ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu & layout.windows[column];
+            digitsWord = (digitsWord * 10 + (digitsWord >> 8)) & 0x00FF00FF00FF00FFu;
+            digitsWord = (digitsWord * 100 + (digitsWord >> 16)) & 0x0000FFFF0000FFFFu;
+            digitsWord = (digitsWord * 10000 + (digitsWord >> 32)) & 0xFFFFFFFFu;
+            numbers[column] = static_cast<std::int64_t>(digitsWord);
         }
         return true;
     };
@@ -350,9 +377,7 @@ void TableReader::plainRows(Row&& row) {
             }
         }
         if (starts != 0) return false;
-        if constexpr (fixed) {
-            if (ending == 1) learn(length, pipes, runStarts, runEnds);
-        }
+        if (ending == 1) learn(length, pipes, runStarts, runEnds);
         return true;
     };
     // The eight bytes before a number are read with it, and the 64 from the
@@ -363,17 +388,19 @@ void TableReader::plainRows(Row&& row) {
         std::array<std::int64_t, Columns> numbers;
         std::string_view word;
         const char* const begin = text + position;
-        if (fixed && layout.length != 0) {
-            // Rows of the layout need no unclean bytes found: only digits,
-            // spaces and pipes pass. Two of them fit the 64 bytes mostly.
-            const LineBits bits = lineBits<true>(begin);
-            if (laidOut(begin, bits, numbers)) {
+        if (layout.length != 0) {
+            // Rows of the layout need no unclean bytes found but in a word:
+            // elsewhere only digits, spaces and pipes pass. Two of them fit
+            // the 64 bytes mostly.
+            const LineBits bits = lineBits<true, hasWord>(begin);
+            if (laidOut(begin, bits, numbers, word)) {
                 const std::size_t shift = layout.length + 1;
                 position += shift;
                 row(numbers, word);
                 if (shift + layout.length >= 64) continue;
-                const LineBits next{bits.pipes >> shift, bits.spaces >> shift, 0, bits.digits >> shift};
-                if (laidOut(begin + shift, next, numbers)) {
+                const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift,
+                                    bits.digits >> shift};
+                if (laidOut(begin + shift, next, numbers, word)) {
                     position += shift;
                     row(numbers, word);
                 }

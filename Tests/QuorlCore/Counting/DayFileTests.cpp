@@ -133,6 +133,12 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "|    0 |       9 |   604 | |\n|    0 |      10 |   604  \n|   23 |      11 |  9999 |\n",
         "* Keys\n| 1 |        12345678 | 7 |\n| 2 |        87654321 | 8 |\n| 3 |       123456789 | 9 |\n"
         "| 4 |       987654321 | 1 |\n| 5 |       987654321 | 2 |\n|6|1|2|\n|7|1|3|\n|8|1|4|\n",
+        "* Chords\n|    0 | cmd       |       0 |    43 |\n|    0 | cmd       |      15 |    50 |\n"
+        "|    0 | shift+cmd |      15 |    50 |\n|    0 | cmd+shift |      16 |     5 |\n"
+        "|    0 | cmd shift |      17 |     5 |\n|    0 | shift+cmd |    1800 |     5 |\n"
+        "|    0 | ctrl\x7F     |      18 |     5 |\n|    0 |  cmd      |      19 |     5 |\n"
+        "|    0 | |md       |      20 |     5 |\n|    0 | cmd      ||      21 |     5 |\n"
+        "|    1 | opt+cmd   |      22 |     7 |\n|    1 | fn+ctrl   |   12345 | 10000 |\n",
         "* Mouse\n|    0 |   2786 |    28 |      6 |   1649 |  6430 |\n"
         "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |     0 |\n"
         "|    3 |      1 |     0 |      0 |      0 |     0 |\n",
@@ -160,6 +166,12 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     EXPECT_EQ(laidOut.tally.keys(0)[100], 10);
     EXPECT_EQ(laidOut.tally.keys(23)[11], 9999);
     EXPECT_EQ(laidOut.tally.keys(8)[1], 4);
+    auto laidOutChords = DayFile::fromText(std::string(cases[17]) + blankLines).tally.byChord();
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command, 15})], 50);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command | Modifiers::shift, 15})], 50);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command, 19})], 5);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::option | Modifiers::command, 22})], 7);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::function | Modifiers::control, 12345})], 10000);
     auto chords = DayFile::fromText(std::string(cases[8]) + blankLines);
     const Tally::ChordCounts expected{{{Modifiers::command, 8}, 2},
                                       {{Modifiers::command | Modifiers::shift, 8}, 2 + 3},
