@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 9> lineEndings{
     "\n", "\n", "\n", "\r\n", "\r", "\x0B", "\x0C", "\xC2\x85", "\xE2\x80\xA8",
 };
 constexpr std::array<std::string_view, 12> headings{
-    "* Keys", "* Chords", "* Hours", "* Mouse", "* Day",   "#+title: 2026-03-05",
+    "* Keys",  "* Chords", "* Hours", "* Mouse", "* Day",   "#+title: 2026-03-05",
     "## keys", "** MOUSE", "* Meta",  "* other", "*\tKeys", "* Chörds",
 };
 constexpr std::array<std::string_view, 20> edgeNumbers{
@@ -72,8 +72,8 @@ constexpr std::array<std::string_view, 8> words{
     "cmd", "cmd-shift", "ctrl", "opt-cmd", "fn", "shift", "caps", "key",
 };
 constexpr std::array<std::string_view, 16> strays{
-    "\t", "\r", "\x0B", "\x7F", "\x80", "\xC2", "\xC2\x85", "\xE2\x80\xA9",
-    "\xFF", "\xE2\x80", "\xF0\x9F\x98", "\x00", "|", " ", "\xC2\xA0", "é",
+    "\t",   "\r",       "\x0B",         "\x7F", "\x80", "\xC2", "\xC2\x85", "\xE2\x80\xA9",
+    "\xFF", "\xE2\x80", "\xF0\x9F\x98", "\x00", "|",    " ",    "\xC2\xA0", "é",
 };
 
 std::string number(Recipe& recipe) {
@@ -170,7 +170,9 @@ struct Calls {
         for (std::int64_t value : values) out.append(std::to_string(value)).push_back(',');
         out += '\n';
     }
-    void key(std::uint16_t keyCode, std::int64_t hour, std::int64_t count) { put('k', {keyCode, hour, count}); }
+    void key(std::uint16_t keyCode, std::int64_t hour, std::int64_t count) {
+        put('k', {keyCode, hour, count});
+    }
     void chord(quorl::Tally::Chord chord, std::int64_t hour, std::int64_t count) {
         put('c', {chord.modifiers.rawValue, chord.keyCode, hour, count});
     }

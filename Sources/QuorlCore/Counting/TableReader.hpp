@@ -118,15 +118,15 @@ private:
     // spaces; the line ends in LF.
     template <std::size_t Columns>
     struct Layout {
-        std::size_t length = 0;          ///< bytes before the LF; 0 for no layout
-        std::uint64_t inLine = 0;        ///< the line's bytes
-        std::uint64_t pipes = 0;         ///< where the pipes are
-        std::uint64_t numberParts = 0;   ///< from after each pipe to the cell's last digit
-        std::uint64_t padding = 0;       ///< after each cell's last digit up to the next pipe, and after the last
-        std::uint64_t lastDigits = 0;    ///< each cell's last digit
-        std::uint64_t wordPart = 0;      ///< between the word cell's pipes
-        std::array<std::uint8_t, Columns> ends{};        ///< one past each cell's last digit
-        std::array<std::uint64_t, Columns> windows{};    ///< of the 8 bytes before `ends`, those of the cell
+        std::size_t length = 0;         ///< bytes before the LF; 0 for no layout
+        std::uint64_t inLine = 0;       ///< the line's bytes
+        std::uint64_t pipes = 0;        ///< where the pipes are
+        std::uint64_t numberParts = 0;  ///< from after each pipe to the cell's last digit
+        std::uint64_t padding = 0;  ///< after each cell's last digit up to the next pipe, and after the last
+        std::uint64_t lastDigits = 0;                  ///< each cell's last digit
+        std::uint64_t wordPart = 0;                    ///< between the word cell's pipes
+        std::array<std::uint8_t, Columns> ends{};      ///< one past each cell's last digit
+        std::array<std::uint64_t, Columns> windows{};  ///< of the 8 bytes before `ends`, those of the cell
         // When every cell of the row learnt from had at most 4 digits, rows
         // are held to that too, and two numbers are decoded at once.
         bool narrow = false;
@@ -240,7 +240,8 @@ void TableReader::plainRows(Row&& row) {
     Layout<Columns> layout;
     // Takes the layout of the plain row at `begin` (`length` bytes and LF,
     // with these pipes and run ends) when every cell fits one.
-    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t starts, std::uint64_t ends) {
+    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t starts,
+                                 std::uint64_t ends) {
         layout = Layout<Columns>{};
         if (length > 62) return;
         Layout<Columns> made;
@@ -279,8 +280,8 @@ void TableReader::plainRows(Row&& row) {
     // it has the layout: the same length and pipes, only digits and spaces
     // besides, every cell's digits one run ending where the layout's do.
     const auto laidOut = [&layout](const char* const begin, const LineBits& bits,
-                                   std::array<std::int64_t, Columns>& numbers,
-                                   std::string_view& word) __attribute__((always_inline)) {
+                                   std::array<std::int64_t, Columns>& numbers, std::string_view& word)
+        __attribute__((always_inline)) {
         const std::uint64_t inLine = layout.inLine;
         const std::uint64_t digits = bits.digits & inLine & ~layout.wordPart;
         const std::uint64_t spaces = bits.spaces & inLine;
@@ -294,7 +295,8 @@ void TableReader::plainRows(Row&& row) {
             wrong |= (bits.unclean & layout.wordPart) | ((run + (run & (~run + 1))) & run);
             if (run == 0) return false;
             const auto start = static_cast<std::size_t>(std::countr_zero(run));
-            word = std::string_view(begin + start, static_cast<std::size_t>(64 - std::countl_zero(run)) - start);
+            word =
+                std::string_view(begin + start, static_cast<std::size_t>(64 - std::countl_zero(run)) - start);
         }
         if (wrong != 0 || begin[layout.length] != '\n') return false;
         if (layout.narrow) {
@@ -304,7 +306,8 @@ void TableReader::plainRows(Row&& row) {
             const auto four = [&](std::size_t column) {
                 std::uint32_t half;
                 std::memcpy(&half, begin + layout.ends[column] - 4, sizeof half);
-                return static_cast<std::uint64_t>(half & static_cast<std::uint32_t>(layout.windows[column] >> 32));
+                return static_cast<std::uint64_t>(half &
+                                                  static_cast<std::uint32_t>(layout.windows[column] >> 32));
             };
 #pragma GCC unroll 8
             for (std::size_t at = 0; at < numberColumns.size(); at += 2) {
@@ -314,7 +317,8 @@ void TableReader::plainRows(Row&& row) {
                 pair = (pair * 10 + (pair >> 8)) & 0x00FF00FF00FF00FFu;
                 pair = (pair * 100 + (pair >> 16)) & 0x0000FFFF0000FFFFu;
                 numbers[numberColumns[at]] = static_cast<std::int64_t>(pair & 0xFFFF);
-                if (at + 1 < numberColumns.size()) numbers[numberColumns[at + 1]] = static_cast<std::int64_t>(pair >> 32);
+                if (at + 1 < numberColumns.size())
+                    numbers[numberColumns[at + 1]] = static_cast<std::int64_t>(pair >> 32);
             }
             return true;
         }

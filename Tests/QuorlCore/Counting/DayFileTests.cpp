@@ -140,7 +140,8 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "|    0 | |md       |      20 |     5 |\n|    0 | cmd      ||      21 |     5 |\n"
         "|    1 | opt+cmd   |      22 |     7 |\n|    1 | fn+ctrl   |   12345 | 10000 |\n",
         "* Mouse\n|    0 |   2786 |    28 |      6 |   1649 |  6430 |\n"
-        "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |     0 |\n"
+        "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |    "
+        " 0 |\n"
         "|    3 |      1 |     0 |      0 |      0 |     0 |\n",
     };
     for (const char* text : cases) {
