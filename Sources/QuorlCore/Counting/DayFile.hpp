@@ -148,7 +148,10 @@ void readPlainRows(Target& target, Section section, TableReader& reader) {
             std::string_view lastName;
             std::optional<Modifiers> lastModifiers;
             reader.plainRows<4, 1>([&](const std::array<std::int64_t, 4>& n, std::string_view name) {
-                if (name != lastName) {
+                // Byte by byte: a name is a few bytes, fewer than a call of memcmp costs.
+                bool same = name.size() == lastName.size();
+                for (std::size_t i = 0; same && i < name.size(); ++i) same = name[i] == lastName[i];
+                if (!same) {
                     lastName = name;
                     lastModifiers = Modifiers::parse(name);
                 }
