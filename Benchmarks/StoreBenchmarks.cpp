@@ -125,6 +125,11 @@ double readAllBytesSeconds(const std::vector<fs::path>& files, std::int64_t* byt
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
+/// The smallest of `values`, which must not be empty.
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 void BM_ReadYearBytes(benchmark::State& state) {
     const SharedYear& year = SharedYear::get();
     std::int64_t bytes = 0;
@@ -134,23 +139,36 @@ void BM_ReadYearBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadYearBytes)->Unit(benchmark::kMillisecond);
 
+/// The year's summary against the raw read of the same files, measured in
+/// turns within each iteration so that both see the same load on the
+/// machine: `x_read_bytes` is the ratio of the fastest summary to the fastest
+/// read, `x_read_bytes_median` the median of the iterations' own ratios.
 void BM_StoreSummaryYear(benchmark::State& state) {
     const SharedYear& year = SharedYear::get();
     const Store store(year.folder.path(), FileFormat::org, "Ann", utcServices());
-    double bytesSeconds = readAllBytesSeconds(year.files);
-    for (int i = 0; i < 2; ++i) bytesSeconds = std::min(bytesSeconds, readAllBytesSeconds(year.files));
-    double summarySeconds = 0;
+    benchmark::DoNotOptimize(store.summary(365, yearEnd));
+    std::vector<double> summaries;
+    std::vector<double> reads;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double bytesSeconds = readAllBytesSeconds(year.files);
+        state.ResumeTiming();
         const auto start = SteadyClock::now();
         Summary summary = store.summary(365, yearEnd);
-        summarySeconds += std::chrono::duration<double>(SteadyClock::now() - start).count();
+        const double summarySeconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
         benchmark::DoNotOptimize(summary);
+        summaries.push_back(summarySeconds);
+        reads.push_back(bytesSeconds);
+        ratios.push_back(summarySeconds / bytesSeconds);
     }
-    const double perCall = summarySeconds / static_cast<double>(state.iterations());
-    state.counters["read_bytes_ms"] = bytesSeconds * 1000;
-    state.counters["x_read_bytes"] = perCall / bytesSeconds;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["summary_ms"] = fastest(summaries) * 1000;
+    state.counters["read_bytes_ms"] = fastest(reads) * 1000;
+    state.counters["x_read_bytes"] = fastest(summaries) / fastest(reads);
+    state.counters["x_read_bytes_median"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreSummaryYear)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 /// A folder of one Mac with a day file (a working day of some 40 keys an
 /// hour) on each of the `days` days ending on `yearEnd`, made once per size.

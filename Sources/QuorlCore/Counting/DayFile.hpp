@@ -36,7 +36,9 @@ struct DayFile {
     /// `key(keyCode, hour, count)`, `chord(chord, hour, count)`,
     /// `unkeyed(count, hour)`, `mouse(mouseHour, hour)`, and for the Day
     /// section `peak(value)`, `paused(minutes)` and `meta(key, value)` for
-    /// every other key, in file order.
+    /// every other key, in file order. Bytes that are not UTF-8 read as the
+    /// text's decoding would (each invalid sequence U+FFFD), so undecoded
+    /// bytes need no pass of their own before.
     template <class Target>
     static void read(std::string_view text, Target& target);
 
@@ -146,7 +148,10 @@ void readPlainRows(Target& target, Section section, TableReader& reader) {
             std::string_view lastName;
             std::optional<Modifiers> lastModifiers;
             reader.plainRows<4, 1>([&](const std::array<std::int64_t, 4>& n, std::string_view name) {
-                if (name != lastName) {
+                // Byte by byte: a name is a few bytes, fewer than a call of memcmp costs.
+                bool same = name.size() == lastName.size();
+                for (std::size_t i = 0; same && i < name.size(); ++i) same = name[i] == lastName[i];
+                if (!same) {
                     lastName = name;
                     lastModifiers = Modifiers::parse(name);
                 }
@@ -172,25 +177,35 @@ void readPlainRows(Target& target, Section section, TableReader& reader) {
     }
 }
 
+/// `DayFile::read` by the given path of the table reader: `general` reads
+/// every line by the full rules, for checking the fast paths against.
+template <class Target>
+void read(std::string_view text, Target& target, TableReader::Path path);
+
 }  // namespace dayfile
 
 template <class Target>
-void DayFile::read(std::string_view text, Target& target) {
-    TableReader reader(text);
-    dayfile::Section section = dayfile::Section::other;
+void dayfile::read(std::string_view text, Target& target, TableReader::Path path) {
+    TableReader reader(text, path, TableReader::Invalid::replaced);
+    Section section = Section::other;
     for (;;) {
-        dayfile::readPlainRows(target, section, reader);
+        readPlainRows(target, section, reader);
         switch (reader.next()) {
             case TableReader::Item::section:
-                section = dayfile::sectionNamed(reader.name());
+                section = sectionNamed(reader.name());
                 break;
             case TableReader::Item::row:
-                dayfile::readRow(target, section, reader.cells());
+                readRow(target, section, reader.cells());
                 break;
             case TableReader::Item::end:
                 return;
         }
     }
+}
+
+template <class Target>
+void DayFile::read(std::string_view text, Target& target) {
+    dayfile::read(text, target, TableReader::Path::fast);
 }
 
 }  // namespace quorl

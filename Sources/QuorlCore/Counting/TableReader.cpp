@@ -213,32 +213,43 @@ std::int64_t TableReader::longDigitsValue(const char* end, std::size_t length) {
 
 TableReader::Item TableReader::next() {
     while (position_ < text_.size()) {
-#if defined(__SSE2__)
-        if (Line line = Line::skip; blockLine(line)) {
-            if (line == Line::section) return Item::section;
-            if (line == Line::row) return Item::row;
-            continue;
-        }
-#endif
-        // A clean line runs up to its first unclean byte, which must then
-        // begin its break; only the line itself is looked at.
-        const char* begin = text_.data() + position_;
-        const std::size_t rest = text_.size() - position_;
-        const std::size_t length = cleanLength(begin, rest);
-        const std::size_t ending = length == rest ? 0 : text::lineBreakLength(text_, position_ + length);
         Line line = Line::skip;
-        if (length == rest || ending > 0) {
-            const std::string_view segment(begin, length);
-            position_ += length + ending;
-            line = length <= 64 && littleEndian ? shortLine(segment) : cleanLine(segment);
-        } else {
-            // Everything up to the next break of any kind, by the full rules.
-            text::LineCursor cursor(text_.substr(position_));
-            std::string_view raw;
-            cursor.next(raw);
-            position_ += cursor.position();
-            line = tolerantLine(raw);
+        if (path_ == Path::fast) {
+#if defined(__SSE2__)
+            if (blockLine(line)) {
+                if (line == Line::section) return Item::section;
+                if (line == Line::row) return Item::row;
+                continue;
+            }
+#endif
+            // A clean line runs up to its first unclean byte, which must then
+            // begin its break; only the line itself is looked at.
+            const char* begin = text_.data() + position_;
+            const std::size_t rest = text_.size() - position_;
+            const std::size_t length = cleanLength(begin, rest);
+            const std::size_t ending = length == rest ? 0 : text::lineBreakLength(text_, position_ + length);
+            if (length == rest || ending > 0) {
+                const std::string_view segment(begin, length);
+                position_ += length + ending;
+                line = length <= 64 && littleEndian ? shortLine(segment) : cleanLine(segment);
+                if (line == Line::section) return Item::section;
+                if (line == Line::row) return Item::row;
+                continue;
+            }
         }
+        // Everything up to the next break of any kind, by the full rules. A
+        // break never lies inside an invalid sequence (its bytes are ASCII,
+        // or begin a valid one), so the line decoded alone is the line of
+        // the decoded document.
+        text::LineCursor cursor(text_.substr(position_));
+        std::string_view raw;
+        cursor.next(raw);
+        position_ += cursor.position();
+        if (invalid_ == Invalid::replaced && !text::isValidUTF8(raw)) {
+            decoded_ = text::encode(text::codePoints(raw));
+            raw = decoded_;
+        }
+        line = tolerantLine(raw);
         if (line == Line::section) return Item::section;
         if (line == Line::row) return Item::row;
     }

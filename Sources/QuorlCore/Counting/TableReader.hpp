@@ -26,9 +26,18 @@ namespace quorl {
 class TableReader {
 public:
     enum class Item { section, row, end };
+    /// Which lines take the fast paths: all that can (`fast`), or none, so
+    /// that every line is read by the full rules (`general`, which reads
+    /// alike, only slower: for checking the fast paths against).
+    enum class Path { fast, general };
+    /// What becomes of invalid UTF-8: kept in the cells as it stands, or
+    /// read as the document's decoding would read (each invalid sequence
+    /// U+FFFD), which costs only the lines that leave the clean paths.
+    enum class Invalid { kept, replaced };
 
     /// Reads `document`, which must outlive the reader.
-    explicit TableReader(std::string_view document) : text_(document) {}
+    explicit TableReader(std::string_view document, Path path = Path::fast, Invalid invalid = Invalid::kept)
+        : text_(document), path_(path), invalid_(invalid) {}
 
     /// Moves to the next section or row; `end` once the document is used up.
     Item next();
@@ -60,15 +69,20 @@ private:
         std::uint64_t pipes = 0;
         std::uint64_t spaces = 0;
         std::uint64_t unclean = 0;  ///< control bytes and bytes beyond ASCII
+        std::uint64_t digits = 0;   ///< "0" to "9"
     };
-    static LineBits lineBits(const char* begin) {
-        const LineBits first = halfLineBits(begin);
-        const LineBits rest = halfLineBits(begin + 32);
+    // The masks of the 64 bytes at `begin`: the digits only for `Digits`,
+    // the unclean bytes only for `Unclean`.
+    template <bool Digits = false, bool Unclean = true>
+    [[gnu::always_inline]] static LineBits lineBits(const char* begin) {
+        const LineBits first = halfLineBits<Digits, Unclean>(begin);
+        const LineBits rest = halfLineBits<Digits, Unclean>(begin + 32);
         return LineBits{first.pipes | rest.pipes << 32, first.spaces | rest.spaces << 32,
-                        first.unclean | rest.unclean << 32};
+                        first.unclean | rest.unclean << 32, first.digits | rest.digits << 32};
     }
     // The masks of the 32 bytes at `begin`.
-    static LineBits halfLineBits(const char* begin) {
+    template <bool Digits, bool Unclean>
+    [[gnu::always_inline]] static LineBits halfLineBits(const char* begin) {
         const auto* at = reinterpret_cast<const __m128i*>(begin);
         const __m128i first = _mm_loadu_si128(at);
         const __m128i second = _mm_loadu_si128(at + 1);
@@ -81,16 +95,48 @@ private:
             const __m128i match = _mm_set1_epi8(byte);
             return gather(_mm_cmpeq_epi8(first, match), _mm_cmpeq_epi8(second, match));
         };
-        // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
-        const __m128i low = _mm_set1_epi8(0x20);
-        return LineBits{equal('|'), equal(' '),
-                        gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low))};
+        LineBits bits{equal('|'), equal(' '), 0, 0};
+        if constexpr (Digits) {
+            // A digit is at most 9 after subtracting "0", unsigned.
+            const auto digit = [](__m128i bytes) {
+                const __m128i value = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+                return _mm_cmpeq_epi8(_mm_min_epu8(value, _mm_set1_epi8(9)), value);
+            };
+            bits.digits = gather(digit(first), digit(second));
+        }
+        if constexpr (Unclean) {
+            // Signed: bytes beyond ASCII are negative, so below 0x20 as well.
+            const __m128i low = _mm_set1_epi8(0x20);
+            bits.unclean = gather(_mm_cmplt_epi8(first, low), _mm_cmplt_epi8(second, low));
+        }
+        return bits;
     }
+    // Where a row of number cells put its pipes and digits, so that the rows
+    // after it that the writer padded alike are read with one check each.
+    // Every number cell holds spaces, then 1 to 8 digits ending at the same
+    // place, then spaces; a word cell one run of printable ASCII between
+    // spaces; the line ends in LF.
+    template <std::size_t Columns>
+    struct Layout {
+        std::size_t length = 0;         ///< bytes before the LF; 0 for no layout
+        std::uint64_t inLine = 0;       ///< the line's bytes
+        std::uint64_t pipes = 0;        ///< where the pipes are
+        std::uint64_t numberParts = 0;  ///< from after each pipe to the cell's last digit
+        std::uint64_t padding = 0;  ///< after each cell's last digit up to the next pipe, and after the last
+        std::uint64_t lastDigits = 0;                  ///< each cell's last digit
+        std::uint64_t wordPart = 0;                    ///< between the word cell's pipes
+        std::array<std::uint8_t, Columns> ends{};      ///< one past each cell's last digit
+        std::array<std::uint64_t, Columns> windows{};  ///< of the 8 bytes before `ends`, those of the cell
+        // When every cell of the row learnt from had at most 4 digits, rows
+        // are held to that too, and two numbers are decoded at once.
+        bool narrow = false;
+        std::uint64_t beyondNarrow = 0;  ///< the number parts more than 4 bytes before `ends`
+    };
 #endif
     // The value of the `length` (1 to 8) bytes before `end`, of which the
     // eight before `end` are readable, when all are ASCII digits; -1 when one
     // is something else.
-    static std::int64_t digitsValue(const char* end, std::size_t length) {
+    [[gnu::always_inline]] static std::int64_t digitsValue(const char* end, std::size_t length) {
         if (std::endian::native != std::endian::little) return longDigitsValue(end, length);
         // All digits at once: the bytes before the number become leading
         // zeros, then neighbouring digits are combined in pairs, fours and
@@ -161,6 +207,9 @@ private:
     void spill(std::string_view cell);
 
     std::string_view text_;
+    Path path_ = Path::fast;
+    Invalid invalid_ = Invalid::kept;
+    std::string decoded_;  ///< the line just read, decoded, when it was not UTF-8
     std::size_t position_ = 0;
     bool inSection_ = false;
     std::string name_;
@@ -174,13 +223,121 @@ template <std::size_t Columns, std::size_t WordColumn, class Row>
 void TableReader::plainRows(Row&& row) {
     static_assert(Columns > 0 && WordColumn != 0, "a row whose first cell is a word may be a rule line");
 #if defined(__SSE2__)
-    if (!inSection_) return;
+    if (!inSection_ || path_ == Path::general) return;
     // Reads the line at `begin`, whose masks are `bits` and after which the
     // text holds `left` bytes, into `numbers` and `word` when it is a plain
     // row; its bytes up to the next line go to `advance`.
-    const auto plain = [](const char* const begin, std::size_t left, const LineBits& bits,
-                          std::size_t& advance, std::array<std::int64_t, Columns>& numbers,
-                          std::string_view& word) {
+    constexpr bool hasWord = WordColumn < Columns;
+    // The columns that hold numbers, in order.
+    static constexpr auto numberColumns = [] {
+        std::array<std::size_t, Columns - (hasWord ? 1 : 0)> columns{};
+        std::size_t at = 0;
+        for (std::size_t column = 0; column < Columns; ++column) {
+            if (column != WordColumn) columns[at++] = column;
+        }
+        return columns;
+    }();
+    Layout<Columns> layout;
+    // Takes the layout of the plain row at `begin` (`length` bytes and LF,
+    // with these pipes and run ends) when every cell fits one.
+    const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t starts,
+                                 std::uint64_t ends) {
+        layout = Layout<Columns>{};
+        if (length > 62) return;
+        Layout<Columns> made;
+        made.length = length;
+        made.inLine = (std::uint64_t{1} << length) - 1;
+        made.pipes = pipes;
+        made.narrow = true;
+        for (std::size_t column = 0; column < Columns; ++column) {
+            const auto pipe = static_cast<std::size_t>(std::countr_zero(pipes));
+            pipes &= pipes - 1;
+            const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+            starts &= starts - 1;
+            const auto end = static_cast<std::size_t>(std::countr_zero(ends));
+            ends &= ends - 1;
+            const auto next = static_cast<std::size_t>(std::countr_zero(pipes));
+            if (column == WordColumn) {
+                made.wordPart = ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{2} << pipe) - 1);
+                continue;
+            }
+            if (end - pipe - 1 > 8) return;
+            made.numberParts |= ((std::uint64_t{1} << end) - 1) & ~((std::uint64_t{2} << pipe) - 1);
+            made.padding |= ((std::uint64_t{1} << next) - 1) & ~((std::uint64_t{1} << end) - 1);
+            made.lastDigits |= std::uint64_t{1} << (end - 1);
+            made.ends[column] = static_cast<std::uint8_t>(end);
+            if (end - start > 4) made.narrow = false;
+            made.beyondNarrow |= ((std::uint64_t{1} << (end > pipe + 4 ? end - 4 : pipe + 1)) - 1) &
+                                 ~((std::uint64_t{2} << pipe) - 1);
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                if (end + byte > pipe + 8) made.windows[column] |= std::uint64_t{0xFF} << (byte * 8);
+            }
+        }
+        made.padding |= made.inLine & ~((std::uint64_t{2} << (63 - std::countl_zero(made.pipes))) - 1);
+        layout = made;
+    };
+    // Reads the row at `begin`, whose masks are `bits`, into `numbers` when
+    // it has the layout: the same length and pipes, only digits and spaces
+    // besides, every cell's digits one run ending where the layout's do.
+    const auto laidOut = [&layout](const char* const begin, const LineBits& bits,
+                                   std::array<std::int64_t, Columns>& numbers, std::string_view& word)
+        __attribute__((always_inline)) {
+        const std::uint64_t inLine = layout.inLine;
+        const std::uint64_t digits = bits.digits & inLine & ~layout.wordPart;
+        const std::uint64_t spaces = bits.spaces & inLine;
+        std::uint64_t wrong = ((bits.pipes & inLine) ^ layout.pipes) |
+                              ((digits | spaces | layout.pipes | layout.wordPart) ^ inLine) |
+                              (digits & layout.padding) | (layout.lastDigits & ~digits) |
+                              (spaces & (digits << 1) & layout.numberParts);
+        if constexpr (hasWord) {
+            // The word: clean bytes, one run of them, spaces around.
+            const std::uint64_t run = layout.wordPart & ~spaces;
+            wrong |= (bits.unclean & layout.wordPart) | ((run + (run & (~run + 1))) & run);
+            if (run == 0) return false;
+            const auto start = static_cast<std::size_t>(std::countr_zero(run));
+            word =
+                std::string_view(begin + start, static_cast<std::size_t>(64 - std::countl_zero(run)) - start);
+        }
+        if (wrong != 0 || begin[layout.length] != '\n') return false;
+        if (layout.narrow) {
+            // Four digits at most in each cell: two cells to a word, one
+            // number in each half.
+            if ((digits & layout.beyondNarrow) != 0) return false;
+            const auto four = [&](std::size_t column) {
+                std::uint32_t half;
+                std::memcpy(&half, begin + layout.ends[column] - 4, sizeof half);
+                return static_cast<std::uint64_t>(half &
+                                                  static_cast<std::uint32_t>(layout.windows[column] >> 32));
+            };
+#pragma GCC unroll 8
+            for (std::size_t at = 0; at < numberColumns.size(); at += 2) {
+                std::uint64_t pair = four(numberColumns[at]);
+                if (at + 1 < numberColumns.size()) pair |= four(numberColumns[at + 1]) << 32;
+                pair = (pair ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu;
+                pair = (pair * 10 + (pair >> 8)) & 0x00FF00FF00FF00FFu;
+                pair = (pair * 100 + (pair >> 16)) & 0x0000FFFF0000FFFFu;
+                numbers[numberColumns[at]] = static_cast<std::int64_t>(pair & 0xFFFF);
+                if (at + 1 < numberColumns.size())
+                    numbers[numberColumns[at + 1]] = static_cast<std::int64_t>(pair >> 32);
+            }
+            return true;
+        }
+#pragma GCC unroll 8
+        for (const std::size_t column : numberColumns) {
+            // Spaces become leading zeros, like the bytes before the cell.
+            std::uint64_t digitsWord;
+            std::memcpy(&digitsWord, begin + layout.ends[column] - 8, sizeof digitsWord);
+            digitsWord = (digitsWord ^ 0x3030303030303030u) & 0x0F0F0F0F0F0F0F0Fu & layout.windows[column];
+            digitsWord = (digitsWord * 10 + (digitsWord >> 8)) & 0x00FF00FF00FF00FFu;
+            digitsWord = (digitsWord * 100 + (digitsWord >> 16)) & 0x0000FFFF0000FFFFu;
+            digitsWord = (digitsWord * 10000 + (digitsWord >> 32)) & 0xFFFFFFFFu;
+            numbers[column] = static_cast<std::int64_t>(digitsWord);
+        }
+        return true;
+    };
+    const auto plain = [&learn](const char* const begin, std::size_t left, const LineBits& bits,
+                                std::size_t& advance, std::array<std::int64_t, Columns>& numbers,
+                                std::string_view& word) __attribute__((always_inline)) {
         // The line must end at its first unclean byte, which begins a line
         // break, and begin with a pipe.
         const auto length = static_cast<std::size_t>(std::countr_zero(bits.unclean));
@@ -194,6 +351,8 @@ void TableReader::plainRows(Row&& row) {
         const std::uint64_t cellBytes = inLine & ~spaces & ~pipes;
         std::uint64_t starts = cellBytes & ~(cellBytes << 1);
         std::uint64_t ends = ~cellBytes & (cellBytes << 1);
+        const std::uint64_t runEnds = ends;
+        const std::uint64_t runStarts = starts;
         // The last byte that is not a space must be a pipe (the two masks
         // share no bit, so the one holding the highest bit is the larger),
         // and every cell must hold one run: the first byte that is not a
@@ -221,17 +380,38 @@ void TableReader::plainRows(Row&& row) {
                 if (numbers[column] < 0) return false;
             }
         }
-        return starts == 0;
+        if (starts != 0) return false;
+        if (ending == 1) learn(length, pipes, runStarts, runEnds);
+        return true;
     };
     // The eight bytes before a number are read with it, and the 64 from the
     // start of a line: never before the text or past it.
     const char* const text = text_.data();
     std::size_t position = position_;
     while (position >= 8 && text_.size() - position >= 64) {
-        std::size_t advance = 0;
         std::array<std::int64_t, Columns> numbers;
         std::string_view word;
         const char* const begin = text + position;
+        if (layout.length != 0) {
+            // Rows of the layout need no unclean bytes found but in a word:
+            // elsewhere only digits, spaces and pipes pass. Two of them fit
+            // the 64 bytes mostly.
+            const LineBits bits = lineBits<true, hasWord>(begin);
+            if (laidOut(begin, bits, numbers, word)) {
+                const std::size_t shift = layout.length + 1;
+                position += shift;
+                row(numbers, word);
+                if (shift + layout.length >= 64) continue;
+                const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift,
+                                    bits.digits >> shift};
+                if (laidOut(begin + shift, next, numbers, word)) {
+                    position += shift;
+                    row(numbers, word);
+                }
+                continue;
+            }
+        }
+        std::size_t advance = 0;
         const std::size_t left = text_.size() - position;
         const LineBits bits = lineBits(begin);
         if (!plain(begin, left, bits, advance, numbers, word)) break;
@@ -241,7 +421,7 @@ void TableReader::plainRows(Row&& row) {
         // the next line's loads then need not wait for this one's end.
         if (advance >= 64) continue;
         const std::size_t shift = advance;
-        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift};
+        const LineBits next{bits.pipes >> shift, bits.spaces >> shift, bits.unclean >> shift, 0};
         if (next.unclean == 0) continue;
         if (!plain(begin + shift, left - shift, next, advance, numbers, word)) break;
         position += advance;
@@ -250,6 +430,7 @@ void TableReader::plainRows(Row&& row) {
     position_ = position;
 #else
     (void)row;
+    (void)path_;
 #endif
 }
 

@@ -236,7 +236,8 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
                 const std::optional<FileSystem::Identity> identity = files().identity(copy);
                 if (identity && counted.contains(*identity)) return true;
                 try {
-                    FileCopies::readText(files(), copy, FileCopies::dataFileLimit, bytes);
+                    // Undecoded: the reader reads bytes that are not UTF-8 as their decoding.
+                    files().readBytes(copy, bytes, FileCopies::dataFileLimit);
                 } catch (const fs::filesystem_error&) {
                     return false;
                 }

@@ -156,9 +156,31 @@ void FileSystem::createDirectory(const fs::path& folder) const {
     if (::mkdir(folder.c_str(), 0777) != 0) fail("create folder", folder);
 }
 
+namespace {
+
+/// `openRegularFile` for a reader: the descriptor keeps O_NONBLOCK, which
+/// changes nothing for a regular file (its reads never block), so a read
+/// costs no calls to clear it.
+int openRegularFileToRead(const fs::path& path, struct stat& status) {
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
+
 void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
     struct stat status;
-    Descriptor fd(openRegularFile(path, status));
+    Descriptor fd(openRegularFileToRead(path, status));
     if (!fd.valid()) fail("read", path);
     // A file longer than the bound is refused before any of it is allocated.
     const auto fileSize = static_cast<std::uintmax_t>(status.st_size > 0 ? status.st_size : 0);
@@ -185,6 +207,10 @@ void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t
         }
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
+        // A read that stops short at the size the file had is at its end:
+        // no call more to be told so. A file that grew meanwhile fills the
+        // byte of room beyond that size and is read on.
+        if (size == fileSize && size < bytes.size()) break;
     }
     if (size > limit) {
         bytes.clear();

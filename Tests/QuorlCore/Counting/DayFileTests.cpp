@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QuorlCore/Platform/Text.hpp"
 #include "Support/Golden.hpp"
 
 namespace quorl {
@@ -124,6 +125,24 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "* Mouse\n| 9 | 1 | 2 | 3 | 4 | 5 |\n| 9 | 0 | 0 | 0 | 0 | 0 |\n| 24 | 1 | 1 | 1 | 1 | 1 |\n"
         "| 10 | 0 | 0 | 0 | 0 | 123456789012 |\n",
         "| 9 | 0 | 5 |\n* Keys\n| 9 | 0 | 5 |\n* Day\n| peak | 12 |\n| 1 | 2 |\n",
+        // Rows padded alike, then each way of leaving the layout.
+        "* Keys\n|    0 |       0 |  2060 |\n|    0 |       1 |   964 |\n|    0 |       2 |  31 9 |\n"
+        "|    0 |      99 | 10000 |\n|    0 |     100 |    10 |\n"
+        "|    0 |       3 |  420x |\n|    0 |      4  |   604 |\n|    0 |       5 |  -604 |\n"
+        "|    0 |       6 |  0007 |\n|    0 |       7 ||  604 |\n|    0 |       8 |   604 \n"
+        "|    0 |       9 |   604 | |\n|    0 |      10 |   604  \n|   23 |      11 |  9999 |\n",
+        "* Keys\n| 1 |        12345678 | 7 |\n| 2 |        87654321 | 8 |\n| 3 |       123456789 | 9 |\n"
+        "| 4 |       987654321 | 1 |\n| 5 |       987654321 | 2 |\n|6|1|2|\n|7|1|3|\n|8|1|4|\n",
+        "* Chords\n|    0 | cmd       |       0 |    43 |\n|    0 | cmd       |      15 |    50 |\n"
+        "|    0 | shift+cmd |      15 |    50 |\n|    0 | cmd+shift |      16 |     5 |\n"
+        "|    0 | cmd shift |      17 |     5 |\n|    0 | shift+cmd |    1800 |     5 |\n"
+        "|    0 | ctrl\x7F     |      18 |     5 |\n|    0 |  cmd      |      19 |     5 |\n"
+        "|    0 | |md       |      20 |     5 |\n|    0 | cmd      ||      21 |     5 |\n"
+        "|    1 | opt+cmd   |      22 |     7 |\n|    1 | fn+ctrl   |   12345 | 10000 |\n",
+        "* Mouse\n|    0 |   2786 |    28 |      6 |   1649 |  6430 |\n"
+        "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |    "
+        " 0 |\n"
+        "|    3 |      1 |     0 |      0 |      0 |     0 |\n",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -140,11 +159,52 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
     EXPECT_EQ(file.tally.keys(9)[2], 7 + 99999999);
     EXPECT_EQ(file.tally.keys(9)[3], 8);
     EXPECT_EQ(file.tally.keys(9)[4], 12);
+    auto laidOut = DayFile::fromText(std::string(cases[15]) + cases[16] + blankLines);
+    EXPECT_EQ(laidOut.tally.keys(0)[0], 2060);
+    EXPECT_EQ(laidOut.tally.keys(0)[1], 964);
+    EXPECT_EQ(laidOut.tally.keys(0)[6], 7);
+    EXPECT_EQ(laidOut.tally.keys(0)[99], 10000);
+    EXPECT_EQ(laidOut.tally.keys(0)[100], 10);
+    EXPECT_EQ(laidOut.tally.keys(23)[11], 9999);
+    EXPECT_EQ(laidOut.tally.keys(8)[1], 4);
+    auto laidOutChords = DayFile::fromText(std::string(cases[17]) + blankLines).tally.byChord();
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command, 15})], 50);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command | Modifiers::shift, 15})], 50);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::command, 19})], 5);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::option | Modifiers::command, 22})], 7);
+    EXPECT_EQ(laidOutChords[(Tally::Chord{Modifiers::function | Modifiers::control, 12345})], 10000);
     auto chords = DayFile::fromText(std::string(cases[8]) + blankLines);
     const Tally::ChordCounts expected{{{Modifiers::command, 8}, 2},
                                       {{Modifiers::command | Modifiers::shift, 8}, 2 + 3},
                                       {{Modifiers::option, 8}, 4}};
     EXPECT_EQ(chords.tally.byChord(), expected);
+}
+
+TEST(DayFileTest, UndecodedBytesReadAsTheirDecoding) {
+    const std::string blankLines(64, '\n');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"meta value", "* Day\n| layout | qw\xFFrty |\n| peak | 12 |\n"},
+        {"meta key", "* Day\n| \xC0\xAF | x |\n| board | a\xE2\x80 |\n"},
+        {"count", "* Keys\n| 9 | 0 | 5\x80 |\n| 9 | 1 | 6 |\n"},
+        {"heading", "* Ke\xFFys\n| 9 | 0 | 5 |\n* Keys\n| 9 | 1 | 6 |\n"},
+        {"before a break", "* Keys\n| 9 | 0 | 5 |\xE2\x80\n| 9 | 1 | 6 |\xC2\r\n| 9 | 2 | 7 |\n"},
+        {"truncated before NEL", "* Keys\n| 9 | 0 | 5 |\xE2\xC2\x85| 9 | 1 | 6 |\xF0\x9F\x98\n"},
+        {"legacy row", "* Keys\n9\t0\t5\xFE\n9\t1\t6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string raw = c.text + blankLines;
+        const std::string decoded = text::encode(text::codePoints(raw));
+        ASSERT_NE(raw, decoded);
+        EXPECT_EQ(DayFile::fromText(raw), DayFile::fromText(decoded));
+    }
+    const DayFile file = DayFile::fromText(cases[0].text);
+    EXPECT_EQ(file.layout, "qw\uFFFDrty");
+    EXPECT_EQ(file.peakPerMinute, 12);
 }
 
 TEST(DayFileTest, ReadsTheDaySection) {
