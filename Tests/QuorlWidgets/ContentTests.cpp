@@ -660,6 +660,23 @@ TEST(Contents, TextTheKitsFacesCannotDrawIsDrawnBySystemFontsWithoutBoxes) {
         });
 }
 
+// A font of colour bitmaps that desktop systems often have (fonts-noto-color-emoji).
+constexpr const char* bitmapFontProbe = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+TEST(Contents, AFontOfBitmapsAloneNeverDrawsPastTheTextItStandsIn) {
+    if (!std::filesystem::exists(bitmapFontProbe))
+        GTEST_SKIP() << "no font of bitmaps to try (" << bitmapFontProbe << " is missing)";
+    WidgetSnapshot s = test::sampleSnapshot();
+    const DisplayList usual = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+    s.boardName = "Board \U0001F600 \U0001F1FA\U0001F1E6 \U0001F469\u200D\U0001F469\u200D\U0001F467";
+    const DisplayList list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+    ASSERT_EQ(list.items.size(), usual.items.size());
+    const DisplayItem& name = list.items[1];
+    ASSERT_EQ(name.kind, DisplayItem::Kind::text);
+    for (const auto& file : text::drawingFontFiles(name.text)) EXPECT_NE(file, bitmapFontProbe);
+    EXPECT_NEAR(name.text.size.height, usual.items[1].text.size.height, 1e-6);
+}
+
 // MARK: Golden display lists
 
 TEST(Contents, GoldenDisplayListsPerWidgetAndFamily) {

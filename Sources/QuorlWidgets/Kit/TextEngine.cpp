@@ -49,6 +49,10 @@ std::string fallbackFolders() {
     for (const char* family : {metrics::systemFamily, metrics::roundedFamily})
         xml += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
                "</string></patelt></pattern>\n";
+    // Fonts of bitmaps alone (a colour emoji font) are refused too: their
+    // glyphs are held at a few fixed sizes and would be drawn at those,
+    // many times the size of the text around them.
+    xml += "<pattern><patelt name=\"outline\"><bool>false</bool></patelt></pattern>\n";
     xml += "</rejectfont></selectfont>\n</fontconfig>\n";
     return xml;
 }
