@@ -88,8 +88,11 @@ View heatmapContent(const Entry& entry) {
     if (!snapshot.bounds || !(snapshot.bounds->w > 0) || !(snapshot.bounds->h > 0)) return Waiting();
     const Words words = Words::load(snapshot.language);
     std::vector<View> rows;
+    // The name keeps to one line, cut with an ellipsis, so that a long name
+    // neither runs past the widget's edges nor takes the board's room.
     if (snapshot.boardName)
-        rows.push_back(Text(*snapshot.boardName).font(Font::caption).foregroundStyle(Style::secondary));
+        rows.push_back(
+            Text(*snapshot.boardName).font(Font::caption).foregroundStyle(Style::secondary).lineLimit(1));
     rows.push_back(HeatBoard{snapshot.heat, *snapshot.bounds, words["heatmap.title"],
                              snapshot.mapColor.value_or(MapColor::rust)}
                        .body());

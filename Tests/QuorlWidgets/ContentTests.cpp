@@ -459,6 +459,44 @@ TEST(HeatBoard, KeysStayInsideTheBoardsAreaWhateverTheBounds) {
         EXPECT_FALSE(item.clip);
 }
 
+TEST(HeatBoard, ABoardNameOfAnyLengthStaysOnOneLineInsideTheWidgetAndLeavesTheBoardItsRoom) {
+    std::string arabic, lines;
+    for (int i = 0; i < 200; ++i) arabic += "لوحة ";
+    for (int i = 0; i < 12; ++i) lines += "line\n";
+    struct Case {
+        const char* name;
+        std::string boardName;
+    };
+    const Case cases[] = {
+        {"500 letters", std::string(500, 'W')},
+        {"long Arabic", arabic},
+        {"twelve line breaks", lines},
+    };
+    for (auto family : {WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+        WidgetSnapshot s = test::sampleSnapshot();
+        const DisplayList usual = widget(heatmapContent(entryWith(s)), family);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::string(rawValue(family)));
+            s.boardName = c.boardName;
+            const DisplayList list = widget(heatmapContent(entryWith(s)), family);
+            ASSERT_EQ(list.items.size(), usual.items.size());
+            const DisplayItem& name = list.items[1];
+            ASSERT_EQ(name.kind, DisplayItem::Kind::text);
+            EXPECT_TRUE(name.text.ellipsized);
+            EXPECT_EQ(name.text.lines.size(), 1u);
+            EXPECT_GE(name.origin.x, metrics::contentMargin - 1e-9);
+            EXPECT_LE(name.origin.x + name.text.size.width, list.size.width - metrics::contentMargin + 1e-9);
+            EXPECT_GE(name.origin.y, metrics::contentMargin - 1e-9);
+            // The keys stand where they stand under a short name.
+            for (std::size_t i = 2; i < list.items.size(); ++i) {
+                const Rect seen = visibleArea(list.items[i]), before = visibleArea(usual.items[i]);
+                EXPECT_NEAR(seen.minY(), before.minY(), 1e-6) << i;
+                EXPECT_NEAR(seen.height, before.height, 1e-6) << i;
+            }
+        }
+    }
+}
+
 // MARK: Week
 
 TEST(Week, BarsByPositionWithTodayAtFullStrengthAndTheirOwnLabels) {
@@ -488,8 +526,10 @@ std::vector<DrawnLabel> weekLabels(const DisplayList& list, const std::vector<Wi
     for (const auto& item : list.items) {
         if (item.kind != DisplayItem::Kind::text) continue;
         for (std::size_t i = 0; i < week.size(); ++i)
-            // A label is laid out from its first characters.
-            if (item.text.text.rfind(week[i].label.substr(0, 40), 0) == 0) out.push_back({i, &item});
+            // A label is laid out from its first characters, up to its first line break.
+            if (item.text.text.rfind(
+                    week[i].label.substr(0, std::min<std::size_t>(40, week[i].label.find('\n'))), 0) == 0)
+                out.push_back({i, &item});
     }
     return out;
 }
@@ -498,6 +538,8 @@ TEST(Week, ALabelOfAnyLengthIsCutToItsBarsSlotAndTakesNoOtherLabelAway) {
     const std::vector<std::string> days = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     std::string arabic;
     for (int i = 0; i < 60; ++i) arabic += "الأربعاء ";
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "\nline";
     struct Case {
         const char* name;
         std::vector<std::size_t> longOnes;  // the bars whose labels are long
@@ -508,6 +550,7 @@ TEST(Week, ALabelOfAnyLengthIsCutToItsBarsSlotAndTakesNoOtherLabelAway) {
         {"one 500-letter label", {3}, std::string(500, 'w')},
         {"the first and last of 500 letters", {0, 6}, std::string(500, 'W')},
         {"long Arabic labels", {1, 2}, arabic},
+        {"labels of twelve lines", {0, 1, 2, 3, 4, 5, 6}, lines},
     };
     for (const auto& c : cases) {
         for (auto family : {WidgetFamily::systemSmall, WidgetFamily::systemMedium}) {
@@ -615,6 +658,23 @@ TEST(Contents, TextTheKitsFacesCannotDrawIsDrawnBySystemFontsWithoutBoxes) {
                     EXPECT_TRUE(isKitFontFile(file)) << kind << ": " << item.text.text << " in " << file;
             }
         });
+}
+
+// A font of colour bitmaps that desktop systems often have (fonts-noto-color-emoji).
+constexpr const char* bitmapFontProbe = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
+TEST(Contents, AFontOfBitmapsAloneNeverDrawsPastTheTextItStandsIn) {
+    if (!std::filesystem::exists(bitmapFontProbe))
+        GTEST_SKIP() << "no font of bitmaps to try (" << bitmapFontProbe << " is missing)";
+    WidgetSnapshot s = test::sampleSnapshot();
+    const DisplayList usual = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+    s.boardName = "Board \U0001F600 \U0001F1FA\U0001F1E6 \U0001F469\u200D\U0001F469\u200D\U0001F467";
+    const DisplayList list = widget(heatmapContent(entryWith(s)), WidgetFamily::systemMedium);
+    ASSERT_EQ(list.items.size(), usual.items.size());
+    const DisplayItem& name = list.items[1];
+    ASSERT_EQ(name.kind, DisplayItem::Kind::text);
+    for (const auto& file : text::drawingFontFiles(name.text)) EXPECT_NE(file, bitmapFontProbe);
+    EXPECT_NEAR(name.text.size.height, usual.items[1].text.size.height, 1e-6);
 }
 
 // MARK: Golden display lists

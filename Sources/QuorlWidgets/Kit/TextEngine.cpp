@@ -49,6 +49,10 @@ std::string fallbackFolders() {
     for (const char* family : {metrics::systemFamily, metrics::roundedFamily})
         xml += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
                "</string></patelt></pattern>\n";
+    // Fonts of bitmaps alone (a colour emoji font) are refused too: their
+    // glyphs are held at a few fixed sizes and would be drawn at those,
+    // many times the size of the text around them.
+    xml += "<pattern><patelt name=\"outline\"><bool>false</bool></patelt></pattern>\n";
     xml += "</rejectfont></selectfont>\n</fontconfig>\n";
     return xml;
 }
@@ -219,10 +223,23 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
     // of a longer text only its start is laid out, ending in "…". Breaking
     // or cutting one long word takes time that grows with the square of its
     // length.
-    const std::size_t most =
-        lineLimit && *lineLimit > 0 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine : maxCharactersOfText;
+    const std::size_t most = lineLimit && *lineLimit > 0
+                                 ? static_cast<std::size_t>(*lineLimit) * maxCharactersPerLine
+                                 : maxCharactersOfText;
     std::string shortened;
-    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4); shown.size() < text.size()) {
+    // A text of one line ends at its first line break, with "…" for the rest.
+    bool cutAtBreak = false;
+    if (lineLimit && *lineLimit == 1) {
+        std::size_t end = text.find_first_of("\n\r\v\f");
+        for (std::string_view mark : {"\u0085", "\u2028", "\u2029"}) end = std::min(end, text.find(mark));
+        if (end != std::string_view::npos) {
+            shortened = std::string(text.substr(0, end)) + "\u2026";
+            text = shortened;
+            cutAtBreak = true;
+        }
+    }
+    if (const std::string_view shown = quorl::text::prefixWithin(text, most, most * 4);
+        shown.size() < text.size()) {
         shortened = std::string(shown) + "\u2026";
         text = shortened;
     }
@@ -261,6 +278,7 @@ TextLayout layout(std::string_view text, const FontSpec& font, std::optional<dou
             result.wrapWidth = *width;
             result.ellipsized = true;
         }
+        result.ellipsized = result.ellipsized || cutAtBreak;
     } else if (bounded) {
         result.wrapWidth = *width;
         result.ellipsized = lineLimit.has_value();

@@ -68,7 +68,8 @@ inline constexpr std::size_t maxCharactersOfText = 4000;
 /// Lays out `text` in `font`. `width` is the width on offer (none for the
 /// text's ideal width). With `lineLimit` 1 and a `minimumScale` below 1, a
 /// line too wide for `width` is shrunk down to that factor before it is cut
-/// with an ellipsis; with a limit of n lines, lines past n are cut. Throws
+/// with an ellipsis; with a limit of n lines, lines past n are cut. A text of
+/// one line ends at its first line break, cut there with an ellipsis. Throws
 /// `FontError` when no font file of the kit is installed. Of a longer text,
 /// no more than `maxCharactersPerLine` characters a line of its limit (or
 /// `maxCharactersOfText` without one), and four bytes a character, are laid
