@@ -597,14 +597,20 @@ bool isKitFontFile(const std::string& file) {
     return std::find(metrics::fontFiles.begin(), metrics::fontFiles.end(), file) != metrics::fontFiles.end();
 }
 
-// One face of the fonts that scripts/setup installs to draw what the kit's faces lack.
+// One face of each of the fonts that scripts/setup installs to draw what the
+// kit's faces lack.
 constexpr const char* fallbackFontProbe = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+constexpr const char* symbolFontProbe = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 TEST(Contents, TextTheKitsFacesCannotDrawIsDrawnBySystemFontsWithoutBoxes) {
     ASSERT_TRUE(std::filesystem::exists(fallbackFontProbe))
         << "The fallback fonts are not installed (" << fallbackFontProbe
         << " is missing): install the Debian package fonts-noto-core, as scripts/setup does. Without them, "
            "Arabic, Hebrew and combining marks show as empty boxes.";
+    ASSERT_TRUE(std::filesystem::exists(symbolFontProbe))
+        << "The symbol font is not installed (" << symbolFontProbe
+        << " is missing): install the Debian package fonts-symbola, as scripts/setup does. Without it, "
+           "emoji show as empty boxes.";
     const std::vector<std::string> arabicDays = {"الاثنين", "الثلاثاء", "الأربعاء", "الخميس",
                                                  "الجمعة",  "السبت",    "الأحد"};
     const std::vector<std::string> hebrewDays = {"שני", "שלישי", "רביעי", "חמישי", "שישי", "שבת", "ראשון"};
@@ -617,6 +623,7 @@ TEST(Contents, TextTheKitsFacesCannotDrawIsDrawnBySystemFontsWithoutBoxes) {
         {"an Arabic board name", "لوحة المفاتيح العربية", {}},
         {"a Hebrew board name", "מקלדת עברית", {}},
         {"a board name with combining marks", "x\u20D2y Z\u0353\u0354a\u0489 \u1DC0o", {}},
+        {"a board name with emoji", "Board \U0001F600 \u270C \U0001F44D \U0001F680", {}},
         {"Arabic week labels", std::nullopt, arabicDays},
         {"Hebrew week labels", std::nullopt, hebrewDays},
     };
@@ -674,7 +681,8 @@ TEST(Contents, AFontOfBitmapsAloneNeverDrawsPastTheTextItStandsIn) {
     const DisplayItem& name = list.items[1];
     ASSERT_EQ(name.kind, DisplayItem::Kind::text);
     for (const auto& file : text::drawingFontFiles(name.text)) EXPECT_NE(file, bitmapFontProbe);
-    EXPECT_NEAR(name.text.size.height, usual.items[1].text.size.height, 1e-6);
+    // An outline face of emoji may make the line a little taller, never many times.
+    EXPECT_LE(name.text.size.height, usual.items[1].text.size.height * 1.25);
 }
 
 // MARK: Golden display lists
