@@ -14,6 +14,7 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Cloud.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 #include "QuorlCore/Platform/Text.hpp"
@@ -192,9 +193,13 @@ enum class DayFiles { copied, joined };
 /// Copies the tree `from` into `to`. Only what is absent is skipped: an item
 /// that cannot be examined, or a folder that cannot be listed, is thrown. A
 /// link to a folder below `from` is never followed, so no walk can loop, and
-/// a link that leads nowhere is nothing; files past `limit` are left out.
-void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
-              std::size_t limit, std::size_t& count, DayFiles dayFiles = DayFiles::copied, int depth = 0) {
+/// a link that leads nowhere is nothing; files past `limit` are left out. A
+/// file that is there only as a placeholder is no file to copy: its download
+/// is requested from `cloud` and `UnreadableCopy` of `Kind::notDownloaded` is
+/// thrown (a placeholder beside its downloaded file is passed over).
+void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files,
+              const CloudDrive& cloud, Pass pass, std::size_t limit, std::size_t& count,
+              DayFiles dayFiles = DayFiles::copied, int depth = 0) {
     if (depth == 0 && !files.isPresent(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
@@ -205,13 +210,20 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
+        if (const std::optional<std::string> file = cloud::placeholderTarget(name)) {
+            // Copied as it is, it would stand for a file that is in no cloud,
+            // and the file's data would never be adopted.
+            if (files.isPresent(from / *file)) continue;
+            FileCopies::fetchIfInCloud(from / *file, files, cloud);
+            throw UnreadableCopy(UnreadableCopy::Kind::notDownloaded, from / *file);
+        }
         if (dayFiles == DayFiles::joined && pass == Pass::copy && isDayFileName(name)) continue;
         const fs::path item = from / name;
         const bool link = files.isSymbolicLink(item);
         if (!files.isPresent(item)) continue;  // a link that leads nowhere
         if (link && files.isDirectory(item)) continue;
         if (!link && files.isDirectory(item)) {
-            copyTree(item, to / name, files, pass, limit, count, DayFiles::copied, depth + 1);
+            copyTree(item, to / name, files, cloud, pass, limit, count, DayFiles::copied, depth + 1);
         } else if (!files.isPresent(to / name)) {
             if (pass == Pass::check) {
                 files.requireNoLink(to / name);  // a link that leads nowhere
@@ -230,10 +242,12 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
 
 /// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
 std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
-                      const FolderFileSystem& dataFolder, Pass pass, DayFiles dayFiles = DayFiles::copied) {
+                      const FolderFileSystem& dataFolder, const CloudDrive& cloud, Pass pass,
+                      DayFiles dayFiles = DayFiles::copied) {
     std::size_t count = 0;
     for (const CopiedFolder& folder : copiedFolders) {
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count,
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, cloud, pass, folder.limit,
+                 count,
                  folder.name == "days" ? dayFiles : DayFiles::copied);
     }
     return count;
@@ -501,7 +515,8 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // A refusal comes before the marker is written, so that it changes nothing
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
-    copyParts(old, store.root(), *store.mac(), files, Pass::check);
+    const CloudDrive& cloud = *store.services().cloud;
+    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check);
     Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
     if (!unfinished) {
         files.createDirectories(store.base());
@@ -519,7 +534,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         forgetJoins(store, *adoption.id);
     }
     // Copying never replaces a file, so a second run only adds what the first left out.
-    count += copyParts(old, store.root(), *store.mac(), files, Pass::copy,
+    count += copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy,
                        adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
@@ -529,8 +544,8 @@ std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::str
                             const FileSystem& files) {
     if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
     const FolderFileSystem dataFolder(files, root);
-    copyParts(from, root, mac, dataFolder, Pass::check);
-    return copyParts(from, root, mac, dataFolder, Pass::copy);
+    copyParts(from, root, mac, dataFolder, CloudDrive::real(), Pass::check);
+    return copyParts(from, root, mac, dataFolder, CloudDrive::real(), Pass::copy);
 }
 
 }  // namespace quorl

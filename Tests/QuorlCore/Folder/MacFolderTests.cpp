@@ -15,6 +15,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
@@ -585,6 +586,39 @@ TEST_F(MacFolderAdoptTest, LinksToFoldersAreNotFollowedAndFilesPastTheirReadersB
     EXPECT_FALSE(fs::exists(root() / "assistant/chat.org"));
     // What was left out does not hold the adoption open.
     EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
+// A placeholder copied as a file would stand for a file that is in no cloud:
+// the earlier day, practice day or chat would never be adopted.
+TEST_F(MacFolderAdoptTest, WaitsForAFileThatIsOnlyAPlaceholderAndAdoptsItOnceDownloaded) {
+    for (const char* evicted : {"days/2024-05-02.org", "practice/2024-05-01.org", "assistant/chat.org"}) {
+        SCOPED_TRACE(evicted);
+        test::TempFolder data;
+        test::TempFolder before;
+        writeFile(before / "days/2024-05-01.org", dayText(100));
+        writeFile(before / "days/2024-05-02.org", dayText(50, Day{2024, 5, 2}));
+        writeFile(before / "practice/2024-05-01.org", "practice");
+        writeFile(before / "assistant/chat.org", "chat");
+        test::FakeCloud cloud;
+        cloud.evict(before / evicted);
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(FileSystem::real(), cloud));
+        test::expectThrows<UnreadableCopy>([&] { MacFolder::adopt(before.path(), store); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notDownloaded);
+                                               EXPECT_EQ(error.path(), before / evicted);
+                                           });
+        EXPECT_EQ(cloud.requests(), std::vector<fs::path>{before / evicted});
+        EXPECT_FALSE(fs::exists(data / "Desk/days"));  // refused before it began
+        EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
+
+        EXPECT_EQ(cloud.completeRequested(), 1u);
+        EXPECT_EQ(MacFolder::adopt(before.path(), store), 4u);
+        EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 100);
+        EXPECT_EQ(store.read(Day{2024, 5, 2}).tally.total(), 50);
+        EXPECT_EQ(readFile(data / "Desk/practice/2024-05-01.org"), "practice");
+        EXPECT_EQ(readFile(data / "assistant/chat.org"), "chat");
+        EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
+    }
 }
 
 TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan) {
