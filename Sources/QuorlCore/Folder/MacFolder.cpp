@@ -155,8 +155,9 @@ struct CopiedFolder {
 /// The chat reader's bound: a chat may hold far more than a day file.
 constexpr std::size_t chatLimit = std::size_t{64} << 20;
 constexpr std::array<CopiedFolder, 6> copiedFolders{{
-    {"days", true, FileCopies::dataFileLimit},
+    // The roll-ups before the days, whose copies are then written after them.
     {"months", true, FileCopies::dataFileLimit},
+    {"days", true, FileCopies::dataFileLimit},
     {"practice", true, FileCopies::dataFileLimit},
     {".quorl", false, FileCopies::dataFileLimit},
     {"reports", false, FileCopies::dataFileLimit},
@@ -522,7 +523,13 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         files.createDirectories(store.base());
         files.writeAtomically(mark, adoption.encode());
     }
-    std::size_t count = 0;
+    // Copying never replaces a file, so a second run only adds what the first
+    // left out. The earlier roll-ups are copied before the days they sum are
+    // joined or copied: a roll-up written before its days counts as current
+    // only while no day of its month is written at or after it, and one of
+    // the earlier folder may be older than its days.
+    std::size_t count = copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy,
+                                  adoption.id ? DayFiles::joined : DayFiles::copied);
     if (adoption.id) {
         // Each day joins once: a day this Mac recorded meanwhile (after a
         // kill or a refusal) ends up with the counts of both.
@@ -533,9 +540,6 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         }
         forgetJoins(store, *adoption.id);
     }
-    // Copying never replaces a file, so a second run only adds what the first left out.
-    count += copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy,
-                       adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
 }

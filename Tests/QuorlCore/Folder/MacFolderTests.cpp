@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -424,9 +425,9 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "reports/r.org", "report");
     FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::read, old() / "months/2024-05.org", std::errc::io_error);
+    files.fail(FaultyFileSystem::Operation::read, old() / "days/2024-05-01.org", std::errc::io_error);
     EXPECT_THROW(MacFolder::copy(old(), root(), "Desk", files), FileError);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "one");  // what was copied stays
+    EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");  // what was copied stays
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
@@ -454,7 +455,7 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMa
     hour.add(std::uint16_t{5}, 10, 1);
     store.add(hour, 0, 0, std::nullopt, std::nullopt, first);
 
-    EXPECT_EQ(MacFolder::adopt(old(), store), 3u);
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);  // the roll-up and the report came before the stop
     EXPECT_EQ(store.read(first).tally.total(), 101);   // joined once, before the stop
     EXPECT_EQ(store.read(second).tally.total(), 201);  // the counts of both
     EXPECT_TRUE(store.read(first).otherMeta.empty());
@@ -482,6 +483,49 @@ TEST_F(MacFolderAdoptTest, AnAdoptionBegunByAnEarlierVersionStillFinishesWithout
     EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-02.org"), 100);
     EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
     EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
+// An earlier roll-up may be older than a day it sums (recorded into after
+// the last refresh there): copied after the days, it would look newer than
+// all of them and stand for that month for good.
+TEST_F(MacFolderAdoptTest, AnEarlierRollupOlderThanItsDaysIsBuiltAnewAfterTheAdoption) {
+    // Time passes while a roll-up is copied, as it does over many files.
+    class SlowRollups final : public FileSystem {
+    public:
+        void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                    std::string_view bytes) const override {
+            if (*below.begin() == "Desk" && below.parent_path().filename() == "months")
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            FileSystem::writeAtomicallyBeneath(root, below, bytes);
+        }
+    };
+    const Day first{2024, 5, 1};
+    for (const bool begunByAnEarlierVersion : {false, true}) {
+        SCOPED_TRACE(begunByAnEarlierVersion ? "begun by an earlier version" : "begun now");
+        test::TempFolder data;
+        test::TempFolder before;
+        const Store earlier(before.path(), FileFormat::org);
+        Tally hour;
+        hour.add(std::uint16_t{5}, 10, 100);
+        earlier.add(hour, 0, 0, std::nullopt, std::nullopt, first);
+        earlier.refreshRollups(Day{2024, 6, 15});
+        ASSERT_TRUE(fs::exists(before / "months/2024-05.org"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        hour = Tally{};
+        hour.add(std::uint16_t{5}, 10, 5);
+        earlier.add(hour, 0, 0, std::nullopt, std::nullopt, first);  // after its roll-up
+        if (begunByAnEarlierVersion)
+            writeFile(data / "Desk/.quorl-adopting", before.path().lexically_normal().string());
+        SlowRollups files;
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(files));
+        EXPECT_EQ(MacFolder::adopt(before.path(), store), 2u);
+        store.refreshRollups(Day{2024, 6, 15});
+        EXPECT_EQ(store.read(first).tally.total(), 105);
+        const std::optional<MonthRollup> month = store.readRollup("2024-05");
+        ASSERT_TRUE(month);
+        ASSERT_EQ(month->days.size(), 1u);
+        EXPECT_EQ(month->days.front().keystrokes, 105);
+    }
 }
 
 TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
