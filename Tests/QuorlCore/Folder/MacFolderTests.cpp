@@ -504,16 +504,16 @@ TEST_F(MacFolderAdoptTest, AnEarlierRollupOlderThanItsDaysIsBuiltAnewAfterTheAdo
         SCOPED_TRACE(begunByAnEarlierVersion ? "begun by an earlier version" : "begun now");
         test::TempFolder data;
         test::TempFolder before;
-        const Store earlier(before.path(), FileFormat::org);
+        const Store earlierStore(before.path(), FileFormat::org);
         Tally hour;
         hour.add(std::uint16_t{5}, 10, 100);
-        earlier.add(hour, 0, 0, std::nullopt, std::nullopt, first);
-        earlier.refreshRollups(Day{2024, 6, 15});
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, first);
+        earlierStore.refreshRollups(Day{2024, 6, 15});
         ASSERT_TRUE(fs::exists(before / "months/2024-05.org"));
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         hour = Tally{};
         hour.add(std::uint16_t{5}, 10, 5);
-        earlier.add(hour, 0, 0, std::nullopt, std::nullopt, first);  // after its roll-up
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, first);  // after its roll-up
         if (begunByAnEarlierVersion)
             writeFile(data / "Desk/.quorl-adopting", before.path().lexically_normal().string());
         SlowRollups files;
