@@ -177,7 +177,7 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
          },
          true},
     };
-    enum class State { placeholder, strayByte, unreadable, farTooLarge, unparsable, notSetAside };
+    enum class State { placeholder, strayByte, unreadable, notLinked, farTooLarge, unparsable, notSetAside };
     struct Case {
         const char* name;
         State state;
@@ -188,6 +188,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
         {"only a placeholder", State::placeholder, 0, -1},
         {"a stray byte", State::strayByte, 7, 8},
         {"a read error", State::unreadable, 0, 1},
+        // Where a file cannot have a second name, it is copied, which its read error refuses too.
+        {"a read error, and no second name for it", State::notLinked, 0, 1},
         {"a sparse file of 1 TiB", State::farTooLarge, 0, 1},
         {"settings that do not parse", State::unparsable, 0, 1},
         {"a read error, and no way to set it aside", State::notSetAside, 0, -1},
@@ -204,9 +206,11 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                 c.state == State::unparsable ? std::string("{\"board\": \"7\",,}") : stray(kind.content(7));
             writeFile(own, bytes);
             if (c.state == State::placeholder) cloud.evict(own);
-            if (c.state == State::unreadable || c.state == State::notSetAside)
+            if (c.state == State::unreadable || c.state == State::notLinked || c.state == State::notSetAside)
                 files.fail(Operation::read, own, std::errc::io_error);
-            if (c.state == State::notSetAside) files.failEverywhere(Operation::link);
+            if (c.state == State::notLinked || c.state == State::notSetAside)
+                files.failEverywhere(Operation::link);
+            if (c.state == State::notSetAside) files.failEverywhere(Operation::move);
             if (c.state == State::farTooLarge) fs::resize_file(own, std::uintmax_t{1} << 40);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files, cloud));
             // The folder's files by name, a file past 1 MiB by its size alone.
@@ -220,8 +224,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                 return result;
             };
 
-            const bool doesNotRead = c.state == State::unreadable || c.state == State::farTooLarge ||
-                                     c.state == State::notSetAside;
+            const bool doesNotRead = c.state == State::unreadable || c.state == State::notLinked ||
+                                     c.state == State::farTooLarge || c.state == State::notSetAside;
             if (kind.readRefuses && doesNotRead) {
                 const auto before = snapshot();
                 EXPECT_THROW(kind.read(store), UnreadableCopy);
