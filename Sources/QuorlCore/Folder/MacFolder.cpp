@@ -248,8 +248,7 @@ std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_vi
     std::size_t count = 0;
     for (const CopiedFolder& folder : copiedFolders) {
         copyTree(from / folder.name, destination(folder, root, mac), dataFolder, cloud, pass, folder.limit,
-                 count,
-                 folder.name == "days" ? dayFiles : DayFiles::copied);
+                 count, folder.name == "days" ? dayFiles : DayFiles::copied);
     }
     return count;
 }

@@ -455,7 +455,7 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMa
     hour.add(std::uint16_t{5}, 10, 1);
     store.add(hour, 0, 0, std::nullopt, std::nullopt, first);
 
-    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);  // the roll-up and the report came before the stop
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);     // the roll-up and the report came before the stop
     EXPECT_EQ(store.read(first).tally.total(), 101);   // joined once, before the stop
     EXPECT_EQ(store.read(second).tally.total(), 201);  // the counts of both
     EXPECT_TRUE(store.read(first).otherMeta.empty());

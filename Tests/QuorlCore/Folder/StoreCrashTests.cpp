@@ -314,9 +314,56 @@ const Writer adoptAnEarlierFolder{
     },
 };
 
+std::int64_t shelvedChats(const fs::path& root) {
+    return static_cast<std::int64_t>(chatHistory(storeOn(root)).size());
+}
+
+/// The chat of 5 turns shelved into the history folder.
+const Writer shelveTheChat{
+    "shelve the chat",
+    [](const fs::path& root) {
+        markDesk(root);
+        writeChat(storeOn(root), chatOf(5));
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        shelveChat(storeOn(root, files), Instant::fromSecondsSince1970(1.8e9));
+    },
+    [](const fs::path& root) {
+        // Shelved, or not yet: the chat is never lost (a kill between the two
+        // steps leaves it in both places).
+        const std::int64_t shelved = shelvedChats(root);
+        const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
+        EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
+        return totalIsOldOrNew(shelved, 0, 1) && current == 0;
+    },
+};
+
+/// An earlier folder whose chat history is adopted with its days.
+const Writer adoptAnEarlierChatHistory{
+    "adopt an earlier folder with a chat history",
+    [](const fs::path& root) {
+        adoptAnEarlierFolder.prepare(root);
+        test::writeFile(earlierOf(root) / "assistant/history/2024-05-01 101500.org", "shelved");
+    },
+    adoptAnEarlierFolder.write,
+    [](const fs::path& root) {
+        const bool copied = fs::exists(root / "assistant/history/2024-05-01 101500.org");
+        if (copied) {
+            EXPECT_EQ(test::readFile(root / "assistant/history/2024-05-01 101500.org"), "shelved");
+        }
+        return adoptAnEarlierFolder.check(root) && copied;
+    },
+    true,
+    adoptAnEarlierFolder.meanwhile,
+    [](const fs::path& root) {
+        adoptAnEarlierFolder.checkFinished(root);
+        EXPECT_EQ(fs::exists(root / "assistant/history/2024-05-01 101500.org"), adoptionBegun);
+    },
+};
+
 TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
-    for (const Writer* writer :
-         {&addToADay, &addPracticeToADay, &writeTheChat, &createAMacFolder, &adoptAnEarlierFolder})
+    for (const Writer* writer : {&addToADay, &addPracticeToADay, &writeTheChat, &shelveTheChat,
+                                 &createAMacFolder, &adoptAnEarlierFolder, &adoptAnEarlierChatHistory})
         runTable(*writer);
 }
 
