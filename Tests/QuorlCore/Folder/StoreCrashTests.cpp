@@ -23,9 +23,11 @@
 #include <vector>
 
 #include "QuorlCore/Assistant/ChatStore.hpp"
+#include "QuorlCore/Folder/FolderConfig.hpp"
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/CrashingFileSystem.hpp"
 #include "Support/DataFolderFiles.hpp"
@@ -361,9 +363,75 @@ const Writer adoptAnEarlierChatHistory{
     },
 };
 
+/// Days and a practice day written in Markdown, converted to Org.
+const Writer convertToOrg{
+    "convert to Org",
+    [](const fs::path& root) {
+        markDesk(root);
+        const Store markdown(root, FileFormat::markdown, std::string(mac),
+                             test::services(FileSystem::real()));
+        markdown.add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+        markdown.add(keys(500), 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 19});
+        PracticeDay practice;
+        practice.seconds = 100;
+        practice.lessons = 1;
+        addPractice(markdown, practice, day);
+        markdown.refreshRollups(Day{2026, 10, 2});
+    },
+    [](const fs::path& root, const FileSystem& files) { convert(storeOn(root, files)); },
+    [](const fs::path& root) {
+        totalIsOldOrNew(dayTotal(root), 1000, 1000);
+        totalIsOldOrNew(storeOn(root).read(Day{2026, 9, 19}).tally.total(), 500, 500);
+        totalIsOldOrNew(readPractice(storeOn(root), day).seconds, 100, 100);
+        const std::optional<MonthRollup> month = storeOn(root).readRollup("2026-09");
+        EXPECT_TRUE(month && month->days.size() == 2);
+        return !storeOn(root).needsConversion();
+    },
+};
+
+/// The roll-up of a month of two days, built for the first time.
+const Writer refreshTheRollups{
+    "refresh the roll-ups",
+    [](const fs::path& root) {
+        markDesk(root);
+        storeOn(root).add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+        storeOn(root).add(keys(500), 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 19});
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        storeOn(root, files).refreshRollups(Day{2026, 10, 2});
+    },
+    [](const fs::path& root) {
+        const std::optional<MonthRollup> month = storeOn(root).readRollup("2026-09");
+        if (!month) return false;
+        std::int64_t total = 0;
+        for (const MonthRollup::DayLine& line : month->days) total += line.keystrokes;
+        return totalIsOldOrNew(total, 0, 1500);
+    },
+};
+
+/// The folder's settings, board "5" then "6".
+const Writer writeTheSettings{
+    "write the settings",
+    [](const fs::path& root) {
+        markDesk(root);
+        FolderConfig config;
+        config.board = "5";
+        config.write(root);
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        FolderConfig config = FolderConfig::read(root, files);
+        config.board = "6";
+        config.write(root, files);
+    },
+    [](const fs::path& root) {
+        return totalIsOldOrNew(parseInteger(FolderConfig::read(root).board).value_or(0), 5, 6);
+    },
+};
+
 TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
     for (const Writer* writer : {&addToADay, &addPracticeToADay, &writeTheChat, &shelveTheChat,
-                                 &createAMacFolder, &adoptAnEarlierFolder, &adoptAnEarlierChatHistory})
+                                 &createAMacFolder, &adoptAnEarlierFolder, &adoptAnEarlierChatHistory,
+                                 &convertToOrg, &refreshTheRollups, &writeTheSettings})
         runTable(*writer);
 }
 
