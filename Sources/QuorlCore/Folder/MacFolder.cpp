@@ -1,7 +1,11 @@
 #include "QuorlCore/Folder/MacFolder.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -15,6 +19,7 @@
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Cloud.hpp"
+#include "QuorlCore/Platform/FolderWalk.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 #include "QuorlCore/Platform/Text.hpp"
@@ -399,6 +404,27 @@ bool holdsADay(const fs::path& root, const FileSystem& files) {
     return false;
 }
 
+/// Takes this machine's lock on the data folder `root` for an adoption and
+/// holds it while the descriptor returned is open, so that two launches of
+/// this Mac never join the same days at once: the second waits for the
+/// first, then finds its work done. The lock is on the folder itself, so it
+/// leaves nothing behind, and it goes with the process. A root that is not
+/// there yet, or whose file system keeps no locks, is not locked; a failure
+/// to open or lock it otherwise is thrown (`FileError`, operation "lock").
+FileDescriptor lockForAdoption(const fs::path& root) {
+    FileDescriptor folder(openAt(AT_FDCWD, root.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid()) {
+        if (errno == ENOENT) return folder;
+        throw FileError("lock", root, std::error_code(errno, std::generic_category()));
+    }
+    while (::flock(folder.get(), LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTSUP) break;
+        throw FileError("lock", root, std::error_code(errno, std::generic_category()));
+    }
+    return folder;
+}
+
 /// `MacFolder::resolve` without the sweep of leftovers.
 std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
                           const FileSystem& files);
@@ -490,6 +516,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     if (!store.mac()) return 0;
     const std::string source = standardized(old).string();
     if (source == standardized(store.root()).string()) return 0;
+    const FileDescriptor lock = lockForAdoption(store.root());
     // Never through a link inside the data folder, as every write of the store.
     const FolderFileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;

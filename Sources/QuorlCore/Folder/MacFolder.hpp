@@ -87,7 +87,10 @@ struct MacFolder {
     /// written when it has not begun. A file of `old` that is there only as
     /// an iCloud Drive placeholder is requested from the store's cloud drive
     /// and refuses the adoption the same way, with `UnreadableCopy` of
-    /// `Kind::notDownloaded`, until it is downloaded. Like every write of the store, it never
+    /// `Kind::notDownloaded`, until it is downloaded. Two launches of this
+    /// Mac adopting at once take turns (a lock on the root, of this machine
+    /// alone, held while an adoption runs): the second finds the first's
+    /// work done, and no day is joined twice. Like every write of the store, it never
     /// writes through a symbolic link inside the data folder: a link in the
     /// place of the adoption marker or of a folder it would copy into throws
     /// `LinkInDataFolder` before the marker is written or anything is copied.

@@ -528,6 +528,35 @@ TEST_F(MacFolderAdoptTest, AnEarlierRollupOlderThanItsDaysIsBuiltAnewAfterTheAdo
     }
 }
 
+// Two launches of this Mac adopting at once: each would find a day not yet
+// joined by its own adoption and join it again.
+TEST_F(MacFolderAdoptTest, TwoLaunchesAdoptingAtOnceJoinEachDayOnce) {
+    const Store earlierStore(old(), FileFormat::org);
+    Tally hour;
+    hour.add(std::uint16_t{5}, 10, 100);
+    for (int date = 1; date <= 28; ++date)
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, Day{2024, 2, date});
+    std::barrier start(2);
+    std::size_t adopted[2] = {};
+    auto launch = [&](std::size_t index) {
+        const Store store(root(), FileFormat::org, "Desk");
+        start.arrive_and_wait();
+        adopted[index] = MacFolder::adopt(old(), store);
+    };
+    std::thread first(launch, 0);
+    std::thread second(launch, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(adopted[0] + adopted[1], 28u);
+    const Store store(root(), FileFormat::org, "Desk");
+    for (int date = 1; date <= 28; ++date) {
+        SCOPED_TRACE(date);
+        EXPECT_EQ(store.read(Day{2024, 2, date}).tally.total(), 100);
+        EXPECT_TRUE(store.read(Day{2024, 2, date}).otherMeta.empty());
+    }
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
 TEST_F(MacFolderAdoptTest, CopyRefusesAMacNameThatIsNotOneFolder) {
     test::TempFolder data;
     writeFile(old() / "days/2024-05-01.org", "one");
