@@ -235,7 +235,10 @@ std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading,
         // Those that could not be read come first (see `toSetAside`).
         const bool unreadable = index < reading.unreadable.size();
         const std::string base = setAsideName(from.filename().string(), stamp);
-        bool moving = false;
+        // A file past the bound of its reader holds nothing any reader takes
+        // under its name, and where it could only be copied, its copy would
+        // be as large as it is (dense, however sparse the file): it is moved.
+        bool moving = unreadable && reading.unreadable[index].code() == std::errc::file_too_large;
         for (int attempt = 1;; ++attempt) {
             const fs::path to =
                 from.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));

@@ -1,5 +1,7 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -652,6 +654,47 @@ TEST(FileCopiesRule, TheCopySetAsideStillReadsWholeUnderItsNameWhenTheWriteStart
             EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
         }
     }
+}
+
+}  // namespace
+}  // namespace quorl
+
+namespace quorl {
+namespace {
+
+// Where a file can have no second name, keeping a copy aside means copying its
+// bytes: a sparse file past its reader's bound would be copied dense.
+TEST(FileCopiesRule, ACopyPastItsReadersBoundIsMovedAsideNeverCopiedWhereFilesHaveNoSecondName) {
+    /// A file system without links: a second name is a copy of the bytes, as
+    /// the real one makes when the system refuses the link.
+    class NoLinks final : public FileSystem {
+    public:
+        void linkOrCopy(const fs::path& from, const fs::path& to) const override { copy(from, to); }
+        void linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                               const fs::path& to) const override {
+            copyBeneath(root / from, root, to);
+        }
+    } files;
+    test::TempFolder root;
+    const fs::path own = root / "days/2024-05-01.org";
+    writeFile(own, "x");
+    fs::resize_file(own, std::uintmax_t{64} << 20);
+    struct stat before;
+    ASSERT_EQ(::stat(own.c_str(), &before), 0);
+    const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+    Tally hour;
+    hour.add(std::uint16_t{4}, 10, 7);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, Day{2024, 5, 1});
+    EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 7);
+    std::vector<std::string> setAside;
+    for (const std::string& name : entryNames(own.parent_path())) {
+        if (name.starts_with(".2024-05-01.org.unreadable-")) setAside.push_back(name);
+    }
+    ASSERT_EQ(setAside.size(), 1u);
+    struct stat kept;
+    ASSERT_EQ(::stat((own.parent_path() / setAside.front()).c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino);  // the file itself, not a dense copy of it
+    EXPECT_EQ(kept.st_size, before.st_size);
 }
 
 }  // namespace
