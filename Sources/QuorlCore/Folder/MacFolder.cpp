@@ -218,8 +218,11 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
         if (name == ".DS_Store") continue;
         if (const std::optional<std::string> file = cloud::placeholderTarget(name)) {
             // Copied as it is, it would stand for a file that is in no cloud,
-            // and the file's data would never be adopted.
+            // and the file's data would never be adopted. One whose copy is
+            // in place already (a day, though, is joined) is not needed.
             if (files.isPresent(from / *file)) continue;
+            const bool joined = dayFiles == DayFiles::joined && isDayFileName(*file);
+            if (!joined && files.isPresent(to / *file)) continue;
             FileCopies::fetchIfInCloud(from / *file, files, cloud);
             throw UnreadableCopy(UnreadableCopy::Kind::notDownloaded, from / *file);
         }
@@ -543,7 +546,8 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
     const CloudDrive& cloud = *store.services().cloud;
-    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check);
+    const DayFiles dayFiles = unfinished && !begun->id ? DayFiles::copied : DayFiles::joined;
+    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check, dayFiles);
     Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
     if (!unfinished) {
         files.createDirectories(store.base());
@@ -554,8 +558,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // joined or copied: a roll-up written before its days counts as current
     // only while no day of its month is written at or after it, and one of
     // the earlier folder may be older than its days.
-    std::size_t count = copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy,
-                                  adoption.id ? DayFiles::joined : DayFiles::copied);
+    std::size_t count = copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy, dayFiles);
     if (adoption.id) {
         // Each day joins once: a day this Mac recorded meanwhile (after a
         // kill or a refusal) ends up with the counts of both.

@@ -692,6 +692,16 @@ TEST_F(MacFolderAdoptTest, WaitsForAFileThatIsOnlyAPlaceholderAndAdoptsItOnceDow
         EXPECT_EQ(readFile(data / "assistant/chat.org"), "chat");
         EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
     }
+    // A file whose copy is in place already is not waited for.
+    writeFile(old() / "days/2024-05-01.org", dayText(100));
+    writeFile(old() / "reports/r.org", "report");
+    writeFile(root() / "reports/r.org", "mine");
+    test::FakeCloud cloud;
+    cloud.evict(old() / "reports/r.org");
+    const Store store(root(), FileFormat::org, "Desk", test::services(FileSystem::real(), cloud));
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);
+    EXPECT_TRUE(cloud.requests().empty());
+    EXPECT_EQ(readFile(root() / "reports/r.org"), "mine");
 }
 
 TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan) {
