@@ -230,9 +230,15 @@ std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading,
     const std::vector<fs::path> copies = toSetAside(reading);
     const std::string stamp = copies.empty() ? std::string() : utcStamp();
     std::vector<fs::path> keptAside;
-    for (const fs::path& from : copies) {
+    for (std::size_t index = 0; index < copies.size(); ++index) {
+        const fs::path& from = copies[index];
+        // Those that could not be read come first (see `toSetAside`).
+        const bool unreadable = index < reading.unreadable.size();
         const std::string base = setAsideName(from.filename().string(), stamp);
-        bool moving = false;
+        // A file past the bound of its reader holds nothing any reader takes
+        // under its name, and where it could only be copied, its copy would
+        // be as large as it is (dense, however sparse the file): it is moved.
+        bool moving = unreadable && reading.unreadable[index].code() == std::errc::file_too_large;
         for (int attempt = 1;; ++attempt) {
             const fs::path to =
                 from.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
@@ -249,7 +255,13 @@ std::vector<fs::path> FileCopies::setAsideKept(const Reading& reading,
                 break;
             } catch (const fs::filesystem_error& error) {
                 if (error.code() == std::errc::file_exists && attempt < 100) continue;
-                if (error.code() == std::errc::operation_not_supported && !moving) {
+                // A file that cannot be linked is copied (see `linkOrCopy`);
+                // one that cannot be read for that either holds nothing a
+                // reader takes under its name, so it is moved aside.
+                const bool notKept = error.code() == std::errc::operation_not_supported ||
+                                     (unreadable && !isProcessError(error.code()) &&
+                                      error.code() != std::errc::too_many_symbolic_link_levels);
+                if (notKept && !moving) {
                     moving = true;
                     --attempt;
                     continue;

@@ -184,7 +184,11 @@ public:
     /// Sets aside every copy of `reading.unreadable`, and the copy read when
     /// it was not UTF-8 (see the rule above), then calls `write`: a file gets
     /// its set-aside name as a second name (`FileSystem::linkOrCopy`) and
-    /// keeps its own, any other item is moved to it. When a copy cannot be
+    /// keeps its own, any other item is moved to it, and so is a copy of
+    /// `reading.unreadable` past the bound of its reader, or one that can
+    /// have no second name (no links there, or none it may make) and that its
+    /// read error keeps from being copied either: under its own name it holds
+    /// nothing a reader takes. When a copy cannot be
     /// set aside, those already set aside are undone, `write` is not called
     /// and `UnreadableCopy` of `Kind::notSetAside` is thrown; when `write`
     /// throws, every set-aside name goes again and every item moved goes back

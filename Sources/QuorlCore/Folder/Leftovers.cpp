@@ -95,7 +95,8 @@ std::size_t Leftovers::sweep(const fs::path& root, const std::optional<std::stri
             dataFolders(root / *mac);
         }
         dataFolders(root);
-        for (std::string_view name : {"reports", "assistant", ".quorl", ".quorl/layouts"})
+        for (std::string_view name :
+             {"reports", "assistant", "assistant/history", ".quorl", ".quorl/layouts"})
             folders.push_back(root / name);
         std::size_t removed = sweepFolder(root, true, files, now);
         for (const fs::path& folder : folders) removed += sweepFolder(folder, false, files, now);

@@ -32,8 +32,8 @@ struct Leftovers {
     /// writes: the temporary files (`isTemporaryFileName`) in the "days",
     /// "months" and "practice" folders of this Mac's part (root/`mac`, or the
     /// root when `mac` is none) and of the root, in the part itself, in the
-    /// root and in its "reports", "assistant", ".quorl" and ".quorl/layouts"
-    /// folders, and the Mac folders being built at the root
+    /// root and in its "reports", "assistant", "assistant/history", ".quorl"
+    /// and ".quorl/layouts" folders, and the Mac folders being built at the root
     /// (`isBuildingFolderName`, removed with what they hold). Only items last
     /// modified more than `staleAfter` before now are removed, never a link,
     /// never anything of another name, and never in another Mac's part. A

@@ -1,7 +1,11 @@
 #include "QuorlCore/Folder/MacFolder.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -14,6 +18,8 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Cloud.hpp"
+#include "QuorlCore/Platform/FolderWalk.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 #include "QuorlCore/Platform/Text.hpp"
@@ -154,8 +160,9 @@ struct CopiedFolder {
 /// The chat reader's bound: a chat may hold far more than a day file.
 constexpr std::size_t chatLimit = std::size_t{64} << 20;
 constexpr std::array<CopiedFolder, 6> copiedFolders{{
-    {"days", true, FileCopies::dataFileLimit},
+    // The roll-ups before the days, whose copies are then written after them.
     {"months", true, FileCopies::dataFileLimit},
+    {"days", true, FileCopies::dataFileLimit},
     {"practice", true, FileCopies::dataFileLimit},
     {".quorl", false, FileCopies::dataFileLimit},
     {"reports", false, FileCopies::dataFileLimit},
@@ -192,9 +199,13 @@ enum class DayFiles { copied, joined };
 /// Copies the tree `from` into `to`. Only what is absent is skipped: an item
 /// that cannot be examined, or a folder that cannot be listed, is thrown. A
 /// link to a folder below `from` is never followed, so no walk can loop, and
-/// a link that leads nowhere is nothing; files past `limit` are left out.
-void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files, Pass pass,
-              std::size_t limit, std::size_t& count, DayFiles dayFiles = DayFiles::copied, int depth = 0) {
+/// a link that leads nowhere is nothing; files past `limit` are left out. A
+/// file that is there only as a placeholder is no file to copy: its download
+/// is requested from `cloud` and `UnreadableCopy` of `Kind::notDownloaded` is
+/// thrown (a placeholder beside its downloaded file is passed over).
+void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& files,
+              const CloudDrive& cloud, Pass pass, std::size_t limit, std::size_t& count,
+              DayFiles dayFiles = DayFiles::copied, int depth = 0) {
     if (depth == 0 && !files.isPresent(from)) return;
     if (depth > maximumDepth)
         throw FileError("copy", from, to, std::make_error_code(std::errc::too_many_symbolic_link_levels));
@@ -205,13 +216,23 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     }
     for (const std::string& name : files.entries(from)) {
         if (name == ".DS_Store") continue;
+        if (const std::optional<std::string> file = cloud::placeholderTarget(name)) {
+            // Copied as it is, it would stand for a file that is in no cloud,
+            // and the file's data would never be adopted. One whose copy is
+            // in place already (a day, though, is joined) is not needed.
+            if (files.isPresent(from / *file)) continue;
+            const bool joined = dayFiles == DayFiles::joined && isDayFileName(*file);
+            if (!joined && files.isPresent(to / *file)) continue;
+            FileCopies::fetchIfInCloud(from / *file, files, cloud);
+            throw UnreadableCopy(UnreadableCopy::Kind::notDownloaded, from / *file);
+        }
         if (dayFiles == DayFiles::joined && pass == Pass::copy && isDayFileName(name)) continue;
         const fs::path item = from / name;
         const bool link = files.isSymbolicLink(item);
         if (!files.isPresent(item)) continue;  // a link that leads nowhere
         if (link && files.isDirectory(item)) continue;
         if (!link && files.isDirectory(item)) {
-            copyTree(item, to / name, files, pass, limit, count, DayFiles::copied, depth + 1);
+            copyTree(item, to / name, files, cloud, pass, limit, count, DayFiles::copied, depth + 1);
         } else if (!files.isPresent(to / name)) {
             if (pass == Pass::check) {
                 files.requireNoLink(to / name);  // a link that leads nowhere
@@ -230,11 +251,12 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
 
 /// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
 std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
-                      const FolderFileSystem& dataFolder, Pass pass, DayFiles dayFiles = DayFiles::copied) {
+                      const FolderFileSystem& dataFolder, const CloudDrive& cloud, Pass pass,
+                      DayFiles dayFiles = DayFiles::copied) {
     std::size_t count = 0;
     for (const CopiedFolder& folder : copiedFolders) {
-        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, pass, folder.limit, count,
-                 folder.name == "days" ? dayFiles : DayFiles::copied);
+        copyTree(from / folder.name, destination(folder, root, mac), dataFolder, cloud, pass, folder.limit,
+                 count, folder.name == "days" ? dayFiles : DayFiles::copied);
     }
     return count;
 }
@@ -385,6 +407,27 @@ bool holdsADay(const fs::path& root, const FileSystem& files) {
     return false;
 }
 
+/// Takes this machine's lock on the data folder `root` for an adoption and
+/// holds it while the descriptor returned is open, so that two launches of
+/// this Mac never join the same days at once: the second waits for the
+/// first, then finds its work done. The lock is on the folder itself, so it
+/// leaves nothing behind, and it goes with the process. A root that is not
+/// there yet, or whose file system keeps no locks, is not locked; a failure
+/// to open or lock it otherwise is thrown (`FileError`, operation "lock").
+FileDescriptor lockForAdoption(const fs::path& root) {
+    FileDescriptor folder(openAt(AT_FDCWD, root.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!folder.valid()) {
+        if (errno == ENOENT) return folder;
+        throw FileError("lock", root, std::error_code(errno, std::generic_category()));
+    }
+    while (::flock(folder.get(), LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTSUP) break;
+        throw FileError("lock", root, std::error_code(errno, std::generic_category()));
+    }
+    return folder;
+}
+
 /// `MacFolder::resolve` without the sweep of leftovers.
 std::string resolveFolder(const fs::path& root, std::string_view id, std::string_view name,
                           const FileSystem& files);
@@ -476,6 +519,7 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     if (!store.mac()) return 0;
     const std::string source = standardized(old).string();
     if (source == standardized(store.root()).string()) return 0;
+    const FileDescriptor lock = lockForAdoption(store.root());
     // Never through a link inside the data folder, as every write of the store.
     const FolderFileSystem& files = store.files();
     const fs::path mark = store.base() / adoptionMarker;
@@ -501,13 +545,20 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // A refusal comes before the marker is written, so that it changes nothing
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
-    copyParts(old, store.root(), *store.mac(), files, Pass::check);
+    const CloudDrive& cloud = *store.services().cloud;
+    const DayFiles dayFiles = unfinished && !begun->id ? DayFiles::copied : DayFiles::joined;
+    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check, dayFiles);
     Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
     if (!unfinished) {
         files.createDirectories(store.base());
         files.writeAtomically(mark, adoption.encode());
     }
-    std::size_t count = 0;
+    // Copying never replaces a file, so a second run only adds what the first
+    // left out. The earlier roll-ups are copied before the days they sum are
+    // joined or copied: a roll-up written before its days counts as current
+    // only while no day of its month is written at or after it, and one of
+    // the earlier folder may be older than its days.
+    std::size_t count = copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy, dayFiles);
     if (adoption.id) {
         // Each day joins once: a day this Mac recorded meanwhile (after a
         // kill or a refusal) ends up with the counts of both.
@@ -518,9 +569,6 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
         }
         forgetJoins(store, *adoption.id);
     }
-    // Copying never replaces a file, so a second run only adds what the first left out.
-    count += copyParts(old, store.root(), *store.mac(), files, Pass::copy,
-                       adoption.id ? DayFiles::joined : DayFiles::copied);
     files.remove(mark);
     return count;
 }
@@ -529,8 +577,8 @@ std::size_t MacFolder::copy(const fs::path& from, const fs::path& root, std::str
                             const FileSystem& files) {
     if (!isSafePathComponent(mac)) throw Store::UnsafeMacName(std::string(mac));
     const FolderFileSystem dataFolder(files, root);
-    copyParts(from, root, mac, dataFolder, Pass::check);
-    return copyParts(from, root, mac, dataFolder, Pass::copy);
+    copyParts(from, root, mac, dataFolder, CloudDrive::real(), Pass::check);
+    return copyParts(from, root, mac, dataFolder, CloudDrive::real(), Pass::copy);
 }
 
 }  // namespace quorl

@@ -84,7 +84,13 @@ struct MacFolder {
     /// what was done stays, and the next call finishes the adoption. What
     /// cannot be examined or listed (in `old` or in this Mac's folder) is
     /// never taken for absent: the adoption refuses, before the marker is
-    /// written when it has not begun. Like every write of the store, it never
+    /// written when it has not begun. A file of `old` that is there only as
+    /// an iCloud Drive placeholder is requested from the store's cloud drive
+    /// and refuses the adoption the same way, with `UnreadableCopy` of
+    /// `Kind::notDownloaded`, until it is downloaded. Two launches of this
+    /// Mac adopting at once take turns (a lock on the root, of this machine
+    /// alone, held while an adoption runs): the second finds the first's
+    /// work done, and no day is joined twice. Like every write of the store, it never
     /// writes through a symbolic link inside the data folder: a link in the
     /// place of the adoption marker or of a folder it would copy into throws
     /// `LinkInDataFolder` before the marker is written or anything is copied.
@@ -98,7 +104,10 @@ struct MacFolder {
     /// followed (so no walk can loop), a link that leads nowhere is nothing,
     /// and a file larger than its reader takes (`FileCopies::dataFileLimit`,
     /// 64 MiB for the chat's folder) or no regular file is left out; what is
-    /// left out does not stop the copy.
+    /// left out does not stop the copy. A file there only as an iCloud Drive
+    /// placeholder (and not beside it) is never copied as its placeholder:
+    /// its download is requested and `UnreadableCopy` of `Kind::notDownloaded`
+    /// is thrown, before anything is copied.
     /// Returns the number of files copied. Throws `Store::UnsafeMacName` for a
     /// `mac` that is not one safe path component, before touching the disk;
     /// throws the first `FileError`, also when an item cannot be examined or

@@ -1,5 +1,7 @@
 #include "QuorlCore/Folder/FileCopies.hpp"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <map>
 
@@ -177,7 +179,7 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
          },
          true},
     };
-    enum class State { placeholder, strayByte, unreadable, farTooLarge, unparsable, notSetAside };
+    enum class State { placeholder, strayByte, unreadable, notLinked, farTooLarge, unparsable, notSetAside };
     struct Case {
         const char* name;
         State state;
@@ -188,6 +190,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
         {"only a placeholder", State::placeholder, 0, -1},
         {"a stray byte", State::strayByte, 7, 8},
         {"a read error", State::unreadable, 0, 1},
+        // Where a file cannot have a second name, it is copied, which its read error refuses too.
+        {"a read error, and no second name for it", State::notLinked, 0, 1},
         {"a sparse file of 1 TiB", State::farTooLarge, 0, 1},
         {"settings that do not parse", State::unparsable, 0, 1},
         {"a read error, and no way to set it aside", State::notSetAside, 0, -1},
@@ -204,9 +208,11 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                 c.state == State::unparsable ? std::string("{\"board\": \"7\",,}") : stray(kind.content(7));
             writeFile(own, bytes);
             if (c.state == State::placeholder) cloud.evict(own);
-            if (c.state == State::unreadable || c.state == State::notSetAside)
+            if (c.state == State::unreadable || c.state == State::notLinked || c.state == State::notSetAside)
                 files.fail(Operation::read, own, std::errc::io_error);
-            if (c.state == State::notSetAside) files.failEverywhere(Operation::link);
+            if (c.state == State::notLinked || c.state == State::notSetAside)
+                files.failEverywhere(Operation::link);
+            if (c.state == State::notSetAside) files.failEverywhere(Operation::move);
             if (c.state == State::farTooLarge) fs::resize_file(own, std::uintmax_t{1} << 40);
             const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files, cloud));
             // The folder's files by name, a file past 1 MiB by its size alone.
@@ -220,8 +226,8 @@ TEST(FileCopiesRule, EveryFileKindFollowsItForEveryStateOfItsCopy) {
                 return result;
             };
 
-            const bool doesNotRead = c.state == State::unreadable || c.state == State::farTooLarge ||
-                                     c.state == State::notSetAside;
+            const bool doesNotRead = c.state == State::unreadable || c.state == State::notLinked ||
+                                     c.state == State::farTooLarge || c.state == State::notSetAside;
             if (kind.readRefuses && doesNotRead) {
                 const auto before = snapshot();
                 EXPECT_THROW(kind.read(store), UnreadableCopy);
@@ -648,6 +654,47 @@ TEST(FileCopiesRule, TheCopySetAsideStillReadsWholeUnderItsNameWhenTheWriteStart
             EXPECT_TRUE(text::isValidUTF8(test::readFile(own)));
         }
     }
+}
+
+}  // namespace
+}  // namespace quorl
+
+namespace quorl {
+namespace {
+
+// Where a file can have no second name, keeping a copy aside means copying its
+// bytes: a sparse file past its reader's bound would be copied dense.
+TEST(FileCopiesRule, ACopyPastItsReadersBoundIsMovedAsideNeverCopiedWhereFilesHaveNoSecondName) {
+    /// A file system without links: a second name is a copy of the bytes, as
+    /// the real one makes when the system refuses the link.
+    class NoLinks final : public FileSystem {
+    public:
+        void linkOrCopy(const fs::path& from, const fs::path& to) const override { copy(from, to); }
+        void linkOrCopyBeneath(const fs::path& root, const fs::path& from,
+                               const fs::path& to) const override {
+            copyBeneath(root / from, root, to);
+        }
+    } files;
+    test::TempFolder root;
+    const fs::path own = root / "days/2024-05-01.org";
+    writeFile(own, "x");
+    fs::resize_file(own, std::uintmax_t{64} << 20);
+    struct stat before;
+    ASSERT_EQ(::stat(own.c_str(), &before), 0);
+    const Store store(root.path(), FileFormat::org, std::nullopt, test::services(files));
+    Tally hour;
+    hour.add(std::uint16_t{4}, 10, 7);
+    store.add(hour, 0, 0, std::nullopt, std::nullopt, Day{2024, 5, 1});
+    EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 7);
+    std::vector<std::string> setAside;
+    for (const std::string& name : entryNames(own.parent_path())) {
+        if (name.starts_with(".2024-05-01.org.unreadable-")) setAside.push_back(name);
+    }
+    ASSERT_EQ(setAside.size(), 1u);
+    struct stat kept;
+    ASSERT_EQ(::stat((own.parent_path() / setAside.front()).c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino);  // the file itself, not a dense copy of it
+    EXPECT_EQ(kept.st_size, before.st_size);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
 #include "Support/DataFolderFiles.hpp"
+#include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/SparseFile.hpp"
 #include "Support/TempFolder.hpp"
@@ -423,9 +425,9 @@ TEST_F(MacFolderAdoptTest, FirstCopyErrorStopsAndIsThrown) {
     writeFile(old() / "months/2024-05.org", "month");
     writeFile(old() / "reports/r.org", "report");
     FaultyFileSystem files;
-    files.fail(FaultyFileSystem::Operation::read, old() / "months/2024-05.org", std::errc::io_error);
+    files.fail(FaultyFileSystem::Operation::read, old() / "days/2024-05-01.org", std::errc::io_error);
     EXPECT_THROW(MacFolder::copy(old(), root(), "Desk", files), FileError);
-    EXPECT_EQ(readFile(root() / "Desk/days/2024-05-01.org"), "one");  // what was copied stays
+    EXPECT_EQ(readFile(root() / "Desk/months/2024-05.org"), "month");  // what was copied stays
     EXPECT_FALSE(fs::exists(root() / "reports"));
 }
 
@@ -453,7 +455,7 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMa
     hour.add(std::uint16_t{5}, 10, 1);
     store.add(hour, 0, 0, std::nullopt, std::nullopt, first);
 
-    EXPECT_EQ(MacFolder::adopt(old(), store), 3u);
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);     // the roll-up and the report came before the stop
     EXPECT_EQ(store.read(first).tally.total(), 101);   // joined once, before the stop
     EXPECT_EQ(store.read(second).tally.total(), 201);  // the counts of both
     EXPECT_TRUE(store.read(first).otherMeta.empty());
@@ -480,6 +482,78 @@ TEST_F(MacFolderAdoptTest, AnAdoptionBegunByAnEarlierVersionStillFinishesWithout
     EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-01.org"), 100);
     EXPECT_EQ(totalOf(root() / "Desk/days/2024-05-02.org"), 100);
     EXPECT_EQ(entryNames(root() / "Desk/months"), std::set<std::string>{"2024-05.org"});
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
+// An earlier roll-up may be older than a day it sums (recorded into after
+// the last refresh there): copied after the days, it would look newer than
+// all of them and stand for that month for good.
+TEST_F(MacFolderAdoptTest, AnEarlierRollupOlderThanItsDaysIsBuiltAnewAfterTheAdoption) {
+    // Time passes while a roll-up is copied, as it does over many files.
+    class SlowRollups final : public FileSystem {
+    public:
+        void writeAtomicallyBeneath(const fs::path& root, const fs::path& below,
+                                    std::string_view bytes) const override {
+            if (*below.begin() == "Desk" && below.parent_path().filename() == "months")
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            FileSystem::writeAtomicallyBeneath(root, below, bytes);
+        }
+    };
+    const Day first{2024, 5, 1};
+    for (const bool begunByAnEarlierVersion : {false, true}) {
+        SCOPED_TRACE(begunByAnEarlierVersion ? "begun by an earlier version" : "begun now");
+        test::TempFolder data;
+        test::TempFolder before;
+        const Store earlierStore(before.path(), FileFormat::org);
+        Tally hour;
+        hour.add(std::uint16_t{5}, 10, 100);
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, first);
+        earlierStore.refreshRollups(Day{2024, 6, 15});
+        ASSERT_TRUE(fs::exists(before / "months/2024-05.org"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        hour = Tally{};
+        hour.add(std::uint16_t{5}, 10, 5);
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, first);  // after its roll-up
+        if (begunByAnEarlierVersion)
+            writeFile(data / "Desk/.quorl-adopting", before.path().lexically_normal().string());
+        SlowRollups files;
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(files));
+        EXPECT_EQ(MacFolder::adopt(before.path(), store), 2u);
+        store.refreshRollups(Day{2024, 6, 15});
+        EXPECT_EQ(store.read(first).tally.total(), 105);
+        const std::optional<MonthRollup> month = store.readRollup("2024-05");
+        ASSERT_TRUE(month);
+        ASSERT_EQ(month->days.size(), 1u);
+        EXPECT_EQ(month->days.front().keystrokes, 105);
+    }
+}
+
+// Two launches of this Mac adopting at once: each would find a day not yet
+// joined by its own adoption and join it again.
+TEST_F(MacFolderAdoptTest, TwoLaunchesAdoptingAtOnceJoinEachDayOnce) {
+    const Store earlierStore(old(), FileFormat::org);
+    Tally hour;
+    hour.add(std::uint16_t{5}, 10, 100);
+    for (int date = 1; date <= 28; ++date)
+        earlierStore.add(hour, 0, 0, std::nullopt, std::nullopt, Day{2024, 2, date});
+    std::barrier start(2);
+    std::size_t adopted[2] = {};
+    auto launch = [&](std::size_t index) {
+        const Store store(root(), FileFormat::org, "Desk");
+        start.arrive_and_wait();
+        adopted[index] = MacFolder::adopt(old(), store);
+    };
+    std::thread first(launch, 0);
+    std::thread second(launch, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(adopted[0] + adopted[1], 28u);
+    const Store store(root(), FileFormat::org, "Desk");
+    for (int date = 1; date <= 28; ++date) {
+        SCOPED_TRACE(date);
+        EXPECT_EQ(store.read(Day{2024, 2, date}).tally.total(), 100);
+        EXPECT_TRUE(store.read(Day{2024, 2, date}).otherMeta.empty());
+    }
     EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
 }
 
@@ -585,6 +659,49 @@ TEST_F(MacFolderAdoptTest, LinksToFoldersAreNotFollowedAndFilesPastTheirReadersB
     EXPECT_FALSE(fs::exists(root() / "assistant/chat.org"));
     // What was left out does not hold the adoption open.
     EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
+// A placeholder copied as a file would stand for a file that is in no cloud:
+// the earlier day, practice day or chat would never be adopted.
+TEST_F(MacFolderAdoptTest, WaitsForAFileThatIsOnlyAPlaceholderAndAdoptsItOnceDownloaded) {
+    for (const char* evicted : {"days/2024-05-02.org", "practice/2024-05-01.org", "assistant/chat.org"}) {
+        SCOPED_TRACE(evicted);
+        test::TempFolder data;
+        test::TempFolder before;
+        writeFile(before / "days/2024-05-01.org", dayText(100));
+        writeFile(before / "days/2024-05-02.org", dayText(50, Day{2024, 5, 2}));
+        writeFile(before / "practice/2024-05-01.org", "practice");
+        writeFile(before / "assistant/chat.org", "chat");
+        test::FakeCloud cloud;
+        cloud.evict(before / evicted);
+        const Store store(data.path(), FileFormat::org, "Desk", test::services(FileSystem::real(), cloud));
+        test::expectThrows<UnreadableCopy>([&] { MacFolder::adopt(before.path(), store); },
+                                           [&](const UnreadableCopy& error) {
+                                               EXPECT_EQ(error.kind(), UnreadableCopy::Kind::notDownloaded);
+                                               EXPECT_EQ(error.path(), before / evicted);
+                                           });
+        EXPECT_EQ(cloud.requests(), std::vector<fs::path>{before / evicted});
+        EXPECT_FALSE(fs::exists(data / "Desk/days"));  // refused before it began
+        EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
+
+        EXPECT_EQ(cloud.completeRequested(), 1u);
+        EXPECT_EQ(MacFolder::adopt(before.path(), store), 4u);
+        EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 100);
+        EXPECT_EQ(store.read(Day{2024, 5, 2}).tally.total(), 50);
+        EXPECT_EQ(readFile(data / "Desk/practice/2024-05-01.org"), "practice");
+        EXPECT_EQ(readFile(data / "assistant/chat.org"), "chat");
+        EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
+    }
+    // A file whose copy is in place already is not waited for.
+    writeFile(old() / "days/2024-05-01.org", dayText(100));
+    writeFile(old() / "reports/r.org", "report");
+    writeFile(root() / "reports/r.org", "mine");
+    test::FakeCloud cloud;
+    cloud.evict(old() / "reports/r.org");
+    const Store store(root(), FileFormat::org, "Desk", test::services(FileSystem::real(), cloud));
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);
+    EXPECT_TRUE(cloud.requests().empty());
+    EXPECT_EQ(readFile(root() / "reports/r.org"), "mine");
 }
 
 TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan) {

@@ -23,9 +23,11 @@
 #include <vector>
 
 #include "QuorlCore/Assistant/ChatStore.hpp"
+#include "QuorlCore/Folder/FolderConfig.hpp"
 #include "QuorlCore/Folder/Leftovers.hpp"
 #include "QuorlCore/Folder/MacFolder.hpp"
 #include "QuorlCore/Folder/Store.hpp"
+#include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/CrashingFileSystem.hpp"
 #include "Support/DataFolderFiles.hpp"
@@ -314,9 +316,122 @@ const Writer adoptAnEarlierFolder{
     },
 };
 
+std::int64_t shelvedChats(const fs::path& root) {
+    return static_cast<std::int64_t>(chatHistory(storeOn(root)).size());
+}
+
+/// The chat of 5 turns shelved into the history folder.
+const Writer shelveTheChat{
+    "shelve the chat",
+    [](const fs::path& root) {
+        markDesk(root);
+        writeChat(storeOn(root), chatOf(5));
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        shelveChat(storeOn(root, files), Instant::fromSecondsSince1970(1.8e9));
+    },
+    [](const fs::path& root) {
+        // Shelved, or not yet: the chat is never lost (a kill between the two
+        // steps leaves it in both places).
+        const std::int64_t shelved = shelvedChats(root);
+        const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
+        EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
+        return totalIsOldOrNew(shelved, 0, 1) && current == 0;
+    },
+};
+
+/// An earlier folder whose chat history is adopted with its days.
+const Writer adoptAnEarlierChatHistory{
+    "adopt an earlier folder with a chat history",
+    [](const fs::path& root) {
+        adoptAnEarlierFolder.prepare(root);
+        test::writeFile(earlierOf(root) / "assistant/history/2024-05-01 101500.org", "shelved");
+    },
+    adoptAnEarlierFolder.write,
+    [](const fs::path& root) {
+        const bool copied = fs::exists(root / "assistant/history/2024-05-01 101500.org");
+        if (copied) {
+            EXPECT_EQ(test::readFile(root / "assistant/history/2024-05-01 101500.org"), "shelved");
+        }
+        return adoptAnEarlierFolder.check(root) && copied;
+    },
+    true,
+    adoptAnEarlierFolder.meanwhile,
+    [](const fs::path& root) {
+        adoptAnEarlierFolder.checkFinished(root);
+        EXPECT_EQ(fs::exists(root / "assistant/history/2024-05-01 101500.org"), adoptionBegun);
+    },
+};
+
+/// Days and a practice day written in Markdown, converted to Org.
+const Writer convertToOrg{
+    "convert to Org",
+    [](const fs::path& root) {
+        markDesk(root);
+        const Store markdown(root, FileFormat::markdown, std::string(mac),
+                             test::services(FileSystem::real()));
+        markdown.add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+        markdown.add(keys(500), 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 19});
+        PracticeDay practice;
+        practice.seconds = 100;
+        practice.lessons = 1;
+        addPractice(markdown, practice, day);
+        markdown.refreshRollups(Day{2026, 10, 2});
+    },
+    [](const fs::path& root, const FileSystem& files) { convert(storeOn(root, files)); },
+    [](const fs::path& root) {
+        totalIsOldOrNew(dayTotal(root), 1000, 1000);
+        totalIsOldOrNew(storeOn(root).read(Day{2026, 9, 19}).tally.total(), 500, 500);
+        totalIsOldOrNew(readPractice(storeOn(root), day).seconds, 100, 100);
+        const std::optional<MonthRollup> month = storeOn(root).readRollup("2026-09");
+        EXPECT_TRUE(month && month->days.size() == 2);
+        return !storeOn(root).needsConversion();
+    },
+};
+
+/// The roll-up of a month of two days, built for the first time.
+const Writer refreshTheRollups{
+    "refresh the roll-ups",
+    [](const fs::path& root) {
+        markDesk(root);
+        storeOn(root).add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+        storeOn(root).add(keys(500), 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 19});
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        storeOn(root, files).refreshRollups(Day{2026, 10, 2});
+    },
+    [](const fs::path& root) {
+        const std::optional<MonthRollup> month = storeOn(root).readRollup("2026-09");
+        if (!month) return false;
+        std::int64_t total = 0;
+        for (const MonthRollup::DayLine& line : month->days) total += line.keystrokes;
+        return totalIsOldOrNew(total, 0, 1500);
+    },
+};
+
+/// The folder's settings, board "5" then "6".
+const Writer writeTheSettings{
+    "write the settings",
+    [](const fs::path& root) {
+        markDesk(root);
+        FolderConfig config;
+        config.board = "5";
+        config.write(root);
+    },
+    [](const fs::path& root, const FileSystem& files) {
+        FolderConfig config = FolderConfig::read(root, files);
+        config.board = "6";
+        config.write(root, files);
+    },
+    [](const fs::path& root) {
+        return totalIsOldOrNew(parseInteger(FolderConfig::read(root).board).value_or(0), 5, 6);
+    },
+};
+
 TEST(StoreCrash, EveryWriterKilledAtEveryStepLeavesTheOldStateOrTheNew) {
-    for (const Writer* writer :
-         {&addToADay, &addPracticeToADay, &writeTheChat, &createAMacFolder, &adoptAnEarlierFolder})
+    for (const Writer* writer : {&addToADay, &addPracticeToADay, &writeTheChat, &shelveTheChat,
+                                 &createAMacFolder, &adoptAnEarlierFolder, &adoptAnEarlierChatHistory,
+                                 &convertToOrg, &refreshTheRollups, &writeTheSettings})
         runTable(*writer);
 }
 
