@@ -287,11 +287,25 @@ void linkInto(int fromFolder, const char* fromName, int toFolder, const char* to
     const int error = errno;
     if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK && error != ENOSYS)
         fail("link", from, to);
-    // No hard links here: a copy of the bytes, on disk before it is used.
+    // No hard links here: a copy of the bytes, on disk before it is used,
+    // made under a temporary name and given the second name only once whole,
+    // so that a kill during the copy leaves a temporary that a later launch
+    // sweeps, never a second name holding part of the file.
     struct stat opened;
     FileDescriptor in(openRegularAt(fromFolder, fromName, O_NOFOLLOW, opened));
     if (!in.valid()) fail("link", from, to);
-    copyFileInto(in.get(), toFolder, toName, opened.st_mode, "link", from, to);
+    // `toName` is a name in `toFolder`, or a whole path when that is AT_FDCWD.
+    const fs::path second(toName);
+    const std::string temporary =
+        (second.parent_path() / hiddenTemporaryName(second.filename().native(), ".tmp-" + randomSuffix()))
+            .native();
+    copyFileInto(in.get(), toFolder, temporary.c_str(), opened.st_mode, "link", from, to);
+    try {
+        moveInto(toFolder, temporary.c_str(), toFolder, toName, from, to);
+    } catch (const FileError& failure) {
+        ::unlinkat(toFolder, temporary.c_str(), 0);
+        fail("link", from, to, failure.code().value());
+    }
 }
 
 /// The parent folder of a path, opened, and the path's last name.

@@ -723,6 +723,32 @@ TEST(LinkOrCopyTest, GivesAFileASecondNameAndKeepsItsOwn) {
                 UnorderedElementsAre("a.org", ".a.org.kept", "b.org", "folder", "link"));
 }
 
+// Where a file can take no more names, its second name is a whole copy, put
+// under that name only once complete.
+TEST(LinkOrCopyTest, AFileThatCanTakeNoMoreNamesIsCopiedWhole) {
+    TempFolder temp;
+    files.writeAtomically(temp / "a.org", "kept bytes");
+    files.createDirectories(temp / "names");
+    // Up to the file system's own bound of names (65,000 on ext4).
+    int made = 0;
+    for (; made < 70000; ++made) {
+        const fs::path name = temp / "names" / std::to_string(made);
+        if (::link((temp / "a.org").c_str(), name.c_str()) != 0) break;
+    }
+    if (made == 70000) GTEST_SKIP() << "this file system takes any number of names";
+    ASSERT_EQ(errno, EMLINK);
+    files.linkOrCopy(temp / "a.org", temp / ".a.org.kept");
+    EXPECT_EQ(files.readBytes(temp / ".a.org.kept"), "kept bytes");
+    struct stat kept;
+    ASSERT_EQ(::stat((temp / ".a.org.kept").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_nlink, 1U);
+    EXPECT_THAT(files.entries(temp.path()), UnorderedElementsAre("a.org", ".a.org.kept", "names"));
+    // An existing second name is refused, and the copy made for it goes.
+    EXPECT_EQ(errorOf([&] { files.linkOrCopy(temp / "a.org", temp / ".a.org.kept"); }).code(),
+              std::errc::file_exists);
+    EXPECT_THAT(files.entries(temp.path()), UnorderedElementsAre("a.org", ".a.org.kept", "names"));
+}
+
 // The operations beneath a root never pass a link below it, and change only
 // what lies below it; the root itself may be reached through a link.
 TEST(BeneathTest, ChangesBelowARootNeverFollowALinkOnTheWay) {
