@@ -1,8 +1,14 @@
 #include "QuorlCore/Folder/Leftovers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <exception>
+#include <random>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "QuorlCore/Platform/PathComponent.hpp"
@@ -80,6 +86,22 @@ bool Leftovers::isBuildingFolderName(std::string_view name) {
     if (!name.starts_with(prefix)) return false;
     const std::string_view digits = name.substr(prefix.size());
     return !digits.empty() && digits.size() <= 16 && std::all_of(digits.begin(), digits.end(), isHexDigit);
+}
+
+fs::path Leftovers::makeBuildingFolder(const fs::path& root, const FileSystem& files) {
+    std::random_device device;
+    for (int attempt = 0;; ++attempt) {
+        const std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), random, 16).ptr;
+        const fs::path folder = root / (".quorl-mac.tmp-" + std::string(digits.data(), end));
+        try {
+            files.createDirectory(folder);
+            return folder;
+        } catch (const FileError& error) {
+            if (error.code() != std::errc::file_exists || attempt == 8) throw;
+        }
+    }
 }
 
 std::size_t Leftovers::sweep(const fs::path& root, const std::optional<std::string>& mac,

@@ -28,6 +28,14 @@ struct Leftovers {
     /// ".quorl-mac.tmp-<1 to 16 hexadecimal digits>".
     static bool isBuildingFolderName(std::string_view name);
 
+    /// Makes a new, empty folder of `root` named ".quorl-mac.tmp-<random>",
+    /// one that no other call takes: a Mac folder is built in it out of
+    /// sight, or taken out of sight there before it is removed. It holds no
+    /// marker, so it is never a part, and a later launch sweeps it. Throws
+    /// `FileError`.
+    static std::filesystem::path makeBuildingFolder(const std::filesystem::path& root,
+                                                    const FileSystem& files);
+
     /// Removes the stale leftovers of the data folder `root` where this Mac
     /// writes: the temporary files (`isTemporaryFileName`) in the "days",
     /// "months" and "practice" folders of this Mac's part (root/`mac`, or the

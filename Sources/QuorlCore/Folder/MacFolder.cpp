@@ -85,24 +85,6 @@ std::string markerBytes(std::string_view id, std::string_view name, const fs::pa
     return bytes;
 }
 
-/// A hidden folder of `root` that no other call takes, named
-/// ".quorl-mac.tmp-<random>": it holds no marker, so it is never a part.
-fs::path makeBuildingFolder(const fs::path& root, const FileSystem& files) {
-    std::random_device device;
-    for (int attempt = 0;; ++attempt) {
-        const std::uint64_t random = (std::uint64_t{device()} << 32) ^ device();
-        std::array<char, 16> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), random, 16).ptr;
-        const fs::path folder = root / (".quorl-mac.tmp-" + std::string(digits.data(), end));
-        try {
-            files.createDirectory(folder);
-            return folder;
-        } catch (const FileError& error) {
-            if (error.code() != std::errc::file_exists || attempt == 8) throw;
-        }
-    }
-}
-
 /// The path with "." and ".." resolved and no trailing separator.
 fs::path standardized(const fs::path& path) {
     fs::path normal = path.lexically_normal();
@@ -459,7 +441,7 @@ std::string resolveFolder(const fs::path& root, std::string_view id, std::string
     // The folder is made and marked out of sight, then moved into place in
     // one step, so that no one ever sees it unmarked; a move never replaces
     // what is there, also an empty folder.
-    const fs::path building = makeBuildingFolder(root, files);
+    const fs::path building = Leftovers::makeBuildingFolder(root, files);
     const fs::path made = building / "mac";
     auto discard = [&] {
         try {

@@ -557,6 +557,9 @@ private:
     /// Removes the item at `path` with all it holds, noting a failure in
     /// `failures`; an item already gone is no failure.
     void removeNoting(const std::filesystem::path& path, std::vector<RemovalError::Failure>& failures) const;
+    /// `removeNoting` of a Mac's folder, taken away from its name first.
+    void removeMacFolderNoting(const std::filesystem::path& folder,
+                               std::vector<RemovalError::Failure>& failures) const;
 
     std::filesystem::path root_;
     FileFormat format_;

@@ -84,6 +84,42 @@ void Store::removeNoting(const fs::path& path, std::vector<RemovalError::Failure
     }
 }
 
+void Store::removeMacFolderNoting(const fs::path& folder,
+                                  std::vector<RemovalError::Failure>& failures) const {
+    // A Mac's folder leaves its name in one step, into a folder out of sight
+    // (which a later launch sweeps), before its tree goes: a kill meanwhile
+    // never leaves it under its name without its marker, where the Mac's next
+    // launch would take a second name. A link goes as the link alone.
+    fs::path building;
+    try {
+        if (!files().isSymbolicLink(folder)) {
+            building = Leftovers::makeBuildingFolder(root_, files());
+            files().move(folder, building / "mac");
+        }
+    } catch (const fs::filesystem_error&) {
+        if (!building.empty()) {
+            try {
+                files().remove(building);
+            } catch (const fs::filesystem_error&) {
+                // Empty and out of sight: a later launch sweeps it.
+            }
+        }
+        building.clear();
+    }
+    if (building.empty()) return removeNoting(folder, failures);
+    std::vector<RemovalError::Failure> left;
+    removeNoting(building, left);
+    if (left.empty()) return;
+    // What could not be removed goes back under its name, and is named there.
+    try {
+        files().move(building / "mac", folder);
+        files().remove(building);
+    } catch (const fs::filesystem_error&) {
+        // Out of sight, it is no part; a later launch sweeps it.
+    }
+    failures.push_back({folder, left.front().code});
+}
+
 bool Store::isInsideRoot(const fs::path& folder) const {
     try {
         // A folder reached through a link is left alone, wherever the link leads.
@@ -196,7 +232,7 @@ void Store::clearAll() const {
     if (!single_) {
         // Every name of a Mac's folder: a link to another one goes too.
         for (const fs::path& folder : macFolders([](const fs::filesystem_error&) {})) {
-            if (folder != root_) removeNoting(folder, failures);
+            if (folder != root_) removeMacFolderNoting(folder, failures);
         }
     }
     for (std::string_view name : ownFolders) {

@@ -598,6 +598,8 @@ TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
     put("days/x.org", "x");
     put("reports/x.org", "x");
     test::FaultyFileSystem files;
+    // Ann's folder can neither leave its name nor be removed.
+    files.fail(Operation::move, root() / "Ann");
     files.fail(Operation::removeTree, root() / "Ann");
     files.fail(Operation::removeTree, root() / "days", std::errc::io_error);
     const Store store(root(), FileFormat::org, "Desk", test::services(files));  // Desk has no folder yet
@@ -611,6 +613,27 @@ TEST_F(StoreConversionTest, ClearAllCarriesOnThenNamesWhatIsLeft) {
             EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
         });
     EXPECT_EQ(entryNames(root()), (std::set<std::string>{"Ann", "days"}));
+}
+
+// A Mac's folder leaves its name before its tree goes; one whose tree cannot
+// be removed comes back under its name, marked, and is named there.
+TEST_F(StoreConversionTest, ClearAllPutsBackAMacsFolderItCannotRemove) {
+    markMac(root(), "Ann");
+    put("Ann/days/x.org", "x");
+    test::FaultyFileSystem files;
+    files.failEverywhere(Operation::removeTree, std::errc::io_error);
+    const Store store(root(), FileFormat::org, "Ann", test::services(files));
+    test::expectThrows<Store::RemovalError>(
+        [&] { store.clearAll(); },
+        [&](const Store::RemovalError& error) {
+            ASSERT_FALSE(error.failures().empty());
+            EXPECT_EQ(
+                error.failures().front(),
+                (Store::RemovalError::Failure{root() / "Ann", std::make_error_code(std::errc::io_error)}));
+        });
+    EXPECT_EQ(entryNames(root()), (std::set<std::string>{"Ann"}));
+    EXPECT_TRUE(fs::exists(root() / "Ann/.quorl-mac"));
+    EXPECT_EQ(test::readFile(root() / "Ann/days/x.org"), "x");
 }
 
 TEST_F(StoreConversionTest, ResetPracticeAndClearCountsCarryOnAcrossParts) {

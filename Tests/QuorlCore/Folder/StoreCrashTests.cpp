@@ -440,6 +440,53 @@ TEST(StoreCrashSetAside, AWriterThatSetsACopyAsideKilledAtEveryStepLeavesTheOldS
     runTable(addToADayWithAStrayByte);
 }
 
+// A Mac's folder that clearAll takes away never stays under its name without
+// its marker, wherever in the removal of its tree the process is killed:
+// there the Mac's next launch would take a second name beside it.
+TEST(StoreCrash, AClearAllKilledWhileAMacsTreeGoesLeavesNoUnmarkedFolderUnderItsName) {
+    // Removes the first marker found in the tree, as a removal may, then dies.
+    class DyingInTheTree : public FileSystem {
+    public:
+        void removeTreeBeneath(const fs::path& root, const fs::path& below) const override {
+            for (auto it = fs::recursive_directory_iterator(root / below);
+                 it != fs::recursive_directory_iterator(); ++it) {
+                if (it->path().filename() == MacFolder::marker) {
+                    fs::remove(it->path());
+                    ::_exit(CrashingFileSystem::killedStatus);
+                }
+            }
+            FileSystem::removeTreeBeneath(root, below);
+        }
+    };
+    ScratchFolder folder;
+    const fs::path root = folder / "data";
+    markDesk(root);
+    storeOn(root).add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            const DyingInTheTree files;
+            storeOn(root, files).clearAll();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), CrashingFileSystem::killedStatus);
+    EXPECT_EQ(fs::exists(root / mac), fs::exists(root / mac / MacFolder::marker));
+    for (const fs::path& path : leftovers(root))
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(61));
+    nextLaunch(root);
+    EXPECT_EQ(desksMarked(root), 1);
+    EXPECT_FALSE(fs::exists(root / "Desk 2"));
+    EXPECT_EQ(dayTotal(root), 0);
+    for (const fs::path& path : leftovers(root)) ADD_FAILURE() << "left behind: " << path;
+}
+
 TEST(StoreCrash, AnAddLoopKilledAtRandomMomentsNeverLosesARecordedHour) {
     ScratchFolder folder;
     const fs::path root = folder / "data";
