@@ -143,11 +143,11 @@ private:
     // checked against a pattern in one load, and its numbers (four at most)
     // are gathered and decoded together.
     struct WideLayout {
-        std::size_t length = 0;  ///< bytes before the LF; 0 for none
-        alignas(32) std::array<char, 32> pattern{};      ///< the bytes of `fixed`
-        alignas(16) std::array<char, 16> lowGather{};    ///< shuffle of bytes 0 to 15 into the numbers
-        alignas(16) std::array<char, 16> highGather{};   ///< shuffle of bytes 16 to 31 into the numbers
-        std::uint32_t fixed = 0;       ///< pipes, padding, number bytes before the last four, the LF
+        std::size_t length = 0;             ///< bytes before the LF; 0 for none
+        std::array<char, 32> pattern{};     ///< the bytes of `fixed`
+        std::array<char, 16> lowGather{};   ///< shuffle of bytes 0 to 15 into the numbers
+        std::array<char, 16> highGather{};  ///< shuffle of bytes 16 to 31 into the numbers
+        std::uint32_t fixed = 0;            ///< pipes, padding, number bytes before the last four, the LF
         std::uint32_t lastFour = 0;    ///< the last four bytes of each number part (fewer in a short one)
         std::uint32_t lastDigits = 0;  ///< each cell's last digit
     };
@@ -156,8 +156,9 @@ private:
     // The wide form of `layout` for `Columns` number cells; length 0 when it has none.
     template <std::size_t Columns>
     static WideLayout wideLayout(const Layout<Columns>& layout);
-    // Reads the rows of `layout` from `position` on while 64 bytes are left
-    // after it, calling `row` for each; returns where the first other line begins.
+    // Reads the rows of `layout` from `position` on, while the text holds 64
+    // bytes from the row's start, calling `row` for each; returns where the
+    // first other line begins (or the first row past those 64 bytes).
     template <std::size_t Columns, class Row>
     [[gnu::target("avx2")]] static std::size_t wideRows(std::string_view text, std::size_t position,
                                                         const WideLayout& layout, Row& row);
@@ -520,8 +521,8 @@ TableReader::WideLayout TableReader::wideLayout(const Layout<Columns>& layout) {
 }
 
 template <std::size_t Columns, class Row>
-[[gnu::target("avx2")]] std::size_t TableReader::wideRows(std::string_view text, std::size_t position, const WideLayout& layout,
-                                  Row& row) {
+[[gnu::target("avx2")]] std::size_t TableReader::wideRows(std::string_view text, std::size_t position,
+                                                          const WideLayout& layout, Row& row) {
     const __m256i pattern = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.pattern.data()));
     const __m128i lowGather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.lowGather.data()));
     const __m128i highGather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.highGather.data()));
@@ -540,7 +541,8 @@ template <std::size_t Columns, class Row>
         // number part digits and spaces, no space after a digit, and a
         // digit last.
         const std::uint32_t wrong = (layout.fixed & ~same) | (layout.lastFour & ~(digits | spaces)) |
-                                    (spaces & (digits << 1) & layout.lastFour) | (layout.lastDigits & ~digits);
+                                    (spaces & (digits << 1) & layout.lastFour) |
+                                    (layout.lastDigits & ~digits);
         if (wrong != 0) break;
         // Spaces and the bytes before a cell read as leading zeros.
         const __m128i gathered =

@@ -83,30 +83,6 @@ int openPath(const fs::path& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-/// Opens a regular file for reading without ever blocking in open() (a FIFO
-/// or a device would wait for a writer or the hardware there): returns the
-/// descriptor, or -1 with errno set, EISDIR for a folder and ENOTSUP for any
-/// other item that is not a regular file. `status` receives the file's.
-int openRegularFile(const fs::path& path, struct stat& status) {
-    const int fd = openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -1;
-    int error = 0;
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
-    } else if (const int flags = ::fcntl(fd, F_GETFL);
-               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        // Reads of a regular file never block; the flag is cleared all the
-        // same so that the descriptor behaves as a plain one.
-        error = errno;
-    }
-    if (error == 0) return fd;
-    ::close(fd);
-    errno = error;
-    return -1;
-}
-
 }  // namespace
 
 bool FileSystem::exists(const fs::path& path) const {
@@ -153,9 +129,12 @@ void FileSystem::createDirectory(const fs::path& folder) const {
 
 namespace {
 
-/// `openRegularFile` for a reader: the descriptor keeps O_NONBLOCK, which
-/// changes nothing for a regular file (its reads never block), so a read
-/// costs no calls to clear it.
+/// Opens a regular file for reading without ever blocking in open() (a FIFO
+/// or a device would wait for a writer or the hardware there): returns the
+/// descriptor, or -1 with errno set, EISDIR for a folder and ENOTSUP for any
+/// other item that is not a regular file. `status` receives the file's. The
+/// descriptor keeps O_NONBLOCK, which changes nothing for a regular file (its
+/// reads never block), so a read costs no calls to clear it.
 int openRegularFileToRead(const fs::path& path, struct stat& status) {
     const int fd = openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -1;
