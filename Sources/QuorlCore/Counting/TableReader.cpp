@@ -196,6 +196,16 @@ bool TableReader::blockLine(Line& line) {
 }
 #endif
 
+#if defined(QUORL_TABLE_WIDE_ROWS)
+bool TableReader::hasWideRows() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
 std::size_t TableReader::breakLength(const char* at, std::size_t left) {
     return text::lineBreakLength(std::string_view(at, left), 0);
 }

@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORL_TABLE_WIDE_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace quorl {
 
@@ -133,6 +137,32 @@ private:
         std::uint64_t beyondNarrow = 0;  ///< the number parts more than 4 bytes before `ends`
     };
 #endif
+#if defined(QUORL_TABLE_WIDE_ROWS)
+    // A narrow layout of number cells whose line, LF included, fits 32
+    // bytes, for processors with 32-byte vectors and byte shuffles: a row is
+    // checked against a pattern in one load, and its numbers (four at most)
+    // are gathered and decoded together.
+    struct WideLayout {
+        std::size_t length = 0;             ///< bytes before the LF; 0 for none
+        std::array<char, 32> pattern{};     ///< the bytes of `fixed`
+        std::array<char, 16> lowGather{};   ///< shuffle of bytes 0 to 15 into the numbers
+        std::array<char, 16> highGather{};  ///< shuffle of bytes 16 to 31 into the numbers
+        std::uint32_t fixed = 0;            ///< pipes, padding, number bytes before the last four, the LF
+        std::uint32_t lastFour = 0;    ///< the last four bytes of each number part (fewer in a short one)
+        std::uint32_t lastDigits = 0;  ///< each cell's last digit
+    };
+    // True when the processor has them (AVX2).
+    static bool hasWideRows();
+    // The wide form of `layout` for `Columns` number cells; length 0 when it has none.
+    template <std::size_t Columns>
+    static WideLayout wideLayout(const Layout<Columns>& layout);
+    // Reads the rows of `layout` from `position` on, while the text holds 64
+    // bytes from the row's start, calling `row` for each; returns where the
+    // first other line begins (or the first row past those 64 bytes).
+    template <std::size_t Columns, class Row>
+    [[gnu::target("avx2")]] static std::size_t wideRows(std::string_view text, std::size_t position,
+                                                        const WideLayout& layout, Row& row);
+#endif
     // The value of the `length` (1 to 8) bytes before `end`, of which the
     // eight before `end` are readable, when all are ASCII digits; -1 when one
     // is something else.
@@ -238,6 +268,10 @@ void TableReader::plainRows(Row&& row) {
         return columns;
     }();
     Layout<Columns> layout;
+#if defined(QUORL_TABLE_WIDE_ROWS)
+    WideLayout wide;
+    const bool wideRowsHere = !hasWord && Columns <= 4 && hasWideRows();
+#endif
     // Takes the layout of the plain row at `begin` (`length` bytes and LF,
     // with these pipes and run ends) when every cell fits one.
     const auto learn = [&layout](std::size_t length, std::uint64_t pipes, std::uint64_t starts,
@@ -417,6 +451,17 @@ void TableReader::plainRows(Row&& row) {
         if (!plain(begin, left, bits, advance, numbers, word)) break;
         position += advance;
         row(numbers, word);
+#if defined(QUORL_TABLE_WIDE_ROWS)
+        if constexpr (!hasWord && Columns <= 4) {
+            if (wideRowsHere) {
+                wide = wideLayout(layout);
+                if (wide.length != 0) {
+                    position = wideRows<Columns>(text_, position, wide, row);
+                    continue;
+                }
+            }
+        }
+#endif
         // The line after it from the same masks, when it begins within them:
         // the next line's loads then need not wait for this one's end.
         if (advance >= 64) continue;
@@ -433,5 +478,89 @@ void TableReader::plainRows(Row&& row) {
     (void)path_;
 #endif
 }
+
+#if defined(QUORL_TABLE_WIDE_ROWS)
+template <std::size_t Columns>
+TableReader::WideLayout TableReader::wideLayout(const Layout<Columns>& layout) {
+    WideLayout wide;
+    if (!layout.narrow || layout.length == 0 || layout.length >= 32) return wide;
+    wide.lowGather.fill(static_cast<char>(0x80));
+    wide.highGather.fill(static_cast<char>(0x80));
+    const std::uint64_t inLine = layout.inLine;
+    const std::uint64_t lastFour = layout.numberParts & ~layout.beyondNarrow;
+    const std::uint64_t fixed = (inLine & ~lastFour) | (std::uint64_t{1} << layout.length);
+    for (std::size_t at = 0; at < 32; ++at) {
+        const std::uint64_t bit = std::uint64_t{1} << at;
+        if (at == layout.length) {
+            wide.pattern[at] = '\n';
+        } else if ((layout.pipes & bit) != 0) {
+            wide.pattern[at] = '|';
+        } else if ((fixed & bit) != 0) {
+            wide.pattern[at] = ' ';
+        }
+    }
+    // Number k takes bytes 4k to 4k + 3, its first digit first: the bytes of
+    // the cell among the four before its end, zeros for the others.
+    for (std::size_t k = 0; k < Columns; ++k) {
+        const std::size_t end = layout.ends[k];
+        for (std::size_t j = 0; j < 4; ++j) {
+            if (((layout.windows[k] >> ((4 + j) * 8)) & 0xFF) == 0) continue;
+            const std::size_t at = end - 4 + j;
+            if (at < 16) {
+                wide.lowGather[4 * k + j] = static_cast<char>(at);
+            } else {
+                wide.highGather[4 * k + j] = static_cast<char>(at - 16);
+            }
+        }
+    }
+    wide.fixed = static_cast<std::uint32_t>(fixed);
+    wide.lastFour = static_cast<std::uint32_t>(lastFour);
+    wide.lastDigits = static_cast<std::uint32_t>(layout.lastDigits);
+    wide.length = layout.length;
+    return wide;
+}
+
+template <std::size_t Columns, class Row>
+[[gnu::target("avx2")]] std::size_t TableReader::wideRows(std::string_view text, std::size_t position,
+                                                          const WideLayout& layout, Row& row) {
+    const __m256i pattern = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.pattern.data()));
+    const __m128i lowGather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.lowGather.data()));
+    const __m128i highGather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.highGather.data()));
+    const std::size_t step = layout.length + 1;
+    while (text.size() - position >= 64) {
+        const char* const begin = text.data() + position;
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+        // A digit is at most 9 after subtracting "0", unsigned.
+        const __m256i value = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+        const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, pattern)));
+        const auto digits = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(value, _mm256_set1_epi8(9)), value)));
+        const auto spaces =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+        // The fixed bytes as the pattern has them; in the last four of each
+        // number part digits and spaces, no space after a digit, and a
+        // digit last.
+        const std::uint32_t wrong = (layout.fixed & ~same) | (layout.lastFour & ~(digits | spaces)) |
+                                    (spaces & (digits << 1) & layout.lastFour) |
+                                    (layout.lastDigits & ~digits);
+        if (wrong != 0) break;
+        // Spaces and the bytes before a cell read as leading zeros.
+        const __m128i gathered =
+            _mm_or_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(bytes), lowGather),
+                         _mm_shuffle_epi8(_mm256_extracti128_si256(bytes, 1), highGather));
+        const __m128i digitValues = _mm_and_si128(gathered, _mm_set1_epi8(0x0F));
+        const __m128i pairs = _mm_maddubs_epi16(digitValues, _mm_set1_epi16(0x010A));
+        const __m128i values = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+        std::array<std::int64_t, Columns> numbers;
+        numbers[0] = _mm_cvtsi128_si32(values);
+        if constexpr (Columns > 1) numbers[1] = _mm_extract_epi32(values, 1);
+        if constexpr (Columns > 2) numbers[2] = _mm_extract_epi32(values, 2);
+        if constexpr (Columns > 3) numbers[3] = _mm_extract_epi32(values, 3);
+        position += step;
+        row(numbers, std::string_view());
+    }
+    return position;
+}
+#endif
 
 }  // namespace quorl

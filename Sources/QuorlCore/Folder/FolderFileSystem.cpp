@@ -167,6 +167,12 @@ std::optional<FileSystem::Identity> FolderFileSystem::identity(const fs::path& p
     return inner_->identity(path);
 }
 
+std::optional<FileSystem::Identity> FolderFileSystem::readBytesIdentified(const fs::path& path,
+                                                                          std::string& bytes,
+                                                                          std::size_t limit) const {
+    return inner_->readBytesIdentified(path, bytes, limit);
+}
+
 void FolderFileSystem::createDirectories(const fs::path& folder) const {
     const auto part = below(folder);
     if (!part || part->empty()) return inner_->createDirectories(folder);

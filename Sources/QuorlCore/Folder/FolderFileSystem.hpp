@@ -71,6 +71,8 @@ public:
     bool isPresent(const std::filesystem::path& path) const override;
     void syncFolder(const std::filesystem::path& folder) const override;
     std::optional<Identity> identity(const std::filesystem::path& path) const override;
+    std::optional<Identity> readBytesIdentified(const std::filesystem::path& path, std::string& bytes,
+                                                std::size_t limit) const override;
 
     // Changes: below the folder, the inner file system's operation beneath
     // the folder, whose refusal of a link is thrown as `LinkInDataFolder`; the

@@ -233,14 +233,19 @@ Summary Store::summary(std::int64_t days, const Day& endingOn, DayLookup lookup)
         std::int64_t dayPeak = 0;
         for (const PartDays& part : partDays) {
             part.read(stem, services_, [&](const fs::path& copy) {
-                const std::optional<FileSystem::Identity> identity = files().identity(copy);
-                if (identity && counted.contains(*identity)) return true;
+                // The identity comes with the read, from the file opened: a
+                // file met again is read and then left, which is rare. One
+                // that fails to read is left as well when it is a file
+                // counted already, and else makes way for the next copy.
+                std::optional<FileSystem::Identity> identity;
                 try {
                     // Undecoded: the reader reads bytes that are not UTF-8 as their decoding.
-                    files().readBytes(copy, bytes, FileCopies::dataFileLimit);
+                    identity = files().readBytesIdentified(copy, bytes, FileCopies::dataFileLimit);
                 } catch (const fs::filesystem_error&) {
-                    return false;
+                    identity = files().identity(copy);
+                    return identity && counted.contains(*identity);
                 }
+                if (identity && counted.contains(*identity)) return true;
                 if (identity) counted.add(*identity, copy);
                 sums.copyPeak = 0;
                 DayFile::read(bytes, sums);

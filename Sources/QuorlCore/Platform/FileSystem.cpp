@@ -85,11 +85,6 @@ int openPath(const fs::path& path, int flags, mode_t mode = 0) {
 
 }  // namespace
 
-const FileSystem& FileSystem::real() {
-    static const FileSystem instance;
-    return instance;
-}
-
 bool FileSystem::exists(const fs::path& path) const {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0;
@@ -155,9 +150,11 @@ int openRegularFileToRead(const fs::path& path, struct stat& status) {
     return -1;
 }
 
-}  // namespace
-
-void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
+// Reads the whole regular file at `path` into `bytes` (see `readBytes`),
+// and its identity from the opened file into `identity` when given.
+void readRegularFile(const fs::path& path, std::string& bytes, std::size_t limit,
+                     std::optional<FileSystem::Identity>* identity) {
+    constexpr std::size_t unbounded = FileSystem::unbounded;
     struct stat status;
     Descriptor fd(openRegularFileToRead(path, status));
     if (!fd.valid()) fail("read", path);
@@ -196,6 +193,38 @@ void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t
         fail("read", path, EFBIG);
     }
     bytes.resize(size);
+    if (identity != nullptr)
+        *identity = FileSystem::Identity{static_cast<std::uint64_t>(status.st_dev),
+                                         static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The operating system's file system, which tells the identity of a file
+// read from the file it opened.
+class RealFileSystem final : public FileSystem {
+public:
+    std::optional<Identity> readBytesIdentified(const fs::path& path, std::string& bytes,
+                                                std::size_t limit) const override {
+        std::optional<Identity> identity;
+        readRegularFile(path, bytes, limit, &identity);
+        return identity;
+    }
+};
+
+}  // namespace
+
+const FileSystem& FileSystem::real() {
+    static const RealFileSystem instance;
+    return instance;
+}
+
+void FileSystem::readBytes(const fs::path& path, std::string& bytes, std::size_t limit) const {
+    readRegularFile(path, bytes, limit, nullptr);
+}
+
+std::optional<FileSystem::Identity> FileSystem::readBytesIdentified(const fs::path& path, std::string& bytes,
+                                                                    std::size_t limit) const {
+    readBytes(path, bytes, limit);
+    return identity(path);
 }
 
 std::string FileSystem::readText(const fs::path& path) const {

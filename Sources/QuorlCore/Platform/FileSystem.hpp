@@ -237,6 +237,14 @@ public:
     /// The identity of the item at `path`, following links; none when it
     /// cannot be examined. Never throws.
     virtual std::optional<Identity> identity(const std::filesystem::path& path) const;
+    /// `readBytes(path, bytes, limit)`, which also tells the identity of the
+    /// file read (none when it cannot be told), as `identity` would just
+    /// after the read. The operating system's takes it from the file it
+    /// opened, without a look of its own; by default it is the read, then
+    /// `identity`, so that a file system that changes either keeps its rules.
+    /// Throws `FileError` as the read does.
+    virtual std::optional<Identity> readBytesIdentified(const std::filesystem::path& path, std::string& bytes,
+                                                        std::size_t limit) const;
 
 protected:
     /// Flushes the open folder `descriptor` (found at `folder`) to disk: what

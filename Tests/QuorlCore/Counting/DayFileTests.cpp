@@ -143,6 +143,14 @@ TEST(DayFileTest, PlainRowsReadLikeTheFullRules) {
         "|    1 |    273 |    11 |      3 |   2101 | 24500 |\n|    2 |      0 |     0 |      0 |      0 |    "
         " 0 |\n"
         "|    3 |      1 |     0 |      0 |      0 |     0 |\n",
+        // Leaving the layout by a digit before a cell's last four bytes, a
+        // byte beyond ASCII among them or in the padding, or a space amid them.
+        "* Keys\n|    0 |       0 |  2060 |\n|    0 |       1 |   964 |\n|    0 |   1   2 |   964 |\n"
+        "|    0 |       3 | \xC2\xB9"
+        "964 |\n|    0 |   12345 |     1 |\n|    0 |       4 |   9\x80 |\n"
+        "|    0 |       5 |   964 |\xA0\n|    1 |       6 |    42 |\n|    1 |       7 |   4 2 |\n",
+        "* Hours\n|    0 |    12 |\n|    1 |     7 |\n|    2 |   1 2 |\n|    3 | 99999 |\n|    4 |     0 |\n"
+        "|   24 |     3 |\n|    5 |     8 |\n| 6 |     8 |\n|    7 |     9 |\n",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
