@@ -1,5 +1,6 @@
 #include "QuorlCore/Platform/FileSystem.hpp"
 
+#include "QuorlCore/Platform/FolderWalk.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
 #include <dirent.h>
@@ -53,36 +54,6 @@ namespace {
     throw FileError(operation, path, std::error_code(error, std::generic_category()));
 }
 
-/// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    /// Closes now and reports the result, so a failed close is not lost.
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-int openPath(const fs::path& path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 }  // namespace
 
 bool FileSystem::exists(const fs::path& path) const {
@@ -129,34 +100,13 @@ void FileSystem::createDirectory(const fs::path& folder) const {
 
 namespace {
 
-/// Opens a regular file for reading without ever blocking in open() (a FIFO
-/// or a device would wait for a writer or the hardware there): returns the
-/// descriptor, or -1 with errno set, EISDIR for a folder and ENOTSUP for any
-/// other item that is not a regular file. `status` receives the file's. The
-/// descriptor keeps O_NONBLOCK, which changes nothing for a regular file (its
-/// reads never block), so a read costs no calls to clear it.
-int openRegularFileToRead(const fs::path& path, struct stat& status) {
-    const int fd = openPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -1;
-    int error = 0;
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
-    }
-    if (error == 0) return fd;
-    ::close(fd);
-    errno = error;
-    return -1;
-}
-
 // Reads the whole regular file at `path` into `bytes` (see `readBytes`),
 // and its identity from the opened file into `identity` when given.
 void readRegularFile(const fs::path& path, std::string& bytes, std::size_t limit,
                      std::optional<FileSystem::Identity>* identity) {
     constexpr std::size_t unbounded = FileSystem::unbounded;
     struct stat status;
-    Descriptor fd(openRegularFileToRead(path, status));
+    FileDescriptor fd(openRegularAt(AT_FDCWD, path.c_str(), 0, status));
     if (!fd.valid()) fail("read", path);
     // A file longer than the bound is refused before any of it is allocated.
     const auto fileSize = static_cast<std::uintmax_t>(status.st_size > 0 ? status.st_size : 0);

@@ -79,24 +79,6 @@ std::string randomSuffix() {
     return suffix;
 }
 
-/// Opens `name` in `folder` as a regular file to read, never blocking in
-/// open(): the descriptor, or -1 with errno set (ENOTSUP for an item that is
-/// no regular file, EISDIR for a folder).
-int openRegularAt(int folder, const char* name, int follow, struct stat& status) {
-    const int fd = openAt(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | follow);
-    if (fd < 0) return -1;
-    int error = 0;
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
-    }
-    if (error == 0) return fd;
-    ::close(fd);
-    errno = error;
-    return -1;
-}
-
 /// Copies the open regular file `in` to the new file `name` of `folder`
 /// with `mode`, flushed to disk before it is closed; a copy that fails is
 /// removed again. Errors name `from`, `to` and `operation`.

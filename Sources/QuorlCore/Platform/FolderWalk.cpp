@@ -30,6 +30,21 @@ int openFolderAt(int folder, const char* name) {
     return openAt(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
 }
 
+int openRegularAt(int folder, const char* name, int follow, struct stat& status) {
+    const int fd = openAt(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | follow);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 FolderWalk::Step FolderWalk::enter(const std::string& name) {
     if (name.find('\0') != std::string::npos) {
         errno = EINVAL;

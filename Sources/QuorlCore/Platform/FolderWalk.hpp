@@ -6,6 +6,7 @@
 // stays below it. The writes beneath a root and the contained reads of the
 // assistant's tools both walk this way.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -49,6 +50,15 @@ int openAt(int folder, const char* name, int flags, mode_t mode = 0);
 /// Opens the folder `name` in `folder` without following a link (O_NOFOLLOW,
 /// O_DIRECTORY): the descriptor, or -1 with errno set.
 int openFolderAt(int folder, const char* name);
+
+/// Opens `name` in `folder` (AT_FDCWD for a path) as a regular file to read,
+/// never blocking in open() (a FIFO or a device would wait for a writer or
+/// the hardware there): the descriptor, or -1 with errno set, EISDIR for a
+/// folder and ENOTSUP for any other item that is no regular file. `follow` is
+/// 0 or O_NOFOLLOW; `status` receives the file's. The descriptor keeps
+/// O_NONBLOCK, which changes nothing for a regular file (its reads never
+/// block), so a read costs no calls to clear it.
+int openRegularAt(int folder, const char* name, int follow, struct stat& status);
 
 class FolderWalk {
 public:

@@ -16,22 +16,11 @@ LetterStats sum(const LetterTable& letters) {
     return total;
 }
 
+}  // namespace
+
 // Letters are compared as characters, as the rules compare them: every
 // letter given and every table's letters are looked up in their canonical
-// composition (NFC).
-
-/// `table` with its letters in their canonical composition: `table` itself
-/// when they are already, else `storage` filled.
-const LetterTable& canonical(const LetterTable& table, LetterTable& storage) {
-    const bool already = std::all_of(table.begin(), table.end(), [](const auto& entry) {
-        return text::normalizedNFC(entry.first) == entry.first;
-    });
-    if (already) return table;
-    PracticeDay::add(table, storage);
-    return storage;
-}
-
-}  // namespace
+// composition (NFC, `PracticeRules::canonical`).
 
 std::int64_t LessonResult::starCount() const {
     return static_cast<std::int64_t>(std::count(stars.begin(), stars.end(), true));
@@ -64,7 +53,7 @@ bool PracticeReview::counts(const PracticeDay& lesson, const PracticeRules& rule
 std::optional<std::int64_t> PracticeReview::usual(const std::vector<std::string>& letters,
                                                   const LetterTable& stats) {
     LetterTable storage;
-    const LetterTable& table = canonical(stats, storage);
+    const LetterTable& table = PracticeRules::canonical(stats, storage);
     LetterStats total;
     for (const std::string& letter : letters) {
         if (auto found = table.find(text::normalizedNFC(letter)); found != table.end())
@@ -85,7 +74,7 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
     // The lesson's letters, each once as a character.
     LetterTable lessonStorage;
     std::vector<std::string> lessonLetters;
-    for (const auto& [letter, stats] : canonical(lesson.letters, lessonStorage))
+    for (const auto& [letter, stats] : PracticeRules::canonical(lesson.letters, lessonStorage))
         lessonLetters.push_back(letter);
     const auto usualSpeed = usual(lessonLetters, before);
     result.stars = {rules.targetAccuracy <= acc, result.wpm >= rules.targetWPM,
@@ -103,7 +92,7 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
         result.news = LessonResult::News::weekBest();
     } else if (auto focus = rules.focus(openAfter, after)) {
         LetterTable afterStorage;
-        const LetterTable& afterTable = canonical(after, afterStorage);
+        const LetterTable& afterTable = PracticeRules::canonical(after, afterStorage);
         auto found = afterTable.find(*focus);
         result.news = LessonResult::News::focus(*focus, found == afterTable.end() ? 0 : speed(found->second));
     }
@@ -119,7 +108,7 @@ LessonResult PracticeReview::review(const PracticeDay& lesson, const LetterTable
 std::vector<std::string> PracticeReview::slowest(const std::vector<std::string>& open,
                                                  const LetterTable& stats, std::int64_t count) {
     LetterTable storage;
-    const LetterTable& table = canonical(stats, storage);
+    const LetterTable& table = PracticeRules::canonical(stats, storage);
     std::vector<std::pair<std::string, std::int64_t>> pairs;
     for (const std::string& given : open) {
         const std::string letter = text::normalizedNFC(given);

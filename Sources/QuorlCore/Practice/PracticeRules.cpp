@@ -20,19 +20,8 @@ constexpr std::array<LetterState, 4> allStates{LetterState::notStarted, LetterSt
 constexpr std::array<std::string_view, 10> digitOrder{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
 constexpr std::array<std::string_view, 11> markOrder{",", ".", "'", "-", "?", "!", ";", ":", "\"", "(", ")"};
 
-/// `table` with its letters in their canonical composition, as the rules
-/// compare them: `table` itself when they are already, else `storage` filled.
-const LetterTable& canonical(const LetterTable& table, LetterTable& storage) {
-    const bool already = std::all_of(table.begin(), table.end(), [](const auto& entry) {
-        return text::normalizedNFC(entry.first) == entry.first;
-    });
-    if (already) return table;
-    PracticeDay::add(table, storage);
-    return storage;
-}
-
 /// Each letter of `letters` in its canonical composition, in the same order.
-std::vector<std::string> canonical(const std::vector<std::string>& letters) {
+std::vector<std::string> canonicalLetters(const std::vector<std::string>& letters) {
     std::vector<std::string> result;
     result.reserve(letters.size());
     for (const std::string& letter : letters) result.push_back(text::normalizedNFC(letter));
@@ -46,6 +35,15 @@ const LetterStats& statsOf(const LetterTable& table, const std::string& letter) 
 }
 
 }  // namespace
+
+const LetterTable& PracticeRules::canonical(const LetterTable& table, LetterTable& storage) {
+    const bool already = std::all_of(table.begin(), table.end(), [](const auto& entry) {
+        return text::normalizedNFC(entry.first) == entry.first;
+    });
+    if (already) return table;
+    PracticeDay::add(table, storage);
+    return storage;
+}
 
 std::string_view rawValue(LetterState state) {
     return stateWords[static_cast<std::size_t>(state)];
@@ -115,7 +113,7 @@ std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std:
     const LetterTable& recent = canonical(recentStats, recentStorage);
     // Each entry with the letter's first position in `open`, the last key of the sort.
     std::vector<std::pair<Work, std::size_t>> entries;
-    const std::vector<std::string> open = canonical(openLetters);
+    const std::vector<std::string> open = canonicalLetters(openLetters);
     std::map<std::string_view, std::size_t> firstPosition;
     for (std::size_t i = 0; i < open.size(); ++i) firstPosition.try_emplace(open[i], i);
     for (const std::string& letter : open) {
@@ -140,7 +138,7 @@ std::vector<PracticeRules::Work> PracticeRules::needsWork(const std::vector<std:
 std::vector<std::string> PracticeRules::open(const std::vector<std::string>& teachingOrder,
                                              const LetterTable& letterStats,
                                              std::optional<std::int64_t> first, std::int64_t atLeast) const {
-    const std::vector<std::string> order = canonical(teachingOrder);
+    const std::vector<std::string> order = canonicalLetters(teachingOrder);
     LetterTable storage;
     const LetterTable& stats = canonical(letterStats, storage);
     const std::int64_t base = std::max(atLeast, first.value_or(start));
@@ -159,7 +157,7 @@ std::vector<std::string> PracticeRules::open(const std::vector<std::string>& tea
 
 std::optional<std::string> PracticeRules::focus(const std::vector<std::string>& openLetters,
                                                 const LetterTable& letterStats) const {
-    const std::vector<std::string> open = canonical(openLetters);
+    const std::vector<std::string> open = canonicalLetters(openLetters);
     LetterTable storage;
     const LetterTable& stats = canonical(letterStats, storage);
     std::vector<const std::string*> candidates;

@@ -68,6 +68,11 @@ struct PracticeRules {
     /// The default rules with `targetWPM` clamped to `customSpeeds`.
     explicit PracticeRules(std::int64_t targetWPM);
 
+    /// `table` with its letters in their canonical composition, as the rules
+    /// compare them: `table` itself when they are already, else `storage`
+    /// filled (the statistics of letters that compose alike added up).
+    static const LetterTable& canonical(const LetterTable& table, LetterTable& storage);
+
     /// 60000 / (`targetWPM` × 5), integer division: milliseconds per press at
     /// the target speed (342 for 35 WPM). A target below 1 counts as 1.
     std::int64_t targetMilliseconds() const;

@@ -120,6 +120,25 @@ void nextLaunch(const fs::path& root) {
     store.add(Tally{}, 0, 0, std::nullopt, std::nullopt, Day{2026, 9, 21});
 }
 
+/// Runs `body` in a child process and returns how it ended: 0 when `body`
+/// returned, 2 when it threw, else the status the child ended with (-1 when
+/// it did not end by exiting).
+int inChild(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (child == 0) {
+        try {
+            body();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 /// Runs `writer` killed at every step, until it completes without reaching it.
 void runTable(const Writer& writer) {
     SCOPED_TRACE(writer.name);
@@ -129,21 +148,10 @@ void runTable(const Writer& writer) {
         ScratchFolder folder;
         const fs::path root = folder / "data";
         writer.prepare(root);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                CrashingFileSystem files(killAt);
-                writer.write(root, files);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int code = WEXITSTATUS(status);
+        const int code = inChild([&] {
+            CrashingFileSystem files(killAt);
+            writer.write(root, files);
+        });
         ASSERT_TRUE(code == 0 || code == CrashingFileSystem::killedStatus) << "exit " << code;
         completed = code == 0;
         const bool isNew = writer.check(root);
@@ -462,21 +470,11 @@ TEST(StoreCrash, AClearAllKilledWhileAMacsTreeGoesLeavesNoUnmarkedFolderUnderIts
     const fs::path root = folder / "data";
     markDesk(root);
     storeOn(root).add(keys(1000), 0, 0, std::nullopt, std::nullopt, day);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            const DyingInTheTree files;
-            storeOn(root, files).clearAll();
-        } catch (...) {
-            ::_exit(2);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), CrashingFileSystem::killedStatus);
+    ASSERT_EQ(inChild([&] {
+                  const DyingInTheTree files;
+                  storeOn(root, files).clearAll();
+              }),
+              CrashingFileSystem::killedStatus);
     EXPECT_EQ(fs::exists(root / mac), fs::exists(root / mac / MacFolder::marker));
     for (const fs::path& path : leftovers(root))
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(61));
