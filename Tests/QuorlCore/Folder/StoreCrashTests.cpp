@@ -328,6 +328,15 @@ std::int64_t shelvedChats(const fs::path& root) {
     return static_cast<std::int64_t>(chatHistory(storeOn(root)).size());
 }
 
+/// Shelved, or not yet: the chat is never lost (a kill between the two steps
+/// leaves it in both places).
+bool isShelved(const fs::path& root) {
+    const std::int64_t shelved = shelvedChats(root);
+    const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
+    EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
+    return totalIsOldOrNew(shelved, 0, 1) && current == 0;
+}
+
 /// The chat of 5 turns shelved into the history folder.
 const Writer shelveTheChat{
     "shelve the chat",
@@ -338,13 +347,15 @@ const Writer shelveTheChat{
     [](const fs::path& root, const FileSystem& files) {
         shelveChat(storeOn(root, files), Instant::fromSecondsSince1970(1.8e9));
     },
+    isShelved,
+    false,
+    {},
     [](const fs::path& root) {
-        // Shelved, or not yet: the chat is never lost (a kill between the two
-        // steps leaves it in both places).
-        const std::int64_t shelved = shelvedChats(root);
-        const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
-        EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
-        return totalIsOldOrNew(shelved, 0, 1) && current == 0;
+        isShelved(root);
+        // The shelve done again keeps the chat in the history once, wherever the first stopped.
+        shelveChat(storeOn(root), Instant::fromSecondsSince1970(1.8e9 + 60));
+        EXPECT_EQ(shelvedChats(root), 1);
+        EXPECT_TRUE(readChat(storeOn(root)).turns.empty());
     },
 };
 
