@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "QuorlCore/Folder/FileCopies.hpp"
 #include "QuorlCore/Platform/Text.hpp"
@@ -45,6 +47,26 @@ bool isChatName(std::string_view name) {
     return extension == "org" || extension == "md";
 }
 
+/// The newest chat of the history folder `history` by name, which is the
+/// time it was shelved; none when the folder holds none or is not there. A
+/// listing that fails for a reason of the process is thrown; one that fails
+/// otherwise finds none.
+std::optional<fs::path> newestShelved(const FileSystem& files, const fs::path& history) {
+    std::vector<std::string> names;
+    try {
+        names = files.entries(history);
+    } catch (const FileError& error) {
+        if (isProcessError(error.code())) throw;
+        return std::nullopt;
+    }
+    std::optional<std::string> newest;
+    for (std::string& name : names) {
+        if (isChatName(name) && (!newest || name > *newest)) newest = std::move(name);
+    }
+    if (!newest) return std::nullopt;
+    return history / *newest;
+}
+
 }  // namespace
 
 fs::path chatURL(const Store& store) {
@@ -84,6 +106,28 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
     if (chat.turns.empty()) return std::nullopt;
     const FolderFileSystem& files = store.files();
     const fs::path history = chatFolder(store) / "history";
+    const std::string text = chat.text(store.format());
+    if (const std::optional<fs::path> newest = newestShelved(files, history); newest) {
+        std::string bytes;
+        try {
+            files.readBytes(*newest, bytes, chatLimit);
+        } catch (const FileError& error) {
+            if (isProcessError(error.code())) throw;
+            bytes.clear();
+        }
+        // Written since the chat was, with its very text: shelved already by a
+        // shelve that stopped before the chat went, which only goes now, so
+        // that the history keeps it once. (The same chat written again after
+        // it was shelved is newer, and shelved again.)
+        const auto shelvedAt = files.modificationTime(*newest);
+        const auto writtenAt = files.modificationTime(reading.url);
+        if (bytes == text && shelvedAt && writtenAt && *shelvedAt >= *writtenAt) {
+            files.requireNoLink(copies, reading);
+            copies.setAside(reading, [] {});
+            copies.removeAll();
+            return newest;
+        }
+    }
     const std::string stem = shelfStem(store, at);
     const std::string extension(store.format().fileExtension());
     auto taken = [&](const std::string& name) {
@@ -103,7 +147,7 @@ std::optional<fs::path> shelveChat(const Store& store, Instant at) {
     // A newer copy that could not be read is kept, set aside, not removed with the rest.
     copies.setAside(reading, [&] {
         files.createDirectories(history);
-        files.writeAtomically(target, chat.text(store.format()));
+        files.writeAtomically(target, text);
     });
     copies.removeAll();
     return target;

@@ -23,6 +23,7 @@
 #include "QuorlCore/Platform/Json.hpp"
 #include "QuorlCore/Platform/PathComponent.hpp"
 #include "QuorlCore/Platform/Text.hpp"
+#include "QuorlCore/Practice/PracticeDay.hpp"
 
 namespace quorl {
 namespace {
@@ -174,9 +175,29 @@ bool isDayFileName(std::string_view name) {
     return day && day->description() == stem;
 }
 
-/// Which files of the earlier "days" folder `copyTree` copies: all, or all
-/// but the day files, which an adoption joins day by day.
-enum class DayFiles { copied, joined };
+/// True for the name of a practice day's copy: a day's canonical stem with
+/// the extension of a format that practice days are read in (".org", ".md").
+bool isPracticeDayName(std::string_view name) {
+    return isDayFileName(name) && fs::path(std::string(name)).extension() != ".tsv";
+}
+
+/// Which files of an earlier folder `copyTree` copies: all, or all but the
+/// day files of "days" (and the practice days of "practice"), which an
+/// adoption joins day by day.
+enum class DayFiles { copied, joined, joinedPractice };
+
+/// True when `copyTree` in the mode `dayFiles` joins the file `name` rather than copying it.
+bool isJoined(DayFiles dayFiles, std::string_view name) {
+    switch (dayFiles) {
+        case DayFiles::copied:
+            return false;
+        case DayFiles::joined:
+            return isDayFileName(name);
+        case DayFiles::joinedPractice:
+            return isPracticeDayName(name);
+    }
+    return false;
+}
 
 /// Copies the tree `from` into `to`. Only what is absent is skipped: an item
 /// that cannot be examined, or a folder that cannot be listed, is thrown. A
@@ -203,12 +224,12 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
             // and the file's data would never be adopted. One whose copy is
             // in place already (a day, though, is joined) is not needed.
             if (files.isPresent(from / *file)) continue;
-            const bool joined = dayFiles == DayFiles::joined && isDayFileName(*file);
+            const bool joined = isJoined(dayFiles, *file);
             if (!joined && files.isPresent(to / *file)) continue;
             FileCopies::fetchIfInCloud(from / *file, files, cloud);
             throw UnreadableCopy(UnreadableCopy::Kind::notDownloaded, from / *file);
         }
-        if (dayFiles == DayFiles::joined && pass == Pass::copy && isDayFileName(name)) continue;
+        if (pass == Pass::copy && isJoined(dayFiles, name)) continue;
         const fs::path item = from / name;
         const bool link = files.isSymbolicLink(item);
         if (!files.isPresent(item)) continue;  // a link that leads nowhere
@@ -231,26 +252,32 @@ void copyTree(const fs::path& from, const fs::path& to, const FolderFileSystem& 
     if (depth == 0) files.syncFolder(to.parent_path());
 }
 
-/// Copies (or checks, see `Pass`) the parts of `from` into the data folder.
+/// Copies (or checks, see `Pass`) the parts of `from` into the data folder;
+/// with `joined`, all but the day files and (with `practiceJoined`) the practice days.
 std::size_t copyParts(const fs::path& from, const fs::path& root, std::string_view mac,
                       const FolderFileSystem& dataFolder, const CloudDrive& cloud, Pass pass,
-                      DayFiles dayFiles = DayFiles::copied) {
+                      bool joined = false, bool practiceJoined = false) {
     std::size_t count = 0;
     for (const CopiedFolder& folder : copiedFolders) {
+        DayFiles dayFiles = DayFiles::copied;
+        if (joined && folder.name == "days") dayFiles = DayFiles::joined;
+        if (joined && practiceJoined && folder.name == "practice") dayFiles = DayFiles::joinedPractice;
         copyTree(from / folder.name, destination(folder, root, mac), dataFolder, cloud, pass, folder.limit,
-                 count, folder.name == "days" ? dayFiles : DayFiles::copied);
+                 count, dayFiles);
     }
     return count;
 }
 
 /// The state of an adoption that began, as its marker holds it:
 /// {"from": <the earlier folder>, "id": <this adoption's mark>, "joined": <all
-/// days joined>}. A marker of an earlier version holds the folder's path
-/// alone; its adoption copies day files as other files, never replacing one.
+/// days joined>, "practice": true}. A marker of an earlier version holds the
+/// folder's path alone; its adoption copies day files as other files, never
+/// replacing one. One without "practice" copies the practice days so.
 struct Adoption {
     std::string from;
     std::optional<std::string> id;
     bool joined = false;
+    bool practice = false;
 
     static Adoption decode(std::string bytes) {
         FileCopies::decode(bytes);
@@ -259,12 +286,14 @@ struct Adoption {
             const json::Value* from = json::member(*value, "from");
             const json::Value* id = json::member(*value, "id");
             const json::Value* joined = json::member(*value, "joined");
+            const json::Value* practice = json::member(*value, "practice");
             if (from != nullptr && from->is_string() && id != nullptr && id->is_string()) {
                 return {from->get<std::string>(), id->get<std::string>(),
-                        joined != nullptr && joined->is_boolean() && joined->get<bool>()};
+                        joined != nullptr && joined->is_boolean() && joined->get<bool>(),
+                        practice != nullptr && practice->is_boolean() && practice->get<bool>()};
             }
         }
-        return {std::move(bytes), std::nullopt, false};
+        return {std::move(bytes), std::nullopt, false, false};
     }
 
     std::string encode() const {
@@ -272,6 +301,7 @@ struct Adoption {
         mark["from"] = from;
         mark["id"] = id.value_or("");
         mark["joined"] = joined;
+        if (practice) mark["practice"] = true;
         json::WriteOptions options;
         options.pretty = true;
         options.finalNewline = true;
@@ -293,13 +323,15 @@ std::string adoptionID() {
     return std::string(digits.data(), end);
 }
 
-/// The stems of the day files in `folder`; none when it is missing. Throws
-/// `FileError` when it cannot be examined or listed.
-std::set<std::string> dayStems(const fs::path& folder, const FileSystem& files) {
+/// The stems of the day files in `folder` (of the practice days, with
+/// `practice`); none when it is missing. Throws `FileError` when it cannot be
+/// examined or listed.
+std::set<std::string> dayStems(const fs::path& folder, const FileSystem& files, bool practice = false) {
     std::set<std::string> stems;
     if (!files.isPresent(folder)) return stems;
     for (const std::string& name : files.entries(folder)) {
-        if (isDayFileName(name)) stems.insert(fs::path(name).stem().string());
+        if (practice ? isPracticeDayName(name) : isDayFileName(name))
+            stems.insert(fs::path(name).stem().string());
     }
     return stems;
 }
@@ -357,6 +389,62 @@ void forgetJoins(const Store& store, std::string_view id) {
         if (mark == file.otherMeta.end() || mark->second != id) continue;
         file.otherMeta.erase(mark);
         files.replace(copies, reading, file.text(store.format(), *Day::parse(stem)),
+                      FileCopies::CleanUp::ignoreFailure);
+    }
+}
+
+/// Joins each practice day of `old` into this Mac's practice of that day, as
+/// `joinDays` joins the days: merged as practice days merge, written with the
+/// adoption's id under `joinedKey` in one atomic write (the practice day keeps
+/// a row it does not know through every later add). Returns the days joined.
+std::size_t joinPractice(const fs::path& old, const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    std::size_t count = 0;
+    for (const std::string& stem : dayStems(old / "practice", files, true)) {
+        const Day day = *Day::parse(stem);
+        const FileCopies earlierCopies(files, *store.services().cloud, old / "practice", stem,
+                                       FileFormat::org, FileCopies::Legacy::ignored);
+        const FileCopies::Reading earlier = earlierCopies.read();
+        const std::optional<std::string>& earlierText = earlier.textToRewrite();
+        if (!earlierText) {
+            const std::optional<UnreadableCopy> problem = earlier.problem();
+            if (problem && problem->code() != std::errc::file_too_large) throw *problem;
+            continue;
+        }
+        const FileCopies copies = own.fileCopies("practice", stem, FileCopies::Legacy::ignored);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        PracticeDay practice = text ? PracticeDay::fromText(*text) : PracticeDay{};
+        const auto mark = practice.otherMeta.find(std::string(joinedKey));
+        if (mark != practice.otherMeta.end() && mark->second == id) continue;
+        practice.merge(PracticeDay::fromText(*earlierText));
+        practice.otherMeta.insert_or_assign(std::string(joinedKey), std::string(id));
+        const std::string written = practice.text(store.format(), day);
+        // One past the bound its readers read would never read again: the
+        // adoption waits, and this Mac's day stays as it is.
+        if (written.size() > FileCopies::dataFileLimit)
+            throw FileError("write", copies.own(), std::make_error_code(std::errc::file_too_large));
+        files.replace(copies, reading, written, FileCopies::CleanUp::ignoreFailure);
+        ++count;
+    }
+    return count;
+}
+
+/// Takes the adoption's id out of this Mac's practice days once every day is joined.
+void forgetPracticeJoins(const Store& store, std::string_view id) {
+    const FolderFileSystem& files = store.files();
+    const Store own = store.ownPart();
+    for (const std::string& stem : dayStems(store.base() / "practice", files, true)) {
+        const FileCopies copies = own.fileCopies("practice", stem, FileCopies::Legacy::ignored);
+        const FileCopies::Reading reading = copies.read();
+        const std::optional<std::string>& text = reading.textToRewrite();
+        if (!text) continue;
+        PracticeDay practice = PracticeDay::fromText(*text);
+        const auto mark = practice.otherMeta.find(std::string(joinedKey));
+        if (mark == practice.otherMeta.end() || mark->second != id) continue;
+        practice.otherMeta.erase(mark);
+        files.replace(copies, reading, practice.text(store.format(), *Day::parse(stem)),
                       FileCopies::CleanUp::ignoreFailure);
     }
 }
@@ -528,9 +616,10 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // and no later launch takes the adoption for one that began.
     files.requireNoLink(mark);
     const CloudDrive& cloud = *store.services().cloud;
-    const DayFiles dayFiles = unfinished && !begun->id ? DayFiles::copied : DayFiles::joined;
-    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check, dayFiles);
-    Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false};
+    const bool joined = !unfinished || begun->id.has_value();
+    const bool practiceJoined = !unfinished || begun->practice;
+    copyParts(old, store.root(), *store.mac(), files, cloud, Pass::check, joined, practiceJoined);
+    Adoption adoption = unfinished ? *begun : Adoption{source, adoptionID(), false, true};
     if (!unfinished) {
         files.createDirectories(store.base());
         files.writeAtomically(mark, adoption.encode());
@@ -540,16 +629,19 @@ std::size_t MacFolder::adopt(const fs::path& old, const Store& store) {
     // joined or copied: a roll-up written before its days counts as current
     // only while no day of its month is written at or after it, and one of
     // the earlier folder may be older than its days.
-    std::size_t count = copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy, dayFiles);
+    std::size_t count =
+        copyParts(old, store.root(), *store.mac(), files, cloud, Pass::copy, joined, practiceJoined);
     if (adoption.id) {
         // Each day joins once: a day this Mac recorded meanwhile (after a
         // kill or a refusal) ends up with the counts of both.
         if (!adoption.joined) {
             count += joinDays(old, store, *adoption.id);
+            if (adoption.practice) count += joinPractice(old, store, *adoption.id);
             adoption.joined = true;
             files.writeAtomically(mark, adoption.encode());
         }
         forgetJoins(store, *adoption.id);
+        if (adoption.practice) forgetPracticeJoins(store, *adoption.id);
     }
     files.remove(mark);
     return count;

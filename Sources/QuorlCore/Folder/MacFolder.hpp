@@ -78,7 +78,8 @@ struct MacFolder {
     /// `old` is joined into this Mac's copy of that day, exactly once however
     /// often the adoption is stopped and resumed: a day this Mac recorded
     /// meanwhile ends up with the counts of both (added as the parts of a day
-    /// are), written in the store's format. The rest is copied as `copy`
+    /// are), written in the store's format. So is each practice day of
+    /// `old` (merged as practice days merge). The rest is copied as `copy`
     /// does, never replacing a file that is there. Throws the first
     /// `FileError` (or `UnreadableCopy` of a day that cannot be read now);
     /// what was done stays, and the next call finishes the adoption. What

@@ -73,6 +73,18 @@ void canonicalize(std::map<std::string, LetterTable>& tables) {
     tables = std::move(result);
 }
 
+/// True for a key of the Day section that the reader takes for a value of
+/// its own, or for its header.
+bool isOwnKey(std::string_view key) {
+    return key == "key" || key == "seconds" || key == "lessons" || key == "best" || key == "layout" ||
+           key.starts_with("best:");
+}
+
+/// True when a table cell keeps `text` as it stands.
+bool cellKeeps(std::string_view text) {
+    return text::trimmed(tableCell(text)) == text;
+}
+
 /// `map`'s entry for `name`, else for its `layoutKey`; none when neither is there.
 template <class Map>
 const typename Map::mapped_type* layoutEntry(const Map& map, const std::string& name) {
@@ -128,6 +140,7 @@ void PracticeDay::merge(const PracticeDay& other) {
     }
     bests = std::move(ownBests);
     best = std::max(best, other.best);
+    for (const auto& [key, value] : other.otherMeta) otherMeta.try_emplace(key, value);
 }
 
 std::string PracticeDay::text(FileFormat format, const Day& day) const {
@@ -156,6 +169,10 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
         const std::string name = layoutKey(entry->first);
         if (entry->second >= 1 && !name.empty())
             dayTable.rows.push_back({"best:" + name, std::to_string(entry->second)});
+    }
+    for (const auto& [key, value] : otherMeta) {
+        if (!key.empty() && !isOwnKey(key) && cellKeeps(key) && cellKeeps(value))
+            dayTable.rows.push_back({key, value});
     }
 
     DocumentWriter document(format, "Practice " + day.description());
@@ -207,6 +224,8 @@ PracticeDay PracticeDay::fromText(std::string_view document) {
                     day.layout = std::string(value);
                 } else if (key.starts_with("best:")) {
                     day.bests[layoutKey(key.substr(5))] = parseInteger(value).value_or(0);
+                } else if (!key.empty() && !isOwnKey(key)) {
+                    day.otherMeta.try_emplace(std::string(key), std::string(value));
                 }
             }
         });

@@ -35,6 +35,9 @@ struct PracticeDay {
     std::int64_t best = 0;
     /// The day's best speed per layout name.
     std::map<std::string, std::int64_t> bests;
+    /// The rows of the Day section that are none of the above, by key, as
+    /// the file holds them: a rewrite keeps them.
+    std::map<std::string, std::string> otherMeta;
 
     bool operator==(const PracticeDay&) const = default;
 
@@ -53,7 +56,8 @@ struct PracticeDay {
 
     /// Adds another record of the same day into this one: letters per layout
     /// and overall, seconds and lessons summed, `other`'s layout taken when it
-    /// has one, the larger best speeds kept. Both days' letters are taken in
+    /// has one, the larger best speeds kept, `other`'s other rows added where
+    /// this day has none of that key. Both days' letters are taken in
     /// their canonical composition and their layout names as `layoutKey`
     /// gives them. Merging the empty day changes nothing.
     void merge(const PracticeDay& other);
@@ -70,7 +74,8 @@ struct PracticeDay {
     /// the sections Letters and Day. Letters are written in their canonical
     /// composition (canonically equal ones as one letter); a letter the file
     /// cannot hold (`canHold`) is left out, and layout names are written as
-    /// `layoutKey` gives them.
+    /// `layoutKey` gives them; so is a row of `otherMeta` whose key is one of
+    /// the section's own, or whose key or value a table cell cannot keep.
     std::string text(FileFormat format, const Day& day) const;
 
     /// Reads a practice day file in either format. Never fails: rows that do

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FaultyFileSystem.hpp"
 #include "Support/TempFolder.hpp"
@@ -248,6 +250,33 @@ TEST_F(ChatStoreTest, ShelvingAndHistory) {
     EXPECT_TRUE(chatHistory(store(FileFormat::org, "Mini")).size() == 3u);
     fs::remove_all(folder / "assistant");
     EXPECT_TRUE(chatHistory(org).empty());
+}
+
+// A shelve stopped after the chat was written to the history, before it left
+// the current chat, leaves it in both: the next shelve only takes it away.
+TEST_F(ChatStoreTest, AShelveAfterOneStoppedHalfWayKeepsTheChatOnceInTheHistory) {
+    const Store org = store(FileFormat::org);
+    writeChat(org, chat("kept"));
+    const auto shelved = shelveChat(org, moment());
+    ASSERT_TRUE(shelved);
+    writeChat(org, chat("kept"));
+    const fs::path current = folder / "assistant/chat.org";
+    fs::last_write_time(current, fs::last_write_time(*shelved) - std::chrono::seconds(1));
+
+    EXPECT_EQ(shelveChat(org, moment(60)), shelved);
+    EXPECT_EQ(test::entryNames(folder / "assistant/history"),
+              (std::set<std::string>{"2026-09-20 181502.org"}));
+    EXPECT_EQ(test::readFile(*shelved), chat("kept").text(FileFormat::org));
+    EXPECT_EQ(readChat(org), ChatFile{});
+
+    // The same chat written again once it was shelved is shelved again, as is another.
+    writeChat(org, chat("kept"));
+    fs::last_write_time(current, fs::last_write_time(*shelved) + std::chrono::seconds(1));
+    EXPECT_EQ(shelveChat(org, moment(120)), folder / "assistant/history/2026-09-20 181702.org");
+    writeChat(org, chat("other"));
+    fs::last_write_time(current, fs::last_write_time(*shelved) - std::chrono::seconds(1));
+    EXPECT_EQ(shelveChat(org, moment(180)), folder / "assistant/history/2026-09-20 181802.org");
+    EXPECT_EQ(test::entryNames(folder / "assistant/history").size(), 3u);
 }
 
 }  // namespace

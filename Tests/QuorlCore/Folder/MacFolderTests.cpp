@@ -15,6 +15,8 @@
 #include "QuorlCore/Counting/DayFile.hpp"
 #include "QuorlCore/Folder/Store.hpp"
 #include "QuorlCore/Platform/Json.hpp"
+#include "QuorlCore/Practice/PracticeDay.hpp"
+#include "QuorlCore/Practice/PracticeStore.hpp"
 #include "Support/DataFolderFiles.hpp"
 #include "Support/FakeCloud.hpp"
 #include "Support/FaultyFileSystem.hpp"
@@ -37,6 +39,14 @@ std::string dayText(std::int64_t count, const Day& day = Day{2024, 5, 1}) {
     DayFile file;
     file.tally.add(std::uint16_t{4}, 9, count);
     return file.text(FileFormat::org, day);
+}
+
+/// A practice day file of `seconds` practised.
+std::string practiceText(std::int64_t seconds, const Day& day = Day{2024, 5, 1},
+                         FileFormat format = FileFormat::org) {
+    PracticeDay practice;
+    practice.seconds = seconds;
+    return practice.text(format, day);
 }
 
 /// The presses a day file at `path` holds.
@@ -470,6 +480,39 @@ TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierDayOnceWithWhatThisMa
     EXPECT_FALSE(fs::exists(root() / "Desk/days/2024-05-01.org"));
 }
 
+// As the days, so the practice days: one this Mac practised on between the
+// stop and the resume ends up with the earlier folder's practice too.
+TEST_F(MacFolderAdoptTest, AStoppedAdoptionJoinsEachEarlierPracticeDayOnceWithWhatThisMacPractisedMeanwhile) {
+    const Day first{2024, 5, 1};
+    const Day second{2024, 5, 2};
+    writeFile(old() / "days/2024-05-01.org", dayText(100, first));
+    writeFile(old() / "practice/2024-05-01.org", practiceText(60, first));
+    writeFile(old() / "practice/2024-05-02.md", practiceText(60, second, FileFormat::markdown));
+    FaultyFileSystem files;
+    files.fail(FaultyFileSystem::Operation::write, root() / "Desk/practice/2024-05-02.org",
+               std::errc::io_error);
+    const Store store(root(), FileFormat::org, "Desk", test::services(files));
+    EXPECT_THROW(MacFolder::adopt(old(), store), FileError);
+    EXPECT_EQ(entryNames(root() / "Desk/practice"), std::set<std::string>{"2024-05-01.org"});
+
+    // Meanwhile this Mac practises on both days.
+    files.heal();
+    PracticeDay lesson;
+    lesson.seconds = 7;
+    addPractice(store, lesson, second);
+    addPractice(store, lesson, first);
+
+    EXPECT_EQ(MacFolder::adopt(old(), store), 1u);
+    EXPECT_EQ(readPractice(store, first).seconds, 67);   // joined once, before the stop
+    EXPECT_EQ(readPractice(store, second).seconds, 67);  // the practice of both
+    for (const char* name : {"2024-05-01.org", "2024-05-02.org"}) {
+        EXPECT_EQ(readFile(root() / "Desk/practice" / name).find("adopting"), std::string::npos) << name;
+    }
+    EXPECT_EQ(entryNames(root() / "Desk/practice"),
+              (std::set<std::string>{"2024-05-01.org", "2024-05-02.org"}));
+    EXPECT_FALSE(fs::exists(root() / "Desk/.quorl-adopting"));
+}
+
 TEST_F(MacFolderAdoptTest, AnAdoptionBegunByAnEarlierVersionStillFinishesWithoutReplacingAFile) {
     writeFile(old() / "days/2024-05-01.org", dayText(100));
     writeFile(old() / "days/2024-05-02.org", dayText(100, Day{2024, 5, 2}));
@@ -644,7 +687,7 @@ TEST_F(MacFolderAdoptTest, LinksToFoldersAreNotFollowedAndFilesPastTheirReadersB
     fs::create_directory_symlink(".", old() / "reports/b");
     fs::create_directory_symlink("..", old() / "days/up");
     fs::create_symlink("nowhere", old() / "days/2024-05-09.org");
-    writeFile(old() / "practice/2024-05-01.org", "practice");
+    writeFile(old() / "practice/2024-05-01.org", practiceText(60));
     // No reader takes a day file of 4 GiB: it is left out, at no cost of disk or time.
     test::writeSparseFile(old() / "days/2024-05-02.org", "| huge |", std::uintmax_t{4} << 30);
     test::writeSparseFile(old() / "assistant/chat.org", "| huge |", std::uintmax_t{65} << 20);
@@ -654,7 +697,7 @@ TEST_F(MacFolderAdoptTest, LinksToFoldersAreNotFollowedAndFilesPastTheirReadersB
     EXPECT_EQ(MacFolder::adopt(old(), store), 4u);
     EXPECT_EQ(entryNames(root() / "Desk/days"), std::set<std::string>{"2024-05-01.org"});
     EXPECT_EQ(entryNames(root() / "reports"), std::set<std::string>{"r.org"});
-    EXPECT_EQ(readFile(root() / "Desk/practice/2024-05-01.org"), "practice");
+    EXPECT_EQ(readFile(root() / "Desk/practice/2024-05-01.org"), practiceText(60));
     EXPECT_EQ(fs::file_size(root() / "Desk/months/2024-05.org"), FileCopies::dataFileLimit);  // at its bound
     EXPECT_FALSE(fs::exists(root() / "assistant/chat.org"));
     // What was left out does not hold the adoption open.
@@ -670,7 +713,7 @@ TEST_F(MacFolderAdoptTest, WaitsForAFileThatIsOnlyAPlaceholderAndAdoptsItOnceDow
         test::TempFolder before;
         writeFile(before / "days/2024-05-01.org", dayText(100));
         writeFile(before / "days/2024-05-02.org", dayText(50, Day{2024, 5, 2}));
-        writeFile(before / "practice/2024-05-01.org", "practice");
+        writeFile(before / "practice/2024-05-01.org", practiceText(60));
         writeFile(before / "assistant/chat.org", "chat");
         test::FakeCloud cloud;
         cloud.evict(before / evicted);
@@ -688,7 +731,7 @@ TEST_F(MacFolderAdoptTest, WaitsForAFileThatIsOnlyAPlaceholderAndAdoptsItOnceDow
         EXPECT_EQ(MacFolder::adopt(before.path(), store), 4u);
         EXPECT_EQ(store.read(Day{2024, 5, 1}).tally.total(), 100);
         EXPECT_EQ(store.read(Day{2024, 5, 2}).tally.total(), 50);
-        EXPECT_EQ(readFile(data / "Desk/practice/2024-05-01.org"), "practice");
+        EXPECT_EQ(readFile(data / "Desk/practice/2024-05-01.org"), practiceText(60));
         EXPECT_EQ(readFile(data / "assistant/chat.org"), "chat");
         EXPECT_FALSE(fs::exists(data / "Desk/.quorl-adopting"));
     }
@@ -726,7 +769,7 @@ TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan)
         test::TempFolder shared;
         test::TempFolder before;
         writeFile(before / "days/2024-05-01.org", "one");
-        writeFile(before / "practice/2024-05-01.org", "practice");
+        writeFile(before / "practice/2024-05-01.org", practiceText(60));
         writeFile(before / ".quorl/config.json", "{}");
         writeFile(before / "assistant/chat.org", "chat");
         writeFile(before / "reports/r.org", "report");
@@ -749,7 +792,7 @@ TEST_F(MacFolderAdoptTest, RefusesWhatItCannotExamineOrListAndFinishesOnceItCan)
 
         files.heal();
         EXPECT_EQ(MacFolder::adopt(before.path(), store), 5u);
-        EXPECT_EQ(readFile(shared / "Desk/practice/2024-05-01.org"), "practice");
+        EXPECT_EQ(readFile(shared / "Desk/practice/2024-05-01.org"), practiceText(60));
         EXPECT_EQ(readFile(shared / ".quorl/config.json"), "{}");
         EXPECT_EQ(readFile(shared / "assistant/chat.org"), "chat");
         EXPECT_EQ(readFile(shared / "reports/r.org"), "report");

@@ -302,14 +302,19 @@ const Writer adoptAnEarlierFolder{
         // Each day is there whole or not yet.
         const bool first = totalIsOldOrNew(ownTotal(root, earlierFirst), 0, 100);
         const bool second = totalIsOldOrNew(ownTotal(root, earlierSecond), 0, 100);
-        return first && second && !fs::exists(root / "Desk/.quorl-adopting");
+        const bool practice = totalIsOldOrNew(readPractice(storeOn(root), earlierFirst).seconds, 0, 60);
+        return first && second && practice && !fs::exists(root / "Desk/.quorl-adopting");
     },
     true,
-    // The host records an hour into the second day before the next launch.
+    // The host records an hour into the second day, and practice into the
+    // earlier folder's practice day, before the next launch.
     [](const fs::path& root) {
         adoptionBegun = fs::exists(root / "Desk/.quorl-adopting") || ownTotal(root, earlierFirst) > 0 ||
                         ownTotal(root, earlierSecond) > 0;
         storeOn(root).add(keys(1), 0, 0, std::nullopt, std::nullopt, earlierSecond);
+        PracticeDay practice;
+        practice.seconds = 7;
+        addPractice(storeOn(root), practice, earlierFirst);
     },
     // Once the adoption began, every earlier day is counted once, and the new
     // hour; before, this Mac's own day stops it from beginning.
@@ -317,7 +322,8 @@ const Writer adoptAnEarlierFolder{
         const std::int64_t adopted = adoptionBegun ? 100 : 0;
         EXPECT_EQ(ownTotal(root, earlierFirst), adopted);
         EXPECT_EQ(ownTotal(root, earlierSecond), adopted + 1);
-        EXPECT_EQ(readPractice(storeOn(root), earlierFirst).seconds, adoptionBegun ? 60 : 0);
+        // The earlier practice day counted once, with this Mac's own.
+        EXPECT_EQ(readPractice(storeOn(root), earlierFirst).seconds, adoptionBegun ? 67 : 7);
         EXPECT_EQ(fs::exists(root / "reports/2024-05-01-day.org"), adoptionBegun);
         EXPECT_FALSE(fs::exists(root / "Desk/.quorl-adopting"));
         EXPECT_TRUE(storeOn(root).readOwn(earlierSecond).otherMeta.empty());
@@ -326,6 +332,15 @@ const Writer adoptAnEarlierFolder{
 
 std::int64_t shelvedChats(const fs::path& root) {
     return static_cast<std::int64_t>(chatHistory(storeOn(root)).size());
+}
+
+/// Shelved, or not yet: the chat is never lost (a kill between the two steps
+/// leaves it in both places).
+bool isShelved(const fs::path& root) {
+    const std::int64_t shelved = shelvedChats(root);
+    const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
+    EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
+    return totalIsOldOrNew(shelved, 0, 1) && current == 0;
 }
 
 /// The chat of 5 turns shelved into the history folder.
@@ -338,13 +353,15 @@ const Writer shelveTheChat{
     [](const fs::path& root, const FileSystem& files) {
         shelveChat(storeOn(root, files), Instant::fromSecondsSince1970(1.8e9));
     },
+    isShelved,
+    false,
+    {},
     [](const fs::path& root) {
-        // Shelved, or not yet: the chat is never lost (a kill between the two
-        // steps leaves it in both places).
-        const std::int64_t shelved = shelvedChats(root);
-        const std::int64_t current = static_cast<std::int64_t>(readChat(storeOn(root)).turns.size());
-        EXPECT_TRUE(shelved == 1 || current == 5) << shelved << " shelved, " << current << " turns";
-        return totalIsOldOrNew(shelved, 0, 1) && current == 0;
+        isShelved(root);
+        // The shelve done again keeps the chat in the history once, wherever the first stopped.
+        shelveChat(storeOn(root), Instant::fromSecondsSince1970(1.8e9 + 60));
+        EXPECT_EQ(shelvedChats(root), 1);
+        EXPECT_TRUE(readChat(storeOn(root)).turns.empty());
     },
 };
 

@@ -228,6 +228,28 @@ TEST(PracticeDayTest, DayRows) {
     }
 }
 
+// A row of the Day section that is none of the day's own stays through a
+// read, a merge and a write; the header and the day's own keys are never one.
+TEST(PracticeDayTest, OtherDayRowsAreKeptThroughReadsMergesAndWrites) {
+    PracticeDay day =
+        PracticeDay::fromText(document("", "| seconds | 5 |\n| adopting | 1f |\n| key | value |\n"));
+    EXPECT_EQ(day.otherMeta, (std::map<std::string, std::string>{{"adopting", "1f"}}));
+    PracticeDay lesson;
+    lesson.seconds = 2;
+    lesson.otherMeta = {{"adopting", "other"}, {"note", "kept"}};
+    day.merge(lesson);
+    EXPECT_EQ(day.otherMeta, (std::map<std::string, std::string>{{"adopting", "1f"}, {"note", "kept"}}));
+    day.otherMeta.emplace("seconds", "9");
+    day.otherMeta.emplace("a|b", "x");
+    day.otherMeta.emplace("line", "a\nb");
+    for (FileFormat format : FileFormat::allCases) {
+        SCOPED_TRACE(format.rawValue());
+        const PracticeDay read = PracticeDay::fromText(day.text(format, september20));
+        EXPECT_EQ(read.seconds, 7);
+        EXPECT_EQ(read.otherMeta, (std::map<std::string, std::string>{{"adopting", "1f"}, {"note", "kept"}}));
+    }
+}
+
 TEST(PracticeDayTest, ForeignTextsReadAsTheEmptyDay) {
     for (std::string_view text :
          {"", "hello\nworld", "* Notes\n| a | x | 1 | 2 | 3 | 4 |\n", "| a | x | 1 | 2 | 3 | 4 |\n"}) {
