@@ -1,12 +1,16 @@
 #include "QuorlCore/Practice/PracticeDay.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "QuorlCore/Counting/DocumentWriter.hpp"
 #include "QuorlCore/Counting/TextTable.hpp"
+#include "QuorlCore/Folder/FileCopies.hpp"
+#include "QuorlCore/Platform/FileSystem.hpp"
 #include "QuorlCore/Platform/Numbers.hpp"
 #include "QuorlCore/Platform/Text.hpp"
 
@@ -83,6 +87,19 @@ bool isOwnKey(std::string_view key) {
 /// True when a table cell keeps `text` as it stands.
 bool cellKeeps(std::string_view text) {
     return text::trimmed(tableCell(text)) == text;
+}
+
+/// The fewest bytes `table` takes written: every line is padded to the
+/// widest cell of each column, so one wide cell widens every row.
+std::size_t leastBytes(const TextTable& table) {
+    std::vector<std::size_t> widths(table.header.size(), 3);
+    for (const std::vector<std::string>& row : table.rows) {
+        for (std::size_t column = 0; column < row.size() && column < widths.size(); ++column)
+            widths[column] = std::max(widths[column], text::characterCount(row[column]));
+    }
+    std::size_t line = 1;
+    for (const std::size_t width : widths) line += width + 3;
+    return line * table.rows.size();
 }
 
 /// `map`'s entry for `name`, else for its `layoutKey`; none when neither is there.
@@ -174,6 +191,11 @@ std::string PracticeDay::text(FileFormat format, const Day& day) const {
         if (!key.empty() && !isOwnKey(key) && cellKeeps(key) && cellKeeps(value))
             dayTable.rows.push_back({key, value});
     }
+
+    // A day read from a file its readers read can still pad to far more:
+    // one that could never be read again is refused before it is made.
+    if (leastBytes(letterTable) + leastBytes(dayTable) > FileCopies::dataFileLimit)
+        throw FileError("write", std::filesystem::path(), std::make_error_code(std::errc::file_too_large));
 
     DocumentWriter document(format, "Practice " + day.description());
     document.section("Letters", letterTable);

@@ -76,6 +76,9 @@ struct PracticeDay {
     /// cannot hold (`canHold`) is left out, and layout names are written as
     /// `layoutKey` gives them; so is a row of `otherMeta` whose key is one of
     /// the section's own, or whose key or value a table cell cannot keep.
+    /// A day whose text would pass `FileCopies::dataFileLimit`, as its
+    /// padding can from a file within it, throws `FileError` with
+    /// `std::errc::file_too_large` before the text is made.
     std::string text(FileFormat format, const Day& day) const;
 
     /// Reads a practice day file in either format. Never fails: rows that do

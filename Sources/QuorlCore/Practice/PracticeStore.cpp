@@ -79,7 +79,12 @@ PracticeDay addPractice(const Store& store, const PracticeDay& practice, const D
     auto unheld = [](const auto& entry) { return !PracticeDay::canHold(entry.first); };
     std::erase_if(current.letters, unheld);
     for (auto& [name, table] : current.byLayout) std::erase_if(table, unheld);
-    const std::string written = current.text(store.format(), day);
+    std::string written;
+    try {
+        written = current.text(store.format(), day);
+    } catch (const FileError& error) {
+        throw FileError("write", copies.own(), error.code());
+    }
     // A file that reading would take for an unreadable copy is never written;
     // the copy holds bytes that are not UTF-8 as U+FFFD.
     const std::size_t size =

@@ -1,10 +1,13 @@
 #include "QuorlCore/Practice/PracticeDay.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "QuorlCore/Platform/FileSystem.hpp"
 
 namespace quorl {
 namespace {
@@ -333,6 +336,25 @@ TEST(PracticeDayTest, LettersAndBestsOnALayout) {
     EXPECT_EQ(day.bestOn(std::nullopt), 48);
     EXPECT_EQ(day.bestOn(std::string("")), 31);
     EXPECT_EQ(day.bestOn(std::string("workman")), 0);
+}
+
+TEST(PracticeDayTest, ATextPaddedPastTheReadBoundIsRefusedBeforeItIsMade) {
+    // One wide row pads every other: a file of a few hundred kilobytes would
+    // write far more than its readers read.
+    std::string rows = "| " + std::string(200000, 'k') + " | v |\n";
+    for (int i = 0; i < 200; ++i) rows += "| k" + std::to_string(i) + " | v |\n";
+    const PracticeDay day = PracticeDay::fromText(document("", rows));
+    ASSERT_EQ(day.otherMeta.size(), 201u);
+    try {
+        (void)day.text(FileFormat::markdown, september20);
+        FAIL() << "a text past the read bound was made";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    // Within the bound, the rows are kept as they stand.
+    PracticeDay fewer = day;
+    std::erase_if(fewer.otherMeta, [](const auto& entry) { return entry.first.size() > 100; });
+    EXPECT_EQ(PracticeDay::fromText(fewer.text(FileFormat::markdown, september20)), fewer);
 }
 
 }  // namespace
