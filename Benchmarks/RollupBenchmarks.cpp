@@ -16,30 +16,13 @@
 #include <string>
 
 #include "QuorlCore/Folder/Store.hpp"
+#include "Support/BenchFolder.hpp"
 
 namespace quorl {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A temporary folder that lives until the benchmark program ends.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorl-rollup-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::BenchFolder;
 
 /// Writes without flushing to disk: a temporary file renamed over the target.
 class NoFlushFileSystem : public FileSystem {

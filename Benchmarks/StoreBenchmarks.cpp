@@ -17,32 +17,15 @@
 
 #include "QuorlCore/Folder/Store.hpp"
 #include "Support/AllocationCounter.hpp"
+#include "Support/BenchFolder.hpp"
 #include "Support/DenseDay.hpp"
 
 namespace quorl {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchFolder;
 using SteadyClock = std::chrono::steady_clock;
-
-/// A temporary folder that lives until the benchmark program ends.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quorl-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 /// Writes without flushing to disk: a temporary file renamed over the target.
 /// It lets a benchmark tell the store's own work from the flush.

@@ -375,22 +375,31 @@ std::size_t joinDays(const fs::path& old, const Store& store, std::string_view i
     return count;
 }
 
-/// Takes the adoption's id out of this Mac's day files once every day is joined.
-void forgetJoins(const Store& store, std::string_view id) {
+/// Takes the adoption's id out of this Mac's files of `Document` (day files
+/// or practice days) in `folder` once every day is joined.
+template <class Document>
+void forgetJoinsIn(const Store& store, std::string_view id, std::string_view folder,
+                   FileCopies::Legacy legacy) {
     const FolderFileSystem& files = store.files();
     const Store own = store.ownPart();
-    for (const std::string& stem : dayStems(store.base() / "days", files)) {
-        const FileCopies copies = own.fileCopies("days", stem);
+    const bool practice = legacy == FileCopies::Legacy::ignored;
+    for (const std::string& stem : dayStems(store.base() / folder, files, practice)) {
+        const FileCopies copies = own.fileCopies(folder, stem, legacy);
         const FileCopies::Reading reading = copies.read();
         const std::optional<std::string>& text = reading.textToRewrite();
         if (!text) continue;
-        DayFile file = DayFile::fromText(*text);
-        const auto mark = file.otherMeta.find(std::string(joinedKey));
-        if (mark == file.otherMeta.end() || mark->second != id) continue;
-        file.otherMeta.erase(mark);
-        files.replace(copies, reading, file.text(store.format(), *Day::parse(stem)),
+        Document document = Document::fromText(*text);
+        const auto mark = document.otherMeta.find(std::string(joinedKey));
+        if (mark == document.otherMeta.end() || mark->second != id) continue;
+        document.otherMeta.erase(mark);
+        files.replace(copies, reading, document.text(store.format(), *Day::parse(stem)),
                       FileCopies::CleanUp::ignoreFailure);
     }
+}
+
+/// Takes the adoption's id out of this Mac's day files once every day is joined.
+void forgetJoins(const Store& store, std::string_view id) {
+    forgetJoinsIn<DayFile>(store, id, "days", FileCopies::Legacy::included);
 }
 
 /// Joins each practice day of `old` into this Mac's practice of that day, as
@@ -433,20 +442,7 @@ std::size_t joinPractice(const fs::path& old, const Store& store, std::string_vi
 
 /// Takes the adoption's id out of this Mac's practice days once every day is joined.
 void forgetPracticeJoins(const Store& store, std::string_view id) {
-    const FolderFileSystem& files = store.files();
-    const Store own = store.ownPart();
-    for (const std::string& stem : dayStems(store.base() / "practice", files, true)) {
-        const FileCopies copies = own.fileCopies("practice", stem, FileCopies::Legacy::ignored);
-        const FileCopies::Reading reading = copies.read();
-        const std::optional<std::string>& text = reading.textToRewrite();
-        if (!text) continue;
-        PracticeDay practice = PracticeDay::fromText(*text);
-        const auto mark = practice.otherMeta.find(std::string(joinedKey));
-        if (mark == practice.otherMeta.end() || mark->second != id) continue;
-        practice.otherMeta.erase(mark);
-        files.replace(copies, reading, practice.text(store.format(), *Day::parse(stem)),
-                      FileCopies::CleanUp::ignoreFailure);
-    }
+    forgetJoinsIn<PracticeDay>(store, id, "practice", FileCopies::Legacy::ignored);
 }
 
 /// True when the "days" folder of `part` lists a day file (or its
